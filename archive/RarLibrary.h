@@ -1,0 +1,124 @@
+// The RAR module's five entry points, their records and constants.
+//
+// This one header is shared by the program (which loads the module at run time
+// and looks the entry points up by name) and by the module itself (which
+// exports them). It includes nothing of either side, so both can use it.
+//
+// The records are plain C structs. Fields past the ones the program uses are
+// filled by the module for other callers (the probe, tests) and may grow into
+// the reserved space without breaking older callers.
+#pragma once
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Open modes.
+#define RAR_OM_LIST    0  // walk headers only; RARProcessFile can only skip
+#define RAR_OM_EXTRACT 1  // RARProcessFile can extract, test or skip
+
+// Operations of RARProcessFile.
+#define RAR_SKIP    0  // move past the current entry without writing anything
+#define RAR_TEST    1  // decode and check the current entry, write nothing
+#define RAR_EXTRACT 2  // write the current entry below the destination folder
+
+// Results. 0 is success everywhere; every other value is one of these.
+#define RAR_SUCCESS              0
+#define RAR_END_OF_ARCHIVE       10  // no further entry
+#define RAR_NO_MEMORY            11  // an allocation failed
+#define RAR_BAD_DATA             12  // checksum or size mismatch, or undecodable data
+#define RAR_BAD_ARCHIVE          13  // damaged headers: bad CRC, truncation, impossible sizes
+#define RAR_UNKNOWN_FORMAT       14  // not a RAR archive (no signature in the first MiB)
+#define RAR_OPEN_ERROR           15  // the archive (or a volume of it) cannot be opened
+#define RAR_CREATE_ERROR         16  // a file or folder cannot be created
+#define RAR_CLOSE_ERROR          17  // a file cannot be closed / renamed into place
+#define RAR_READ_ERROR           18  // reading the archive failed
+#define RAR_WRITE_ERROR          19  // writing an extracted file failed
+#define RAR_BAD_PARAMETER        20  // null handle, wrong mode or operation
+#define RAR_NOT_SUPPORTED        21  // an entry the module will not extract (method, link kind, ...)
+#define RAR_MISSING_PASSWORD     22  // encrypted headers or data; there is no password support
+#define RAR_UNSAFE_ENTRY         23  // the entry would reach outside the destination folder
+#define RAR_MISSING_VOLUME       24  // the next volume of a set is not there
+
+// Entry flags (RARHeaderData.Flags, RARHeaderDataEx.Flags).
+#define RAR_ENTRY_CONTINUED_BEFORE 0x0001  // first part of the data is in a previous volume
+#define RAR_ENTRY_CONTINUED_AFTER  0x0002  // data continues in a later volume
+#define RAR_ENTRY_ENCRYPTED        0x0004  // the data is encrypted
+#define RAR_ENTRY_SOLID            0x0010  // decoding depends on the previous entries
+#define RAR_ENTRY_DIRECTORY        0x0020
+#define RAR_ENTRY_SYMLINK          0x0040
+#define RAR_ENTRY_HARDLINK         0x0080
+
+// Archive flags (RAROpenArchiveDataEx.Flags, set by a successful open).
+#define RAR_ARCHIVE_VOLUME      0x0001
+#define RAR_ARCHIVE_COMMENT     0x0002
+#define RAR_ARCHIVE_LOCKED      0x0004
+#define RAR_ARCHIVE_SOLID       0x0008
+#define RAR_ARCHIVE_RECOVERY    0x0010
+#define RAR_ARCHIVE_ENC_HEADERS 0x0020
+#define RAR_ARCHIVE_RAR5        0x0040
+
+#define RAR_NAME_FIELD_SIZE 1024
+
+typedef struct RAROpenArchiveDataEx {
+  const char *ArcName;       // in: archive path, zero-terminated, UTF-8
+  unsigned int OpenMode;     // in: RAR_OM_LIST or RAR_OM_EXTRACT
+  unsigned int OpenResult;   // out: RAR_SUCCESS or an error code
+  char *CmtBuf;              // in: comment buffer or null (comments are not copied when null)
+  unsigned int CmtBufSize;   // in: size of CmtBuf
+  unsigned int CmtSize;      // out: bytes of comment stored, including the zero
+  unsigned int CmtState;     // out: 0 none, 1 read, RAR_* error otherwise
+  unsigned int Flags;        // out: RAR_ARCHIVE_* flags
+  unsigned int Reserved[32];
+} RAROpenArchiveDataEx;
+
+typedef struct RARHeaderDataEx {
+  char FileName[RAR_NAME_FIELD_SIZE];  // UTF-8, '/' separated, zero-terminated
+  unsigned int PackSize;               // low 32 bits of the packed size (sum of all parts)
+  unsigned int PackSizeHigh;
+  unsigned int UnpSize;                // low 32 bits of the unpacked size
+  unsigned int UnpSizeHigh;
+  unsigned int Flags;                  // RAR_ENTRY_* flags
+  unsigned int HostOS;                 // as stored in the header
+  unsigned int FileCRC;                // CRC32 of the data, 0 where the entry has none
+  unsigned int FileTime;               // modification time, seconds since 1970 (UTC)
+  unsigned int FileTimeHigh;
+  unsigned int Method;                 // 0 stored, 1..5 compressed
+  unsigned int FileAttr;               // Unix mode bits as extracted
+  char *CmtBuf;                        // not filled for entries (reserved for callers' buffers)
+  unsigned int CmtBufSize;
+  unsigned int CmtSize;
+  unsigned int CmtState;
+  unsigned int Reserved[32];
+} RARHeaderDataEx;
+
+typedef struct RARHeaderData {
+  char FileName[RAR_NAME_FIELD_SIZE];
+  unsigned int PackSize;
+  unsigned int UnpSize;
+  unsigned int Flags;
+  unsigned int FileCRC;
+  unsigned int FileTime;
+  unsigned int FileAttr;
+  char *CmtBuf;
+  unsigned int CmtBufSize;
+  unsigned int CmtSize;
+  unsigned int CmtState;
+} RARHeaderData;
+
+typedef void *RAR_HANDLE;
+
+// The five entry points. On this platform there is one calling convention,
+// so none is named.
+typedef RAR_HANDLE (*RAROpenArchiveExFn)(RAROpenArchiveDataEx *data);
+typedef int (*RARCloseArchiveFn)(RAR_HANDLE handle);
+typedef int (*RARReadHeaderFn)(RAR_HANDLE handle, RARHeaderData *data);
+typedef int (*RARReadHeaderExFn)(RAR_HANDLE handle, RARHeaderDataEx *data);
+typedef int (*RARProcessFileFn)(RAR_HANDLE handle, int operation, const char *destPath,
+                                const char *destName);
+
+#ifdef __cplusplus
+}
+#endif

@@ -1,0 +1,49 @@
+// One archive entry as the header reader sees it, format-neutral.
+//
+// The header reader is the authority on entries: names, sizes, checksums,
+// link targets and flags come from here, never from the decoder.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace unrar {
+
+enum class EntryKind {
+  File,
+  Directory,
+  Symlink,   // target in linkTarget (RAR5) or in the entry's data (RAR 1.5-4.x)
+  Hardlink,  // target in linkTarget, a path inside the archive
+  Other,     // anything else the archive can describe (file copy, junction, device...)
+};
+
+enum class HashKind { None, Crc32, Blake2sp };
+
+struct EntryHeader {
+  std::string name;            // UTF-8, '/' separated, exactly as stored otherwise (not sanitised)
+  uint64_t packedSize = 0;     // sum over all volume parts
+  uint64_t unpackedSize = 0;
+  EntryKind kind = EntryKind::File;
+  std::string linkTarget;      // UTF-8, where the header itself carries it
+
+  HashKind hashKind = HashKind::None;
+  uint32_t crc32 = 0;                  // of the whole unpacked data (last part's CRC for split entries)
+  std::array<uint8_t, 32> blake2sp{};  // when hashKind == Blake2sp
+
+  bool encrypted = false;       // the data is encrypted
+  bool solid = false;           // decoding depends on previous entries
+  bool continuedBefore = false; // only set on an entry whose first part is missing
+  bool continuedAfter = false;  // only set when a later part could not be found
+
+  int format = 0;        // 4 for RAR 1.5-4.x, 5 for RAR 5.0
+  unsigned hostOs = 0;   // as stored
+  unsigned method = 0;   // 0 stored, 1..5 compressed
+  unsigned unpVersion = 0;  // RAR 1.5-4.x "version needed"; 0 for RAR5
+  uint32_t attributes = 0;  // as stored (Windows attributes or Unix st_mode)
+  uint32_t mode = 0;        // Unix st_mode derived from host and attributes (type and permission bits)
+  std::optional<int64_t> mtime;  // seconds since 1970, UTC
+};
+
+}  // namespace unrar
