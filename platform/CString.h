@@ -1,0 +1,51 @@
+// Reference-counted 8-bit string. Copies share one immutable buffer until one
+// of them is changed, so passing strings by value around the UI is cheap.
+// Text is UTF-8 on this platform (the "ANSI" and "OEM" code pages both).
+#pragma once
+
+#include <cstdarg>
+#include <memory>
+#include <string>
+
+#include "WinTypes.h"
+
+class CString {
+public:
+  CString();
+  CString(const char* text);  // NOLINT: implicit, as callers expect
+  CString(const char* text, int length);
+  CString(const std::string& text);  // NOLINT
+
+  int GetLength() const;
+  bool IsEmpty() const;
+  void Empty();
+  operator LPCTSTR() const;  // NOLINT: implicit, zero-terminated, valid while this string lives unchanged
+  const std::string& str() const;
+
+  CString& operator=(const char* text);
+  CString& operator+=(const CString& other);
+  CString& operator+=(const char* text);
+  char operator[](int index) const;
+
+  // printf-style formatting; "%I64d"/"%I64u" mean a 64-bit integer as on the original platform.
+  void Format(LPCTSTR format, ...);
+  void FormatV(LPCTSTR format, va_list args);
+
+  // Loads a string resource; false (and empty) when there is none with that id.
+  BOOL LoadString(UINT id);
+
+  friend bool operator==(const CString& a, const CString& b);
+  friend bool operator==(const CString& a, const char* b);
+  friend bool operator<(const CString& a, const CString& b);
+  friend CString operator+(const CString& a, const CString& b);
+
+private:
+  static const std::shared_ptr<const std::string>& EmptyBuffer();
+  std::shared_ptr<const std::string> m_data;
+};
+
+inline bool operator!=(const CString& a, const CString& b) { return !(a == b); }
+inline bool operator!=(const CString& a, const char* b) { return !(a == b); }
+
+// Turns a printf format that may use "%I64d" into one this platform's printf accepts.
+std::string TranslatePrintfFormat(const char* format);
