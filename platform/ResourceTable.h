@@ -1,8 +1,10 @@
-// The shape of the compiled resources. The resource compiler emits one
-// ResourceTable for the program; nothing else restates its contents.
+// The shape of the compiled resources. The resource compiler turns the
+// resource script into one ResourceTable for the program; nothing else
+// restates the layout, the texts or the ids.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "WinTypes.h"
 
@@ -13,9 +15,75 @@ struct StringResource {
   const char* text;
 };
 
+// One control of a dialog template. Dialog units, as in the script.
+struct DialogItemTemplate {
+  int id;                 // -1 for unnamed statics
+  const char* className;  // "Button", "Static", "SysListView32", ...
+  const char* text;       // caption; for an icon static the icon's name or "#id"
+  UINT iconId;            // icon statics: the icon resource id, else 0
+  short x, y, cx, cy;
+  DWORD style;            // full style, defaults of the statement included
+  DWORD exStyle;
+};
+
+struct DialogTemplate {
+  UINT id;
+  bool extended;          // DIALOGEX
+  const char* caption;
+  const char* fontName;
+  int pointSize;
+  int weight;
+  bool italic;
+  int charset;
+  short x, y, cx, cy;
+  DWORD style;
+  DWORD exStyle;
+  const DialogItemTemplate* items;  // in tab order
+  size_t itemCount;
+};
+
+// One image of an icon, decoded at build time into 8-bit RGBA rows, top to bottom.
+struct IconImage {
+  int width;
+  int height;
+  int bitsPerPixel;       // colour depth of the source image (4 for 16 colours)
+  const uint8_t* rgba;    // width * height * 4 bytes
+};
+
+struct IconResource {
+  UINT id;
+  const IconImage* images;
+  size_t imageCount;
+};
+
+struct VersionString {
+  const char* key;
+  const char* value;
+};
+
+struct VersionResource {
+  WORD fileVersion[4];
+  WORD productVersion[4];
+  DWORD fileFlagsMask;
+  DWORD fileFlags;
+  DWORD fileOS;
+  DWORD fileType;
+  DWORD fileSubtype;
+  const char* blockName;  // e.g. "040904B0"
+  const VersionString* strings;
+  size_t stringCount;
+  WORD translationLanguage;
+  WORD translationCodePage;
+};
+
 struct ResourceTable {
   const StringResource* strings;
   size_t stringCount;
+  const DialogTemplate* dialogs;
+  size_t dialogCount;
+  const IconResource* icons;
+  size_t iconCount;
+  const VersionResource* version;  // null when the script has none
 };
 
 }  // namespace platform
