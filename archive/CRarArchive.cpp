@@ -1,0 +1,146 @@
+#include "CRarArchive.h"
+
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+
+#include "CodePage.h"
+#include "Module.h"
+
+namespace {
+
+constexpr unsigned kCommentBufferSize = 16384;
+constexpr const char* kLoadError = "Load Error: unrar.dll could not be loaded";
+constexpr const char* kOpenError = "Open Error: Failed to open RAR file";
+constexpr const char* kExtractError = "Extract Error: Failed to extract RAR file";
+
+int64_t Compose(unsigned high, unsigned low) {
+  return static_cast<int64_t>((static_cast<uint64_t>(high) << 32) | low);
+}
+
+}  // namespace
+
+CRarArchive::CRarArchive() { LoadDll(); }
+
+CRarArchive::~CRarArchive() {
+  if (m_hLibrary) FreeLibrary(m_hLibrary);
+}
+
+bool CRarArchive::LoadDll() {
+  m_hLibrary = LoadLibrary("unrar.dll");
+  if (!m_hLibrary) {
+    m_strError = kLoadError;
+    return false;
+  }
+  return true;
+}
+
+template <typename Fn>
+bool CRarArchive::LookUpInto(const char* name, Fn& slot) const {
+  FARPROC proc = GetProcAddress(m_hLibrary, name);
+  slot = reinterpret_cast<Fn>(proc);
+  return slot != nullptr;
+}
+
+bool CRarArchive::Open(const CString& path) {
+  m_strArchivePath = path;
+  return List(m_strArchivePath);
+}
+
+bool CRarArchive::List(const CString& path) {
+  if (!m_hLibrary) return false;
+  // Every slot is looked up before any is judged, afresh on each call.
+  const bool found = LookUpInto("RAROpenArchiveEx", m_pfnOpenArchiveEx) &
+                     LookUpInto("RARCloseArchive", m_pfnCloseArchive) &
+                     LookUpInto("RARProcessFile", m_pfnProcessFile) &
+                     LookUpInto("RARReadHeaderEx", m_pfnReadHeaderEx);
+  if (!found) return false;
+
+  RAROpenArchiveDataEx open;
+  std::memset(&open, 0, sizeof open);
+  open.ArcName = path;
+  open.OpenMode = RAR_OM_LIST;
+  open.CmtBuf = nullptr;
+  RAR_HANDLE handle = m_pfnOpenArchiveEx(&open);
+  if (open.OpenResult != 0) {
+    m_strError = kOpenError;
+    return false;
+  }
+
+  // Per-call scratch: the header record and its comment buffer are never kept.
+  auto header = std::make_unique<RARHeaderDataEx>();
+  auto comment = std::make_unique<char[]>(kCommentBufferSize);
+  header->CmtBuf = comment.get();
+  header->CmtBufSize = kCommentBufferSize;
+
+  m_entries.clear();
+  while (m_pfnReadHeaderEx(handle, header.get()) == 0) {
+    header->FileName[sizeof header->FileName - 1] = '\0';
+    RarEntry entry;
+    entry.name = CString(header->FileName);
+    entry.packedSize = Compose(header->PackSizeHigh, header->PackSize);
+    entry.unpackedSize = Compose(header->UnpSizeHigh, header->UnpSize);
+    m_entries.push_back(entry);
+    if (m_pfnProcessFile(handle, RAR_SKIP, nullptr, nullptr) != 0) break;
+  }
+  m_pfnCloseArchive(handle);
+  return true;
+}
+
+int CRarArchive::GetCount() const { return static_cast<int>(m_entries.size()); }
+
+RarEntry CRarArchive::GetEntry(int index) const {
+  if (index < 0) throw std::out_of_range("CRarArchive::GetEntry");
+  return m_entries.at(static_cast<size_t>(index));
+}
+
+void CRarArchive::GetNames(CStringArray& names) const {
+  names.RemoveAll();
+  for (int i = 0; i < GetCount(); ++i) names.Add(GetEntry(i).name);
+}
+
+void CRarArchive::SetDestFolder(const CString& folder) { m_strDestFolder = folder; }
+
+bool CRarArchive::Extract() {
+  if (!m_hLibrary) return false;
+  const bool found = LookUpInto("RAROpenArchiveEx", m_pfnOpenArchiveEx) &
+                     LookUpInto("RARCloseArchive", m_pfnCloseArchive) &
+                     LookUpInto("RARProcessFile", m_pfnProcessFile) &
+                     LookUpInto("RARReadHeader", m_pfnReadHeader);
+  if (!found) return false;
+
+  RAROpenArchiveDataEx open;
+  std::memset(&open, 0, sizeof open);
+  open.ArcName = m_strArchivePath;
+  open.OpenMode = RAR_OM_EXTRACT;
+  open.CmtBuf = nullptr;
+  RAR_HANDLE handle = m_pfnOpenArchiveEx(&open);
+  if (open.OpenResult != 0) {
+    m_strError = kOpenError;
+    return false;
+  }
+
+  auto header = std::make_unique<RARHeaderData>();
+  header->CmtBuf = nullptr;
+
+  std::unique_ptr<char[]> oemFolder(new char[static_cast<size_t>(m_strDestFolder.GetLength()) + 1]);
+  CharToOem(m_strDestFolder, oemFolder.get());
+
+  // A failing entry stops the walk, as does a damaged header; only the
+  // archive's own end counts as success.
+  bool succeeded = true;
+  for (;;) {
+    const int read = m_pfnReadHeader(handle, header.get());
+    if (read != 0) {
+      succeeded = read == RAR_END_OF_ARCHIVE;
+      break;
+    }
+    if (m_pfnProcessFile(handle, RAR_EXTRACT, oemFolder.get(), nullptr) != 0) {
+      succeeded = false;
+      break;
+    }
+  }
+  m_pfnCloseArchive(handle);
+  if (!succeeded) m_strError = kExtractError;
+  return succeeded;
+}

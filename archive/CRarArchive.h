@@ -1,0 +1,48 @@
+// The program's only user of the RAR module: loads "unrar.dll" for its
+// whole life, lists an archive's entries into memory and extracts the
+// archive last opened into a folder. Failures are boolean results plus
+// a last-error text; nothing here reports to the user.
+#pragma once
+
+#include <vector>
+
+#include "CString.h"
+#include "CStringArray.h"
+#include "RarEntry.h"
+#include "RarLibrary.h"
+#include "WinTypes.h"
+
+class CRarArchive {
+public:
+  CRarArchive();
+  ~CRarArchive();
+  CRarArchive(const CRarArchive&) = delete;
+  CRarArchive& operator=(const CRarArchive&) = delete;
+
+  bool LoadDll();
+  bool Open(const CString& path);
+  bool List(const CString& path);
+  int GetCount() const;
+  // Bounds-checked: throws std::out_of_range outside [0, GetCount()).
+  RarEntry GetEntry(int index) const;
+  void GetNames(CStringArray& names) const;
+  void SetDestFolder(const CString& folder);
+  bool Extract();
+
+  const CString& GetError() const { return m_strError; }
+
+private:
+  template <typename Fn>
+  bool LookUpInto(const char* name, Fn& slot) const;
+
+  CString m_strError;
+  CString m_strDestFolder;
+  CString m_strArchivePath;
+  HMODULE m_hLibrary = nullptr;
+  std::vector<RarEntry> m_entries;
+  RAROpenArchiveExFn m_pfnOpenArchiveEx = nullptr;
+  RARCloseArchiveFn m_pfnCloseArchive = nullptr;
+  RARReadHeaderFn m_pfnReadHeader = nullptr;
+  RARProcessFileFn m_pfnProcessFile = nullptr;
+  RARReadHeaderExFn m_pfnReadHeaderEx = nullptr;
+};

@@ -1,0 +1,297 @@
+// The archive wrapper against a scripted stand-in module. This one source
+// is built once per stand-in variant, each executable in its own folder
+// beside its own "unrar.dll" (or none).
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "CRarArchive.h"
+#include "Module.h"
+#include "StubScript.h"
+
+namespace {
+
+constexpr const char* kLoadError = "Load Error: unrar.dll could not be loaded";
+constexpr const char* kOpenError = "Open Error: Failed to open RAR file";
+constexpr const char* kExtractError = "Extract Error: Failed to extract RAR file";
+
+#ifndef STUB_NO_LIBRARY
+// The wrapper and this helper load the same file, so they share the stub's state.
+class Stub {
+public:
+  Stub() {
+    const std::string path = std::string(platform::ExecutableFolder()) + "/unrar.dll";
+    m_handle = dlopen(path.c_str(), RTLD_NOW);
+    if (!m_handle) throw std::runtime_error(dlerror());
+    m_configure = reinterpret_cast<StubConfigureFn>(dlsym(m_handle, "StubConfigure"));
+    m_calls = reinterpret_cast<StubCallsFn>(dlsym(m_handle, "StubGetCalls"));
+  }
+  ~Stub() { dlclose(m_handle); }
+  void Script(const StubScript& script) { m_configure(&script); }
+  StubCalls Calls() const {
+    StubCalls calls;
+    m_calls(&calls);
+    return calls;
+  }
+
+private:
+  void* m_handle = nullptr;
+  StubConfigureFn m_configure = nullptr;
+  StubCallsFn m_calls = nullptr;
+};
+
+const StubEntry kThree[] = {
+    {"a.txt", 3, 5},
+    {"dir/b.txt", 7, 11},
+    {"c.txt", 13, 17},
+};
+
+StubScript ThreeEntries() {
+  StubScript script;
+  script.entries = kThree;
+  script.entryCount = 3;
+  return script;
+}
+#endif
+
+}  // namespace
+
+#ifdef STUB_NO_LIBRARY
+
+TEST(ArchiveWithoutLibrary, EveryOperationFailsAndKeepsTheLoadError) {
+  CRarArchive archive;
+  EXPECT_EQ(archive.GetError(), kLoadError);
+  EXPECT_FALSE(archive.Open("anything.rar"));
+  EXPECT_FALSE(archive.List("anything.rar"));
+  archive.SetDestFolder("/tmp");
+  EXPECT_FALSE(archive.Extract());
+  EXPECT_EQ(archive.GetError(), kLoadError);
+  EXPECT_EQ(archive.GetCount(), 0);
+  EXPECT_THROW(archive.GetEntry(0), std::out_of_range);
+}
+
+#elif defined(STUB_WITHOUT_READ_HEADER_EX)
+
+TEST(ArchiveWithoutReadHeaderEx, ListFailsWithoutCallingTheModuleButExtractWorks) {
+  Stub stub;
+  stub.Script(ThreeEntries());
+  CRarArchive archive;
+  EXPECT_FALSE(archive.Open("x.rar"));
+  EXPECT_EQ(stub.Calls().opens, 0);
+  EXPECT_TRUE(archive.GetError().IsEmpty());
+  archive.SetDestFolder("/out");
+  EXPECT_TRUE(archive.Extract());
+  EXPECT_EQ(stub.Calls().processFile, 3);
+}
+
+#elif defined(STUB_WITHOUT_READ_HEADER)
+
+TEST(ArchiveWithoutReadHeader, ExtractFailsWithoutCallingTheModuleButListWorks) {
+  Stub stub;
+  stub.Script(ThreeEntries());
+  CRarArchive archive;
+  EXPECT_TRUE(archive.Open("x.rar"));
+  EXPECT_EQ(archive.GetCount(), 3);
+  stub.Script(ThreeEntries());
+  archive.SetDestFolder("/out");
+  EXPECT_FALSE(archive.Extract());
+  EXPECT_EQ(stub.Calls().opens, 0);
+}
+
+#else
+
+TEST(ArchiveList, ListsEntriesInOrderThroughTheListMode) {
+  Stub stub;
+  stub.Script(ThreeEntries());
+  CRarArchive archive;
+  ASSERT_TRUE(archive.Open("/some/where/x.rar"));
+  const StubCalls calls = stub.Calls();
+  EXPECT_EQ(calls.lastOpenMode, 0u);
+  EXPECT_STREQ(calls.lastArcName, "/some/where/x.rar");
+  EXPECT_TRUE(calls.openCommentBufferNull);
+  EXPECT_TRUE(calls.headerCommentBufferSet);
+  EXPECT_EQ(calls.lastOperation, RAR_SKIP);
+  EXPECT_STREQ(calls.lastDestFolder, "");
+  EXPECT_TRUE(calls.lastDestNameNull);
+  EXPECT_EQ(calls.closes, 1);
+
+  ASSERT_EQ(archive.GetCount(), 3);
+  const char* names[] = {"a.txt", "dir/b.txt", "c.txt"};
+  for (int i = 0; i < 3; ++i) {
+    const RarEntry entry = archive.GetEntry(i);
+    EXPECT_EQ(entry.name, names[i]);
+    EXPECT_EQ(entry.packedSize, static_cast<int64_t>(kThree[i].packedSize));
+    EXPECT_EQ(entry.unpackedSize, static_cast<int64_t>(kThree[i].unpackedSize));
+  }
+  CStringArray list;
+  list.Add("stale");
+  archive.GetNames(list);
+  ASSERT_EQ(list.GetSize(), 3);
+  EXPECT_EQ(list[1], "dir/b.txt");
+}
+
+TEST(ArchiveList, SizesAboveFourGibUseBothHalves) {
+  const StubEntry big[] = {{"big.bin", 0x1'4000'0001ull, 0x2'0000'0005ull}};
+  StubScript script;
+  script.entries = big;
+  script.entryCount = 1;
+  Stub stub;
+  stub.Script(script);
+  CRarArchive archive;
+  ASSERT_TRUE(archive.Open("big.rar"));
+  EXPECT_EQ(archive.GetEntry(0).packedSize, 0x1'4000'0001ll);
+  EXPECT_EQ(archive.GetEntry(0).unpackedSize, 0x2'0000'0005ll);
+}
+
+TEST(ArchiveList, FailuresMidWayKeepTheEntriesReadSoFarAndSucceed) {
+  struct Case {
+    const char* what;
+    int failReadAt;
+    int failProcessAt;
+    int expectedCount;
+  };
+  const Case cases[] = {
+      {"header read fails at the third", 2, -1, 2},
+      {"skip fails at the second", -1, 1, 2},
+      {"first header fails", 0, -1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StubScript script = ThreeEntries();
+    script.failReadAt = c.failReadAt;
+    script.failProcessAt = c.failProcessAt;
+    Stub stub;
+    stub.Script(script);
+    CRarArchive archive;
+    EXPECT_TRUE(archive.Open("x.rar"));
+    EXPECT_EQ(archive.GetCount(), c.expectedCount);
+    EXPECT_EQ(stub.Calls().closes, 1);
+    EXPECT_TRUE(archive.GetError().IsEmpty());
+  }
+}
+
+TEST(ArchiveList, AFailedOpenKeepsThePreviousEntriesAndRemembersThePath) {
+  Stub stub;
+  stub.Script(ThreeEntries());
+  CRarArchive archive;
+  ASSERT_TRUE(archive.Open("first.rar"));
+  StubScript failing = ThreeEntries();
+  failing.openResult = RAR_BAD_ARCHIVE;
+  stub.Script(failing);
+  EXPECT_FALSE(archive.Open("second.rar"));
+  EXPECT_EQ(archive.GetError(), kOpenError);
+  EXPECT_EQ(archive.GetCount(), 3);
+  EXPECT_EQ(stub.Calls().closes, 0);  // a failed open is never closed
+
+  // Extraction now works on the remembered, failing path.
+  archive.SetDestFolder("/out");
+  EXPECT_FALSE(archive.Extract());
+  EXPECT_STREQ(stub.Calls().lastArcName, "second.rar");
+
+  EXPECT_FALSE(archive.Open(""));
+  EXPECT_EQ(archive.GetCount(), 3);
+}
+
+TEST(ArchiveList, ListingReplacesEntriesAndTwiceGivesThemOnce) {
+  Stub stub;
+  stub.Script(ThreeEntries());
+  CRarArchive archive;
+  ASSERT_TRUE(archive.Open("x.rar"));
+  ASSERT_TRUE(archive.Open("x.rar"));
+  EXPECT_EQ(archive.GetCount(), 3);
+
+  const StubEntry one[] = {{"only.txt", 1, 1}};
+  StubScript script;
+  script.entries = one;
+  script.entryCount = 1;
+  stub.Script(script);
+  ASSERT_TRUE(archive.Open("y.rar"));
+  ASSERT_EQ(archive.GetCount(), 1);
+  EXPECT_EQ(archive.GetEntry(0).name, "only.txt");
+
+  stub.Script(StubScript());
+  ASSERT_TRUE(archive.Open("empty.rar"));
+  EXPECT_EQ(archive.GetCount(), 0);
+}
+
+TEST(ArchiveList, GetEntryIsBoundsChecked) {
+  Stub stub;
+  stub.Script(ThreeEntries());
+  CRarArchive archive;
+  EXPECT_THROW(archive.GetEntry(0), std::out_of_range);
+  ASSERT_TRUE(archive.Open("x.rar"));
+  EXPECT_NO_THROW(archive.GetEntry(2));
+  EXPECT_THROW(archive.GetEntry(3), std::out_of_range);
+  EXPECT_THROW(archive.GetEntry(-1), std::out_of_range);
+}
+
+TEST(ArchiveExtract, ExtractsEveryEntryIntoTheFolderThroughTheExtractMode) {
+  Stub stub;
+  stub.Script(ThreeEntries());
+  CRarArchive archive;
+  ASSERT_TRUE(archive.Open("x.rar"));
+  stub.Script(ThreeEntries());
+  archive.SetDestFolder("/tmp/Zielordner-äöü");
+  EXPECT_TRUE(archive.Extract());
+  const StubCalls calls = stub.Calls();
+  EXPECT_EQ(calls.lastOpenMode, 1u);
+  EXPECT_TRUE(calls.openCommentBufferNull);
+  EXPECT_TRUE(calls.headerCommentBufferNull);
+  EXPECT_EQ(calls.readHeader, 4);  // three entries, then the end
+  EXPECT_EQ(calls.processFile, 3);
+  EXPECT_EQ(calls.lastOperation, RAR_EXTRACT);
+  EXPECT_STREQ(calls.lastDestFolder, "/tmp/Zielordner-äöü");
+  EXPECT_TRUE(calls.lastDestNameNull);
+  EXPECT_EQ(calls.closes, 1);
+
+  // A second run goes to the same folder, which the wrapper kept unchanged.
+  EXPECT_TRUE(archive.Extract());
+  EXPECT_STREQ(stub.Calls().lastDestFolder, "/tmp/Zielordner-äöü");
+}
+
+TEST(ArchiveExtract, AFailingEntryStopsTheRunAndIsReported) {
+  StubScript script = ThreeEntries();
+  script.failProcessAt = 2;
+  Stub stub;
+  stub.Script(script);
+  CRarArchive archive;
+  ASSERT_TRUE(archive.Open("x.rar"));
+  stub.Script(script);
+  archive.SetDestFolder("/out");
+  EXPECT_FALSE(archive.Extract());
+  EXPECT_EQ(archive.GetError(), kExtractError);
+  const StubCalls calls = stub.Calls();
+  EXPECT_EQ(calls.processFile, 3);  // the first two, then the failing third
+  EXPECT_EQ(calls.readHeader, 3);
+  EXPECT_EQ(calls.closes, 1);
+}
+
+TEST(ArchiveExtract, ADamagedHeaderIsAFailureButTheEndIsNot) {
+  StubScript script = ThreeEntries();
+  script.failReadAt = 1;
+  script.failReadCode = RAR_BAD_ARCHIVE;
+  Stub stub;
+  stub.Script(script);
+  CRarArchive archive;
+  ASSERT_TRUE(archive.Open("x.rar"));
+  stub.Script(script);
+  archive.SetDestFolder("/out");
+  EXPECT_FALSE(archive.Extract());
+  EXPECT_EQ(stub.Calls().processFile, 1);
+  EXPECT_EQ(archive.GetError(), kExtractError);
+}
+
+TEST(ArchiveExtract, BeforeAnyOpenThePathIsEmptyAndTheOpenFails) {
+  Stub stub;
+  stub.Script(ThreeEntries());
+  CRarArchive archive;
+  archive.SetDestFolder("/out");
+  EXPECT_FALSE(archive.Extract());
+  EXPECT_EQ(archive.GetError(), kOpenError);
+  EXPECT_EQ(stub.Calls().processFile, 0);
+  EXPECT_EQ(stub.Calls().closes, 0);
+}
+
+#endif

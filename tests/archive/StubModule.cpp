@@ -1,0 +1,95 @@
+// A stand-in for the RAR module whose answers a test sets. Built in several
+// variants, each missing one entry point or none, as "unrar.dll" in the
+// folder of the test executable that uses it.
+#include <cstring>
+#include <vector>
+
+#include "RarLibrary.h"
+#include "StubScript.h"
+
+#define EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+struct Handle {
+  int next = 0;
+};
+
+StubScript g_script;
+std::vector<StubEntry> g_entries;
+StubCalls g_calls;
+
+void CopyText(char* out, size_t size, const char* text) {
+  std::strncpy(out, text ? text : "", size - 1);
+  out[size - 1] = '\0';
+}
+
+template <typename Record>
+int FillNext(Handle* handle, Record* record) {
+  if (handle->next == g_script.failReadAt) return g_script.failReadCode;
+  if (handle->next >= static_cast<int>(g_entries.size())) return RAR_END_OF_ARCHIVE;
+  const StubEntry& entry = g_entries[static_cast<size_t>(handle->next)];
+  CopyText(record->FileName, sizeof record->FileName, entry.name);
+  record->PackSize = static_cast<unsigned>(entry.packedSize);
+  record->UnpSize = static_cast<unsigned>(entry.unpackedSize);
+  return 0;
+}
+
+}  // namespace
+
+EXPORT void StubConfigure(const StubScript* script) {
+  g_script = *script;
+  g_entries.assign(script->entries, script->entries + script->entryCount);
+  g_calls = StubCalls();
+}
+
+EXPORT void StubGetCalls(StubCalls* calls) { *calls = g_calls; }
+
+EXPORT RAR_HANDLE RAROpenArchiveEx(RAROpenArchiveDataEx* data) {
+  ++g_calls.opens;
+  g_calls.lastOpenMode = data->OpenMode;
+  g_calls.openCommentBufferNull = data->CmtBuf == nullptr;
+  CopyText(g_calls.lastArcName, sizeof g_calls.lastArcName, data->ArcName);
+  const bool empty = !data->ArcName || !*data->ArcName;
+  data->OpenResult = empty ? RAR_OPEN_ERROR : g_script.openResult;
+  return data->OpenResult == 0 ? new Handle : nullptr;
+}
+
+EXPORT int RARCloseArchive(RAR_HANDLE handle) {
+  ++g_calls.closes;
+  delete static_cast<Handle*>(handle);
+  return 0;
+}
+
+#ifndef STUB_WITHOUT_READ_HEADER_EX
+EXPORT int RARReadHeaderEx(RAR_HANDLE handle, RARHeaderDataEx* data) {
+  ++g_calls.readHeaderEx;
+  g_calls.headerCommentBufferSet = data->CmtBuf != nullptr && data->CmtBufSize == 16384;
+  const int result = FillNext(static_cast<Handle*>(handle), data);
+  if (result == 0) {
+    const StubEntry& entry = g_entries[static_cast<size_t>(static_cast<Handle*>(handle)->next)];
+    data->PackSizeHigh = static_cast<unsigned>(entry.packedSize >> 32);
+    data->UnpSizeHigh = static_cast<unsigned>(entry.unpackedSize >> 32);
+  }
+  return result;
+}
+#endif
+
+#ifndef STUB_WITHOUT_READ_HEADER
+EXPORT int RARReadHeader(RAR_HANDLE handle, RARHeaderData* data) {
+  ++g_calls.readHeader;
+  g_calls.headerCommentBufferNull = data->CmtBuf == nullptr;
+  return FillNext(static_cast<Handle*>(handle), data);
+}
+#endif
+
+EXPORT int RARProcessFile(RAR_HANDLE handle, int operation, const char* destPath, const char* destName) {
+  ++g_calls.processFile;
+  g_calls.lastOperation = operation;
+  CopyText(g_calls.lastDestFolder, sizeof g_calls.lastDestFolder, destPath);
+  g_calls.lastDestNameNull = destName == nullptr;
+  Handle* h = static_cast<Handle*>(handle);
+  if (h->next == g_script.failProcessAt) return RAR_BAD_DATA;
+  ++h->next;
+  return 0;
+}

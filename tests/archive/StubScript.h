@@ -1,0 +1,41 @@
+// Control interface of the scripted stand-in module: the tests tell it what
+// to answer and read back how the wrapper called it.
+#pragma once
+
+#include <cstdint>
+
+struct StubEntry {
+  const char* name;
+  uint64_t packedSize;
+  uint64_t unpackedSize;
+};
+
+struct StubScript {
+  unsigned openResult = 0;     // answered when ArcName is not empty
+  const StubEntry* entries = nullptr;
+  int entryCount = 0;
+  int failReadAt = -1;         // header index whose read fails, -1 for none
+  int failReadCode = 13;
+  int failProcessAt = -1;      // entry index whose processing fails, -1 for none
+};
+
+struct StubCalls {
+  int opens = 0;
+  int closes = 0;
+  int readHeaderEx = 0;
+  int readHeader = 0;
+  int processFile = 0;
+  unsigned lastOpenMode = 99;
+  bool openCommentBufferNull = false;
+  bool headerCommentBufferSet = false;   // RARHeaderDataEx.CmtBuf non-null, size 16384
+  bool headerCommentBufferNull = false;  // RARHeaderData.CmtBuf null
+  int lastOperation = -1;
+  char lastArcName[1024] = {};
+  char lastDestFolder[1024] = {};
+  bool lastDestNameNull = true;
+};
+
+extern "C" {
+typedef void (*StubConfigureFn)(const StubScript* script);
+typedef void (*StubCallsFn)(StubCalls* calls);
+}
