@@ -1,0 +1,60 @@
+// The extract mode behind one open archive handle: walks libarchive in step
+// with the header reader and writes, tests or skips each entry.
+//
+// Per entry (Process with RAR_TEST or RAR_EXTRACT), in this order:
+// encrypted -> RAR_MISSING_PASSWORD (no data is read); a part in a missing
+// volume -> RAR_MISSING_VOLUME; RAR 1.5-4.x solid continuation, device, FIFO,
+// junction or file copy -> RAR_NOT_SUPPORTED; an unsafe name or link target
+// -> RAR_UNSAFE_ENTRY; libarchive disagreeing with the header or already
+// ended -> RAR_BAD_ARCHIVE; data not matching the header's size and hash ->
+// RAR_BAD_DATA. Nothing is left under the entry's name when it fails.
+//
+// RAR_SKIP never fails: the header reader moves on by itself, and
+// libarchive's own skip (which decodes in a solid RAR5 archive) only ends the
+// decoder when it meets a fatal error.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "EntryHeader.h"
+#include "ArchiveReader.h"
+#include "Destination.h"
+#include "Extractor.h"
+#include "Permissions.h"
+#include "ThreadLocale.h"
+
+namespace unrar {
+
+class ArchiveExtractor final : public Extractor {
+public:
+  ArchiveExtractor();
+  bool Start(const std::vector<std::string>& volumes);  // false only when no UTF-8 locale exists
+
+  int OnHeader(const EntryHeader& header) override;
+  int Process(const EntryHeader& header, int operation, const char* destFolder) override;
+
+private:
+  int Refusal(const EntryHeader& header, int operation, const EntryPath& path, int pathResult) const;
+  int UseDestination(const char* destFolder, const Destination*& out);
+  int ExtractFile(const EntryHeader& header, const EntryPath* path);
+  int ExtractSymlink(const EntryHeader& header, const EntryPath* path);
+  int ExtractHardlink(const EntryHeader& header, const EntryPath* path);
+  int ExtractDirectory(const EntryHeader& header, const EntryPath* path);
+  int StreamData(const EntryHeader& header, AtomicFile* out);
+
+  ThreadLocale locale_;
+  ArchiveReader reader_;
+  Permissions mode_;
+
+  bool haveEntry_ = false;    // OnHeader was called and Process not yet
+  int entryFailure_ = 0;      // why libarchive's entry cannot be used, 0 when it agrees
+  DecodedEntry decoded_;
+
+  std::optional<std::string> destKey_;
+  std::optional<Destination> destination_;
+  const Destination* current_ = nullptr;
+};
+
+}  // namespace unrar

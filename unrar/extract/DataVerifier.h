@@ -1,0 +1,40 @@
+// Checks an entry's unpacked bytes against what its header records: the
+// unpacked size, and the CRC32 or the BLAKE2sp hash where there is one.
+//
+// libarchive 3.6.2 never checks stored entries and does not stop at the
+// declared size, so every byte that leaves the decoder goes through here.
+#pragma once
+
+#include <blake2.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "EntryHeader.h"
+
+namespace unrar {
+
+class DataVerifier {
+public:
+  explicit DataVerifier(const EntryHeader& header);
+
+  // False once more bytes arrived than the header declares; the bytes that
+  // overflow are not taken in.
+  bool Add(const void* data, std::size_t size);
+
+  uint64_t Count() const { return count_; }
+  bool SizeMatches() const { return count_ == expectedSize_; }
+  bool HashMatches() const;  // true where the header records no hash
+  bool Matches() const { return SizeMatches() && HashMatches(); }
+
+private:
+  HashKind kind_;
+  uint64_t expectedSize_;
+  uint32_t expectedCrc_;
+  std::array<uint8_t, 32> expectedBlake_;
+  uint64_t count_ = 0;
+  uint32_t crc_ = 0;
+  blake2sp_state blake_{};
+};
+
+}  // namespace unrar

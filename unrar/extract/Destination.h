@@ -1,0 +1,61 @@
+// The destination folder of an extraction, and the only way anything gets
+// created below it.
+//
+// Every path is walked one component at a time from a descriptor of the
+// destination with openat(O_NOFOLLOW | O_DIRECTORY) and mkdirat, never built
+// as a string and opened: a symbolic link met on the way (one extracted
+// earlier or one already on disk) refuses the entry instead of being
+// followed. Final names are only ever created by renaming a finished
+// temporary in the same folder, so a link at the final name is replaced as a
+// name and never written through.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "AtomicFile.h"
+#include "EntryPath.h"
+#include "Permissions.h"
+#include "UniqueFd.h"
+
+namespace unrar {
+
+class Destination {
+public:
+  Destination(const Destination&) = delete;
+  Destination& operator=(const Destination&) = delete;
+  Destination(Destination&&) = default;
+  Destination& operator=(Destination&&) = default;
+
+  // Opens folder (null or empty: the current folder), creating it when
+  // missing. RAR_SUCCESS or RAR_CREATE_ERROR.
+  static int Open(const char* folder, Permissions mode, std::optional<Destination>& out);
+
+  // The folder that holds path's leaf, with the folders on the way created
+  // when create is set. RAR_UNSAFE_ENTRY when a link is in the way.
+  int OpenFolder(const std::vector<std::string>& folders, bool create, UniqueFd& out) const;
+
+  int MakeDirectory(const EntryPath& path, uint32_t archiveMode, std::optional<int64_t> mtime) const;
+  int BeginFile(const EntryPath& path, AtomicFile& out) const;
+  int PlaceSymlink(const EntryPath& path, const std::string& target, std::optional<int64_t> mtime) const;
+  int PlaceHardlink(const EntryPath& path, const EntryPath& target) const;
+
+  const Permissions& Mode() const { return mode_; }
+
+private:
+  Destination(UniqueFd root, Permissions mode) : root_(std::move(root)), mode_(mode) {}
+  int OpenChild(int parent, const std::string& name, bool create, UniqueFd& out) const;
+  // Renames the temporary made by make() onto leaf in folder.
+  int PlaceByRename(int folder, const std::string& leaf, const std::function<int(const char*)>& make,
+                    std::optional<int64_t> mtime) const;
+
+  UniqueFd root_;
+  Permissions mode_;
+};
+
+}  // namespace unrar

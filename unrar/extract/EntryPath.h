@@ -1,0 +1,47 @@
+// Turns an entry name from the archive into the folder components below the
+// destination, or refuses it.
+//
+// Rules, whatever the archive says:
+// - '\' separates folders like '/' (the names come from a platform where it
+//   does, and a literal backslash must not hide a "..\" climb);
+// - leading separators and drive prefixes ("C:") are dropped, so an absolute
+//   name lands below the destination;
+// - "." and empty components are dropped;
+// - a ".." component, a name left empty, a NUL or any other control
+//   character (C0 or DEL) refuses the entry as unsafe.
+// Over-long components are left for the file system to refuse.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace unrar {
+
+class EntryPath {
+public:
+  // RAR_SUCCESS or RAR_UNSAFE_ENTRY.
+  static int Parse(std::string_view name, EntryPath& out);
+  // As Parse, but a name that is absolute or carries a drive prefix is refused
+  // instead of rebased (for hard-link targets).
+  static int ParseRelative(std::string_view name, EntryPath& out);
+
+  const std::vector<std::string>& Folders() const { return folders_; }
+  const std::string& Leaf() const { return leaf_; }
+  std::string Joined() const;  // '/'-separated, for messages and comparisons
+
+private:
+  static int Split(std::string_view name, bool allowRebase, EntryPath& out);
+
+  std::vector<std::string> folders_;
+  std::string leaf_;
+};
+
+// True for NUL, C0 controls and DEL.
+bool HasControlCharacter(std::string_view text);
+// '\' turned into '/'.
+std::string WithForwardSlashes(std::string_view text);
+// True when text starts with '/' or a drive prefix such as "C:".
+bool IsAbsoluteOrDrive(std::string_view text);
+
+}  // namespace unrar

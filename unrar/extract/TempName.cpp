@@ -1,0 +1,37 @@
+#include "TempName.h"
+
+#include <sys/random.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+
+namespace unrar {
+
+namespace {
+constexpr char kPrefix[] = ".tamblo-part-";
+
+uint64_t Fresh() {
+  static std::atomic<uint64_t> counter{0};
+  uint64_t r = 0;
+  if (getrandom(&r, sizeof r, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof r)) r = 0;
+  return r ^ (static_cast<uint64_t>(getpid()) << 32) ^ ++counter;
+}
+}  // namespace
+
+int TempName::Create(const std::function<int(const char*)>& make, std::string& name) {
+  int err = EEXIST;
+  for (int attempt = 0; attempt < 100 && err == EEXIST; ++attempt) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%s%016llx", kPrefix, static_cast<unsigned long long>(Fresh()));
+    name = buf;
+    err = make(buf);
+  }
+  return err;
+}
+
+bool TempName::Looks(const std::string& name) { return name.rfind(kPrefix, 0) == 0; }
+
+}  // namespace unrar
