@@ -109,7 +109,7 @@ int AtomicFile::Commit(mode_t permissions, std::optional<int64_t> mtime) {
   if (::renameat(folder_.Get(), tempName_.c_str(), folder_.Get(), finalName_.c_str()) != 0) {
     const int err = errno;
     Discard();
-    return (err == EISDIR || err == ENOTEMPTY || err == EEXIST || err == ENOTDIR) ? RAR_CREATE_ERROR
+    return (err == EISDIR || err == ENOTEMPTY || err == EEXIST || err == ENOTDIR || err == ENAMETOOLONG) ? RAR_CREATE_ERROR
                                                                                    : RAR_CLOSE_ERROR;
   }
   tempName_.clear();

@@ -1,0 +1,65 @@
+// The checks every extracted byte goes through.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "EntryHeader.h"
+#include "extract/DataVerifier.h"
+
+namespace unrar {
+namespace {
+
+EntryHeader Declared(uint64_t size, uint32_t crc) {
+  EntryHeader h;
+  h.unpackedSize = size;
+  h.hashKind = HashKind::Crc32;
+  h.crc32 = crc;
+  return h;
+}
+
+TEST(DataVerifier, AcceptsTheDeclaredBytesInAnyPieces) {
+  DataVerifier v(Declared(6, 0x363A3020));  // "hello\n"
+  EXPECT_TRUE(v.Add("hel", 3));
+  EXPECT_TRUE(v.Add("", 0));
+  EXPECT_TRUE(v.Add("lo\n", 3));
+  EXPECT_TRUE(v.Matches());
+}
+
+TEST(DataVerifier, RejectsAnyChangedByte) {
+  DataVerifier v(Declared(6, 0x363A3020));
+  EXPECT_TRUE(v.Add("hellO\n", 6));
+  EXPECT_TRUE(v.SizeMatches());
+  EXPECT_FALSE(v.Matches());
+}
+
+TEST(DataVerifier, RejectsShortAndOverlongData) {
+  DataVerifier shortData(Declared(6, 0x363A3020));
+  EXPECT_TRUE(shortData.Add("hello", 5));
+  EXPECT_FALSE(shortData.Matches());
+
+  DataVerifier longData(Declared(6, 0x363A3020));
+  EXPECT_TRUE(longData.Add("hello", 5));
+  EXPECT_FALSE(longData.Add("\n!", 2));  // crosses the declared end: not taken in
+  EXPECT_EQ(longData.Count(), 5u);
+}
+
+TEST(DataVerifier, WithoutARecordedHashOnlyTheSizeCounts) {
+  EntryHeader h;
+  h.unpackedSize = 3;
+  DataVerifier v(h);
+  EXPECT_TRUE(v.Add("abc", 3));
+  EXPECT_TRUE(v.Matches());
+}
+
+TEST(DataVerifier, Blake2spIsComparedWhereRecorded) {
+  EntryHeader h;
+  h.unpackedSize = 3;
+  h.hashKind = HashKind::Blake2sp;  // all-zero expected hash: no data hashes to that
+  DataVerifier v(h);
+  EXPECT_TRUE(v.Add("abc", 3));
+  EXPECT_TRUE(v.SizeMatches());
+  EXPECT_FALSE(v.Matches());
+}
+
+}  // namespace
+}  // namespace unrar

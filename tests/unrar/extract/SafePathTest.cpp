@@ -1,0 +1,97 @@
+// Names and link targets as an archive may state them, and what becomes of
+// them below the destination.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "archive/RarLibrary.h"
+#include "extract/EntryPath.h"
+#include "extract/LinkTarget.h"
+
+namespace unrar {
+namespace {
+
+struct NameCase {
+  std::string name;
+  std::string expected;  // joined components, or empty when refused
+};
+
+class EntryNames : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(EntryNames, LandBelowTheDestinationOrAreRefused) {
+  const NameCase& c = GetParam();
+  EntryPath path;
+  const int rc = EntryPath::Parse(c.name, path);
+  if (c.expected.empty()) {
+    EXPECT_EQ(rc, RAR_UNSAFE_ENTRY) << "accepted as " << path.Joined();
+  } else {
+    ASSERT_EQ(rc, RAR_SUCCESS);
+    EXPECT_EQ(path.Joined(), c.expected);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EntryNames,
+    ::testing::Values(NameCase{"a.txt", "a.txt"}, NameCase{"dir/sub/b.txt", "dir/sub/b.txt"},
+                      NameCase{"dir\\sub\\b.txt", "dir/sub/b.txt"}, NameCase{"./a//b/./c", "a/b/c"},
+                      NameCase{"/etc/passwd", "etc/passwd"}, NameCase{"///x", "x"},
+                      NameCase{"C:\\Windows\\x.dll", "Windows/x.dll"}, NameCase{"c:x", "x"},
+                      NameCase{"C:/D:/e", "e"}, NameCase{"\\\\server\\share\\f", "server/share/f"},
+                      NameCase{"ab:c", "ab:c"}, NameCase{"a:b", "b"}, NameCase{"dir/", "dir"}, NameCase{"..a/b..", "..a/b.."},
+                      NameCase{"...", "..."},
+                      // refused
+                      NameCase{"../x", ""}, NameCase{"a/../../x", ""}, NameCase{"a/..", ""},
+                      NameCase{"..\\x", ""}, NameCase{"a\\..\\..\\x", ""}, NameCase{"/../x", ""},
+                      NameCase{"C:..\\x", ""}, NameCase{"", ""}, NameCase{"/", ""}, NameCase{"C:", ""},
+                      NameCase{".", ""}, NameCase{std::string("a\0b", 3), ""}, NameCase{"a\nb", ""},
+                      NameCase{"a\x1b[2Jb", ""}, NameCase{"a\x7f", ""}));
+
+TEST(EntryNames, HardLinkTargetsMustBeRelative) {
+  EntryPath path;
+  EXPECT_EQ(EntryPath::ParseRelative("/etc/hostname", path), RAR_UNSAFE_ENTRY);
+  EXPECT_EQ(EntryPath::ParseRelative("C:\\x", path), RAR_UNSAFE_ENTRY);
+  EXPECT_EQ(EntryPath::ParseRelative("\\x", path), RAR_UNSAFE_ENTRY);
+  EXPECT_EQ(EntryPath::ParseRelative("../../etc/hostname", path), RAR_UNSAFE_ENTRY);
+  ASSERT_EQ(EntryPath::ParseRelative("dir/file.txt", path), RAR_SUCCESS);
+  EXPECT_EQ(path.Joined(), "dir/file.txt");
+}
+
+struct TargetCase {
+  std::string target;
+  std::size_t depth;  // folders above the link
+  bool allowed;
+};
+
+class LinkTargets : public ::testing::TestWithParam<TargetCase> {};
+
+TEST_P(LinkTargets, StayInsideTheDestination) {
+  const TargetCase& c = GetParam();
+  std::string out;
+  EXPECT_EQ(LinkTarget::Check(c.target, c.depth, out), c.allowed ? RAR_SUCCESS : RAR_UNSAFE_ENTRY)
+      << c.target << " at depth " << c.depth;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LinkTargets,
+    ::testing::Values(TargetCase{"file.txt", 0, true}, TargetCase{"dir/file.txt", 0, true},
+                      TargetCase{"./file.txt", 0, true}, TargetCase{"../file.txt", 1, true},
+                      TargetCase{"../../a/b", 2, true}, TargetCase{"..", 1, true},
+                      TargetCase{"..\\x", 1, true}, TargetCase{".", 0, true},
+                      // leaves the folder
+                      TargetCase{"../file.txt", 0, false}, TargetCase{"../../x", 1, false},
+                      TargetCase{"..\\..\\x", 1, false}, TargetCase{"/etc/passwd", 3, false},
+                      TargetCase{"\\etc", 3, false}, TargetCase{"C:\\Windows", 3, false},
+                      TargetCase{"d:x", 3, false},
+                      // a climb after a named part depends on what that part is on disk
+                      TargetCase{"a/../x", 1, false}, TargetCase{"l/../../x", 5, false},
+                      TargetCase{"", 0, false}, TargetCase{std::string("a\0b", 3), 0, false},
+                      TargetCase{"a\rb", 0, false}));
+
+TEST(LinkTargets, BackslashesBecomeSeparators) {
+  std::string out;
+  ASSERT_EQ(LinkTarget::Check("..\\dir\\f", 1, out), RAR_SUCCESS);
+  EXPECT_EQ(out, "../dir/f");
+}
+
+}  // namespace
+}  // namespace unrar

@@ -1,0 +1,36 @@
+// A fresh folder under the system temp folder, removed with everything in it
+// when the test ends; and a listing of a tree (names, types, contents) to
+// prove that a tree was left exactly as it was.
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace unrar::test {
+
+class ScratchDir {
+public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  const std::string& Path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+  std::string path_;
+};
+
+// Every name below root (relative, '/' separated) mapped to a fingerprint of
+// what it is: type, permission bits, link target or file contents' CRC and
+// size. Links are not followed.
+std::map<std::string, std::string> Snapshot(const std::string& root);
+
+// Names below root that look like the extractor's temporary files.
+int CountTemporaries(const std::string& root);
+
+void WriteFile(const std::string& path, const std::string& contents);
+std::string ReadFile(const std::string& path);
+
+}  // namespace unrar::test
