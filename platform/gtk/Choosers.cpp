@@ -1,0 +1,70 @@
+#include "Choosers.h"
+
+#include <memory>
+
+namespace platform::gtk {
+namespace {
+
+struct GFreeDeleter {
+  void operator()(gchar* text) const { g_free(text); }
+};
+using GText = std::unique_ptr<gchar, GFreeDeleter>;
+
+bool IsFolder(const std::string& path) { return !path.empty() && g_file_test(path.c_str(), G_FILE_TEST_IS_DIR); }
+
+std::string WorkingFolder() {
+  GText cwd(g_get_current_dir());
+  if (cwd && IsFolder(cwd.get())) return cwd.get();
+  return g_get_home_dir();
+}
+
+// The chooser is a top-level dialog owned by this object for the length of one run.
+class ChooserDialog {
+public:
+  ChooserDialog(GtkWindow* parent, const std::string& title, GtkFileChooserAction action, const char* acceptLabel)
+      : m_widget(gtk_file_chooser_dialog_new(title.c_str(), parent, action, "_Cancel", GTK_RESPONSE_CANCEL,
+                                             acceptLabel, GTK_RESPONSE_ACCEPT, nullptr)) {
+    gtk_window_set_modal(GTK_WINDOW(m_widget), TRUE);
+    gtk_dialog_set_default_response(GTK_DIALOG(m_widget), GTK_RESPONSE_ACCEPT);
+    gtk_file_chooser_set_local_only(Chooser(), TRUE);
+  }
+  ChooserDialog(const ChooserDialog&) = delete;
+  ChooserDialog& operator=(const ChooserDialog&) = delete;
+  ~ChooserDialog() { gtk_widget_destroy(m_widget); }
+
+  GtkFileChooser* Chooser() const { return GTK_FILE_CHOOSER(m_widget); }
+
+  std::optional<std::string> Run() {
+    if (gtk_dialog_run(GTK_DIALOG(m_widget)) != GTK_RESPONSE_ACCEPT) return std::nullopt;
+    GText path(gtk_file_chooser_get_filename(Chooser()));
+    // An accepted item with no local path (a network place) reads as empty.
+    return path ? std::string(path.get()) : std::string();
+  }
+
+private:
+  GtkWidget* m_widget;
+};
+
+}  // namespace
+
+std::string FolderChooserStart() {
+  const char* desktop = g_get_user_special_dir(G_USER_DIRECTORY_DESKTOP);
+  // GLib answers ~/Desktop even when no such folder exists.
+  if (desktop && IsFolder(desktop)) return desktop;
+  return g_get_home_dir();
+}
+
+std::optional<std::string> ChooseFileToOpen(GtkWindow* parent, const std::string& title, const std::string& folder) {
+  ChooserDialog dialog(parent, title, GTK_FILE_CHOOSER_ACTION_OPEN, "_Open");
+  gtk_file_chooser_set_current_folder(dialog.Chooser(), (IsFolder(folder) ? folder : WorkingFolder()).c_str());
+  return dialog.Run();
+}
+
+std::optional<std::string> ChooseFolder(GtkWindow* parent, const std::string& title, const std::string& folder) {
+  ChooserDialog dialog(parent, title, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Select");
+  gtk_file_chooser_set_current_folder(dialog.Chooser(), (IsFolder(folder) ? folder : FolderChooserStart()).c_str());
+  gtk_file_chooser_set_create_folders(dialog.Chooser(), TRUE);
+  return dialog.Run();
+}
+
+}  // namespace platform::gtk

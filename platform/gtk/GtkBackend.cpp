@@ -1,0 +1,329 @@
+#include "GtkBackend.h"
+
+#include <gtk/gtk.h>
+
+#include <vector>
+
+#include "Choosers.h"
+#include "ListView.h"
+#include "MenuText.h"
+#include "Messages.h"
+#include "ResourceTable.h"
+#include "Style.h"
+#include "WindowShell.h"
+#include "WindowStyles.h"
+#include "WindowSystem.h"
+
+namespace platform::gtk {
+namespace {
+
+constexpr int kIconSize = 32;
+constexpr int kSmallIconSize = 16;
+
+// Kept in Window::native of a control.
+struct ControlNative {
+  GtkWidget* widget = nullptr;     // owned by the client area
+  std::unique_ptr<ListView> list;  // list views only
+};
+
+// Kept in Window::native of a top level.
+struct TopLevelNative {
+  std::unique_ptr<WindowShell> shell;
+  IconCache* icons = nullptr;  // the backend's, for the iconic paint replay
+  Window* window = nullptr;
+};
+
+TopLevelNative* TopOf(const Window& window) { return static_cast<TopLevelNative*>(window.native); }
+ControlNative* ControlOf(const Window& window) { return static_cast<ControlNative*>(window.native); }
+
+GtkWindow* NativeWindowOf(HWND window) {
+  while (window && !window->IsTopLevel()) window = window->parent;
+  if (!window || !TopOf(*window)) return nullptr;
+  return TopOf(*window)->shell->Window();
+}
+
+void OnButtonClicked(GtkButton*, gpointer window) { PostButtonClick(static_cast<HWND>(window)); }
+
+float StaticAlignment(DWORD style) {
+  switch (style & 0x3) {
+    case SS_CENTER:
+      return 0.5f;
+    case SS_RIGHT:
+      return 1.0f;
+    default:
+      return 0.0f;
+  }
+}
+
+bool IsIconStatic(const Window& w) { return w.kind == WindowKind::StaticIcon; }
+
+void SetStaticText(GtkLabel* label, const Window& control) {
+  const std::string& text = control.text.str();
+  if (control.style & SS_NOPREFIX) {
+    gtk_label_set_text(label, text.c_str());
+  } else {
+    gtk_label_set_text_with_mnemonic(label, MnemonicLabel(text).c_str());
+  }
+}
+
+GtkWidget* CreateButton(Window& control) {
+  GtkWidget* button = gtk_button_new_with_mnemonic(MnemonicLabel(control.text.str()).c_str());
+  gtk_style_context_add_class(gtk_widget_get_style_context(button), kControlClass);
+  if (control.defaultButton) {
+    gtk_widget_set_can_default(button, TRUE);
+    gtk_style_context_add_class(gtk_widget_get_style_context(button), "default");
+  }
+  g_signal_connect(button, "clicked", G_CALLBACK(OnButtonClicked), &control);
+  return button;
+}
+
+GtkWidget* CreateLabel(const Window& control) {
+  GtkWidget* label = gtk_label_new(nullptr);
+  SetStaticText(GTK_LABEL(label), control);
+  gtk_label_set_xalign(GTK_LABEL(label), StaticAlignment(control.style));
+  gtk_label_set_yalign(GTK_LABEL(label), 0.0f);
+  gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
+  gtk_label_set_justify(GTK_LABEL(label), (control.style & 0x3) == SS_CENTER  ? GTK_JUSTIFY_CENTER
+                                          : (control.style & 0x3) == SS_RIGHT ? GTK_JUSTIFY_RIGHT
+                                                                              : GTK_JUSTIFY_LEFT);
+  return label;
+}
+
+GtkWidget* CreateIconStatic(GdkPixbuf* pixbuf) {
+  GtkWidget* image = gtk_image_new_from_pixbuf(pixbuf);
+  gtk_widget_set_halign(image, GTK_ALIGN_START);
+  gtk_widget_set_valign(image, GTK_ALIGN_START);
+  return image;
+}
+
+void PlaceControl(GtkFixed* client, GtkWidget* widget, const RECT& rect) {
+  gtk_widget_set_size_request(widget, RectWidth(rect), RectHeight(rect));
+  gtk_fixed_put(client, widget, rect.left, rect.top);
+}
+
+// The iconic paint replay: only a minimised window draws anything itself.
+gboolean OnClientDraw(GtkWidget* client, cairo_t* cr, gpointer data) {
+  auto* native = static_cast<TopLevelNative*>(data);
+  if (!native->window->iconic) return FALSE;
+  for (const DrawOp& op : PaintWindow(native->window)) {
+    if (op.kind == DrawOp::Kind::EraseIconBackground) {
+      gtk_render_background(gtk_widget_get_style_context(client), cr, 0, 0, gtk_widget_get_allocated_width(client),
+                            gtk_widget_get_allocated_height(client));
+    } else if (op.kind == DrawOp::Kind::Icon) {
+      if (GdkPixbuf* pixbuf = native->icons->Get(op.icon, kIconSize)) {
+        gdk_cairo_set_source_pixbuf(cr, pixbuf, op.x, op.y);
+        cairo_paint(cr);
+      }
+    }
+  }
+  return FALSE;
+}
+
+gboolean DispatchFromIdle(gpointer) {
+  DispatchPostedMessages();
+  return G_SOURCE_REMOVE;
+}
+
+}  // namespace
+
+GtkBackend::GtkBackend() { InstallStyle(); }
+
+GtkBackend::~GtkBackend() = default;
+
+FontMetrics GtkBackend::MeasureFont(const char* face, int pointSize, int weight, bool italic) {
+  GObjectRef<PangoContext> context(gdk_pango_context_get());
+  PangoFontDescription* font = DialogFontDescription(face, pointSize, weight, italic);
+  PangoFontMetrics* metrics = pango_context_get_metrics(context.get(), font, pango_language_get_default());
+  FontMetrics result;
+  result.averageCharWidth = static_cast<double>(pango_font_metrics_get_approximate_char_width(metrics)) / PANGO_SCALE;
+  result.height = static_cast<double>(pango_font_metrics_get_ascent(metrics) + pango_font_metrics_get_descent(metrics)) /
+                  PANGO_SCALE;
+  pango_font_metrics_unref(metrics);
+  pango_font_description_free(font);
+  return result;
+}
+
+int GtkBackend::SystemMetric(int index) {
+  switch (index) {
+    case SM_CXICON:
+    case SM_CYICON:
+      return kIconSize;
+    case SM_CXSMICON:
+    case SM_CYSMICON:
+      return kSmallIconSize;
+    case SM_CXSCREEN:
+    case SM_CYSCREEN: {
+      GdkDisplay* display = gdk_display_get_default();
+      GdkMonitor* monitor = display ? gdk_display_get_primary_monitor(display) : nullptr;
+      if (!monitor && display) monitor = gdk_display_get_monitor(display, 0);
+      if (!monitor) return 0;
+      GdkRectangle area;
+      gdk_monitor_get_geometry(monitor, &area);
+      return index == SM_CXSCREEN ? area.width : area.height;
+    }
+    default:
+      return 0;
+  }
+}
+
+void GtkBackend::CreateNative(Window& top) {
+  HWND hwnd = &top;
+  WindowShell::Events events;
+  events.closeBox = [hwnd] { PostCloseBox(hwnd); };
+  events.escape = [hwnd] { PostDialogKey(hwnd, VK_ESCAPE); };
+  events.enter = [hwnd] { PostDialogKey(hwnd, VK_RETURN); };
+  events.menuCommand = [hwnd](unsigned id) { PostSysCommand(hwnd, id); };
+  events.menu = [hwnd]() -> const Menu* { return hwnd->systemMenu.get(); };
+  events.iconic = [hwnd](bool iconic) { SetIconic(hwnd, iconic); };
+
+  auto native = std::make_unique<TopLevelNative>();
+  native->icons = &m_icons;
+  native->window = &top;
+  native->shell = std::make_unique<WindowShell>(top.text.str(), RectWidth(top.rect), RectHeight(top.rect),
+                                                std::move(events));
+  WindowShell& shell = *native->shell;
+  shell.SetHasSystemMenu((top.style & WS_SYSMENU) != 0);
+  if (GtkWindow* owner = NativeWindowOf(top.owner)) {
+    shell.SetOwner(owner, true);
+  } else {
+    shell.Move(top.rect.left, top.rect.top);
+  }
+  if (const DialogTemplate* dialog = top.dialogTemplate) {
+    ApplyDialogFont(GTK_WIDGET(shell.Client()), dialog->fontName, dialog->pointSize, dialog->weight, dialog->italic);
+  }
+  g_signal_connect(shell.Client(), "draw", G_CALLBACK(OnClientDraw), native.get());
+  top.native = native.release();
+  ApplyTopLevelIcons(top);
+  shell.RebuildMenu();
+  for (auto& child : top.children) CreateControl(*child, top);
+}
+
+void GtkBackend::CreateControl(Window& control, Window& top) {
+  auto native = std::make_unique<ControlNative>();
+  switch (control.kind) {
+    case WindowKind::PushButton:
+      native->widget = CreateButton(control);
+      break;
+    case WindowKind::StaticText:
+      native->widget = CreateLabel(control);
+      break;
+    case WindowKind::StaticIcon:
+      native->widget = CreateIconStatic(m_icons.Get(control.icon, kIconSize));
+      break;
+    case WindowKind::ListView:
+      if (control.list) {
+        native->list = std::make_unique<ListView>(*control.list, (control.style & WS_BORDER) != 0, control.text);
+        native->widget = native->list->Widget();
+      }
+      break;
+    default:
+      break;
+  }
+  if (native->widget) {
+    PlaceControl(TopOf(top)->shell->Client(), native->widget, control.rect);
+    gtk_widget_set_sensitive(native->widget, control.enabled);
+    gtk_widget_set_visible(native->widget, control.visible);
+  }
+  control.native = native.release();
+}
+
+void GtkBackend::DestroyNative(Window& top) {
+  std::unique_ptr<TopLevelNative> native(TopOf(top));
+  top.native = nullptr;
+  // The window (and every widget in it) goes first, then the models the views read.
+  native.reset();
+  for (auto& child : top.children) {
+    delete ControlOf(*child);
+    child->native = nullptr;
+  }
+}
+
+void GtkBackend::Changed(Window& window, unsigned changes) {
+  if (!window.native) return;
+  if (window.IsTopLevel()) {
+    TopLevelChanged(window, changes);
+  } else {
+    ControlChanged(window, changes);
+  }
+}
+
+void GtkBackend::ApplyTopLevelIcons(Window& top) {
+  GdkPixbuf* big = m_icons.Get(top.iconBig ? top.iconBig : top.iconSmall, kIconSize);
+  GdkPixbuf* small = m_icons.Get(top.iconSmall ? top.iconSmall : top.iconBig, kSmallIconSize);
+  TopOf(top)->shell->SetIcons(big, small);
+}
+
+void GtkBackend::TopLevelChanged(Window& top, unsigned changes) {
+  WindowShell& shell = *TopOf(top)->shell;
+  if (changes & kChangeText) shell.SetCaption(top.text.str());
+  if (changes & kChangeIcon) ApplyTopLevelIcons(top);
+  if (changes & kChangeGeometry) shell.SetClientSize(RectWidth(top.rect), RectHeight(top.rect));
+  if (changes & kChangeIconic) gtk_widget_queue_draw(GTK_WIDGET(shell.Client()));
+  // kChangeEnabled is left to GTK: a modal window already keeps input from its owner.
+  if (changes & kChangeMenu) shell.RebuildMenu();
+  if (changes & kChangeVisible) shell.SetVisible(top.visible);
+}
+
+void GtkBackend::ControlChanged(Window& control, unsigned changes) {
+  ControlNative& native = *ControlOf(control);
+  if (!native.widget) return;
+  if (changes & kChangeText) {
+    if (control.kind == WindowKind::PushButton) {
+      gtk_button_set_label(GTK_BUTTON(native.widget), MnemonicLabel(control.text.str()).c_str());
+    } else if (control.kind == WindowKind::StaticText) {
+      SetStaticText(GTK_LABEL(native.widget), control);
+    }
+  }
+  if ((changes & kChangeIcon) && IsIconStatic(control)) {
+    gtk_image_set_from_pixbuf(GTK_IMAGE(native.widget), m_icons.Get(control.icon, kIconSize));
+  }
+  if (changes & kChangeEnabled) gtk_widget_set_sensitive(native.widget, control.enabled);
+  if (changes & kChangeVisible) gtk_widget_set_visible(native.widget, control.visible);
+  if (changes & kChangeGeometry) {
+    gtk_widget_set_size_request(native.widget, RectWidth(control.rect), RectHeight(control.rect));
+    gtk_fixed_move(GTK_FIXED(gtk_widget_get_parent(native.widget)), native.widget, control.rect.left,
+                   control.rect.top);
+  }
+  if (native.list) {
+    if (changes & kChangeColumns) native.list->SyncColumns();
+    if (changes & kChangeRows) native.list->Attach();
+  }
+}
+
+void GtkBackend::ListWillChange(Window& listView) {
+  if (ControlNative* native = ControlOf(listView); native && native->list) native->list->Detach();
+}
+
+void GtkBackend::RunModalLoop(const ModalLoop& loop) {
+  while (!loop.Ended()) {
+    DispatchPostedMessages();
+    if (loop.Ended()) break;
+    gtk_main_iteration_do(TRUE);
+  }
+}
+
+void GtkBackend::Wake() {
+  // A fresh source per wake-up, so that one can run inside a nested loop
+  // started by a handler that an earlier one dispatched.
+  g_idle_add_full(G_PRIORITY_DEFAULT, DispatchFromIdle, nullptr, nullptr);
+}
+
+std::optional<std::string> GtkBackend::ChooseOpenFile(const OpenFileRequest& request) {
+  return platform::gtk::ChooseFileToOpen(NativeWindowOf(request.owner), request.title.empty() ? "Open" : request.title,
+                                         request.initialFolder);
+}
+
+std::optional<std::string> GtkBackend::ChooseFolder(const FolderRequest& request) {
+  return platform::gtk::ChooseFolder(NativeWindowOf(request.owner), request.title, request.initialFolder);
+}
+
+}  // namespace platform::gtk
+
+namespace platform {
+
+std::unique_ptr<Backend> CreateDefaultBackend(int& argc, char**& argv) {
+  gtk_init(&argc, &argv);
+  return std::make_unique<gtk::GtkBackend>();
+}
+
+}  // namespace platform

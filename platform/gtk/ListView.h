@@ -1,0 +1,53 @@
+// A report-style list view on GTK: a GtkTreeView in fixed-height mode inside
+// a scrolled window, reading the control's own ListViewStore through a
+// RowModel. The view is detached from the model while the core changes the
+// rows and attached again once the batch is over, so inserting many rows in
+// one handler costs one rebuild of the view's row tree.
+//
+// Not supported: selection messages, images, sorting by header clicks.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include "GObjectRef.h"
+#include "ListViewStore.h"
+#include "RowSource.h"
+
+namespace platform::gtk {
+
+class ListView {
+public:
+  ListView(const platform::ListViewStore& store, bool border, const char* accessibleName);
+  ListView(const ListView&) = delete;
+  ListView& operator=(const ListView&) = delete;
+
+  // The outermost widget (the scrolled window); owned by its container once placed.
+  GtkWidget* Widget() const { return m_scroller; }
+  GtkTreeView* View() const { return m_view; }
+
+  void Detach();
+  void Attach();
+  // Rebuilds the columns from the store (headings, widths, alignment).
+  void SyncColumns();
+
+private:
+  class StoreSource final : public RowSource {
+  public:
+    explicit StoreSource(const platform::ListViewStore& store) : m_store(store) {}
+    int RowCount() const override { return m_store.RowCount(); }
+    int ColumnCount() const override { return m_store.ColumnCount(); }
+    const char* CellText(int row, int column) const override { return m_store.Cell(row, column); }
+
+  private:
+    const platform::ListViewStore& m_store;
+  };
+
+  const platform::ListViewStore& m_store;
+  StoreSource m_source;
+  GObjectRef<GtkTreeModel> m_model;
+  GtkWidget* m_scroller;
+  GtkTreeView* m_view;
+  bool m_attached = false;
+};
+
+}  // namespace platform::gtk
