@@ -1,6 +1,13 @@
 // The shape of the compiled resources. The resource compiler turns the
 // resource script into one ResourceTable for the program; nothing else
 // restates the layout, the texts or the ids.
+//
+// How the table arrives: tools/rescomp writes res/ into the tamblo_resources
+// library, whose one object registers the table through
+// RegisterResources() during static initialisation (before main). Any
+// program or test that links tamblo_resources therefore finds it through
+// CurrentResources(); TambloResources() (res/TambloResources.h) returns the
+// same table directly. All data is constant and lives for the whole run.
 #pragma once
 
 #include <cstddef>
@@ -19,7 +26,7 @@ struct StringResource {
 struct DialogItemTemplate {
   int id;                 // -1 for unnamed statics
   const char* className;  // "Button", "Static", "SysListView32", ...
-  const char* text;       // caption; for an icon static the icon's name or "#id"
+  const char* text;       // caption; for an icon static the icon's name or "#id" (e.g. "#128")
   UINT iconId;            // icon statics: the icon resource id, else 0
   short x, y, cx, cy;
   DWORD style;            // full style, defaults of the statement included
@@ -30,7 +37,7 @@ struct DialogTemplate {
   UINT id;
   bool extended;          // DIALOGEX
   const char* caption;
-  const char* fontName;
+  const char* fontName;   // null when the template has no FONT statement
   int pointSize;
   int weight;
   bool italic;

@@ -1,0 +1,33 @@
+// Identifiers of the program's resources, shared by the resource script and
+// the code. The window-system headers may already define the standard
+// dialog-command ids; the guards keep one definition either way.
+#ifndef TAMBLO_RES_RESOURCE_H
+#define TAMBLO_RES_RESOURCE_H
+
+#define IDD_ABOUT 100
+#define IDS_ABOUT_MENU 101
+#define IDD_MAIN 102
+#define IDI_MAIN 128
+
+#define IDC_ENTRY_LIST 1001
+#define IDC_LOAD 1002
+#define IDC_EXTRACT 1003
+
+// System-menu command of the About entry; the low four bits are the
+// window system's own, so it is matched under the 0xFFF0 mask.
+#define IDM_ABOUT 0x0010
+
+#ifndef IDC_STATIC
+#define IDC_STATIC (-1)
+#endif
+#ifndef IDOK
+#define IDOK 1
+#endif
+#ifndef IDCANCEL
+#define IDCANCEL 2
+#endif
+#ifndef VS_VERSION_INFO
+#define VS_VERSION_INFO 1
+#endif
+
+#endif  // TAMBLO_RES_RESOURCE_H
