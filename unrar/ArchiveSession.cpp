@@ -1,0 +1,92 @@
+#include "ArchiveSession.h"
+
+#include "VolumeSet.h"
+
+namespace unrar {
+
+unsigned ArchiveFlags(const ArchiveInfo& info) {
+  unsigned flags = 0;
+  if (info.volume) flags |= RAR_ARCHIVE_VOLUME;
+  if (info.comment.present) flags |= RAR_ARCHIVE_COMMENT;
+  if (info.locked) flags |= RAR_ARCHIVE_LOCKED;
+  if (info.solid) flags |= RAR_ARCHIVE_SOLID;
+  if (info.recovery) flags |= RAR_ARCHIVE_RECOVERY;
+  if (info.encryptedHeaders) flags |= RAR_ARCHIVE_ENC_HEADERS;
+  if (info.format == 5) flags |= RAR_ARCHIVE_RAR5;
+  return flags;
+}
+
+std::unique_ptr<ArchiveSession> ArchiveSession::Open(RAROpenArchiveDataEx& data) {
+  data.CmtSize = 0;
+  data.CmtState = 0;
+  data.Flags = 0;
+  if (data.ArcName == nullptr || (data.OpenMode != RAR_OM_LIST && data.OpenMode != RAR_OM_EXTRACT)) {
+    data.OpenResult = RAR_BAD_PARAMETER;
+    return nullptr;
+  }
+  std::unique_ptr<ArchiveSession> session(new ArchiveSession);
+  session->mode_ = data.OpenMode;
+  int result = session->walker_.Open(data.ArcName);
+  data.Flags = ArchiveFlags(session->walker_.Info());
+  if (result != RAR_SUCCESS) {
+    data.OpenResult = static_cast<unsigned>(result);
+    return nullptr;
+  }
+  if (data.CmtBuf != nullptr && data.CmtBufSize > 0) session->CopyComment(data);
+
+  if (session->mode_ == RAR_OM_EXTRACT) {
+    std::vector<std::string> volumes = VolumeSet::Discover(data.ArcName, session->walker_.Info());
+    result = RAR_SUCCESS;
+    session->extractor_ = Extractor::Create(volumes, result);
+    if (!session->extractor_) {
+      data.OpenResult = static_cast<unsigned>(result != RAR_SUCCESS ? result : RAR_OPEN_ERROR);
+      return nullptr;
+    }
+  }
+  data.OpenResult = RAR_SUCCESS;
+  return session;
+}
+
+void ArchiveSession::CopyComment(RAROpenArchiveDataEx& data) {
+  const CommentLocation& comment = walker_.Info().comment;
+  if (!comment.present) return;
+  if (!comment.stored) {
+    data.CmtState = RAR_NOT_SUPPORTED;
+    return;
+  }
+  long copied = walker_.ReadComment(data.CmtBuf, data.CmtBufSize - 1);
+  if (copied < 0) {
+    data.CmtState = RAR_READ_ERROR;
+    return;
+  }
+  data.CmtBuf[copied] = '\0';
+  data.CmtSize = static_cast<unsigned>(copied) + 1;
+  data.CmtState = 1;
+}
+
+int ArchiveSession::ReadHeader(const EntryHeader*& entry) {
+  haveCurrent_ = false;
+  int result = walker_.Next(current_);
+  if (result != RAR_SUCCESS) return result;
+  if (extractor_) {
+    result = extractor_->OnHeader(current_);
+    if (result != RAR_SUCCESS) return result;
+  }
+  haveCurrent_ = true;
+  entry = &current_;
+  return RAR_SUCCESS;
+}
+
+int ArchiveSession::ProcessFile(int operation, const char* destFolder) {
+  if (!haveCurrent_) return RAR_BAD_PARAMETER;
+  if (operation != RAR_SKIP && operation != RAR_TEST && operation != RAR_EXTRACT) return RAR_BAD_PARAMETER;
+  if (!extractor_) {
+    if (operation != RAR_SKIP) return RAR_BAD_PARAMETER;
+    haveCurrent_ = false;
+    return RAR_SUCCESS;  // the next header read seeks past the data
+  }
+  haveCurrent_ = false;
+  return extractor_->Process(current_, operation, destFolder);
+}
+
+}  // namespace unrar

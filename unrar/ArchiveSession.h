@@ -1,0 +1,43 @@
+// The object behind a module handle: one open archive, walked once.
+//
+// List mode only walks headers; skipping an entry costs nothing because the
+// walker seeks past data anyway. Extract mode also runs an Extractor over the
+// whole volume set found at open, told about every entry as it is read.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "EntryHeader.h"
+#include "HeaderWalker.h"
+#include "archive/RarLibrary.h"
+#include "extract/Extractor.h"
+
+namespace unrar {
+
+class ArchiveSession {
+public:
+  // Fills data.OpenResult (and the comment fields and Flags); null on failure.
+  static std::unique_ptr<ArchiveSession> Open(RAROpenArchiveDataEx& data);
+
+  // The next entry, or a non-zero RAR_* result when there is none.
+  int ReadHeader(const EntryHeader*& entry);
+
+  // RAR_SKIP, RAR_TEST or RAR_EXTRACT on the entry last read.
+  int ProcessFile(int operation, const char* destFolder);
+
+private:
+  ArchiveSession() = default;
+  void CopyComment(RAROpenArchiveDataEx& data);
+
+  HeaderWalker walker_;
+  unsigned mode_ = RAR_OM_LIST;
+  std::unique_ptr<Extractor> extractor_;
+  EntryHeader current_;
+  bool haveCurrent_ = false;
+};
+
+// Archive-wide RAR_ARCHIVE_* flags.
+unsigned ArchiveFlags(const ArchiveInfo& info);
+
+}  // namespace unrar

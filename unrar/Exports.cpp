@@ -1,0 +1,67 @@
+// The module's five entry points. Nothing else is exported; no exception
+// crosses this boundary.
+#include <new>
+
+#include "ArchiveSession.h"
+#include "HeaderRecord.h"
+#include "archive/RarLibrary.h"
+
+#define UNRAR_EXPORT extern "C" __attribute__((visibility("default")))
+
+using unrar::ArchiveSession;
+using unrar::EntryHeader;
+
+namespace {
+
+ArchiveSession* SessionOf(RAR_HANDLE handle) { return static_cast<ArchiveSession*>(handle); }
+
+template <typename Record>
+int ReadInto(RAR_HANDLE handle, Record* record) {
+  if (handle == nullptr || record == nullptr) return RAR_BAD_PARAMETER;
+  try {
+    const EntryHeader* entry = nullptr;
+    int result = SessionOf(handle)->ReadHeader(entry);
+    if (result == RAR_SUCCESS) unrar::FillRecord(*entry, *record);
+    return result;
+  } catch (const std::bad_alloc&) {
+    return RAR_NO_MEMORY;
+  } catch (...) {
+    return RAR_BAD_ARCHIVE;
+  }
+}
+
+}  // namespace
+
+UNRAR_EXPORT RAR_HANDLE RAROpenArchiveEx(RAROpenArchiveDataEx* data) {
+  if (data == nullptr) return nullptr;
+  try {
+    return ArchiveSession::Open(*data).release();
+  } catch (const std::bad_alloc&) {
+    data->OpenResult = RAR_NO_MEMORY;
+  } catch (...) {
+    data->OpenResult = RAR_BAD_ARCHIVE;
+  }
+  return nullptr;
+}
+
+UNRAR_EXPORT int RARCloseArchive(RAR_HANDLE handle) {
+  if (handle == nullptr) return RAR_BAD_PARAMETER;
+  delete SessionOf(handle);
+  return RAR_SUCCESS;
+}
+
+UNRAR_EXPORT int RARReadHeader(RAR_HANDLE handle, RARHeaderData* data) { return ReadInto(handle, data); }
+
+UNRAR_EXPORT int RARReadHeaderEx(RAR_HANDLE handle, RARHeaderDataEx* data) { return ReadInto(handle, data); }
+
+UNRAR_EXPORT int RARProcessFile(RAR_HANDLE handle, int operation, const char* destPath, const char* destName) {
+  if (handle == nullptr) return RAR_BAD_PARAMETER;
+  if (destName != nullptr) return RAR_BAD_PARAMETER;  // entries always keep their own names
+  try {
+    return SessionOf(handle)->ProcessFile(operation, destPath);
+  } catch (const std::bad_alloc&) {
+    return RAR_NO_MEMORY;
+  } catch (...) {
+    return RAR_BAD_DATA;
+  }
+}

@@ -1,0 +1,33 @@
+// Reads the blocks of one volume in one RAR format.
+//
+// A reader only parses and checks headers; it never reads entry data and
+// never decides about volumes, merging or what counts as an entry: that is
+// the walker's job. After any non-zero result the volume is not read further.
+#pragma once
+
+#include <memory>
+
+#include "ArchiveInfo.h"
+#include "Block.h"
+
+namespace unrar {
+
+class VolumeFile;
+
+class FormatReader {
+public:
+  virtual ~FormatReader() = default;
+
+  // Reads the archive header that follows the signature at info.signatureOffset.
+  // RAR_SUCCESS, RAR_BAD_ARCHIVE or RAR_MISSING_PASSWORD.
+  virtual int ReadArchiveHeader(ArchiveInfo& info) = 0;
+
+  // Reads the block at the file's position and leaves the position after its
+  // data. RAR_SUCCESS, RAR_END_OF_ARCHIVE (no further block in this volume),
+  // RAR_BAD_ARCHIVE or RAR_READ_ERROR.
+  virtual int ReadBlock(Block& block) = 0;
+
+  static std::unique_ptr<FormatReader> Create(int format, VolumeFile& file);
+};
+
+}  // namespace unrar

@@ -1,0 +1,153 @@
+#include "HeaderWalker.h"
+
+#include <algorithm>
+#include <cerrno>
+
+#include "Signature.h"
+#include "VolumeSet.h"
+#include "archive/RarLibrary.h"
+
+namespace unrar {
+
+namespace {
+
+// Comments come right after the archive header; looking further is pointless.
+constexpr int kCommentScanBlocks = 16;
+
+void MergeLaterPart(EntryHeader& merged, const EntryHeader& part) {
+  merged.packedSize += part.packedSize;
+  merged.unpackedSize = part.unpackedSize;
+  merged.hashKind = part.hashKind;
+  merged.crc32 = part.crc32;
+  merged.blake2sp = part.blake2sp;
+}
+
+}  // namespace
+
+int HeaderWalker::OpenVolume(const std::string& path, ArchiveInfo& info) {
+  errno = 0;
+  if (!file_.Open(path)) return errno == ENOENT ? RAR_MISSING_VOLUME : RAR_OPEN_ERROR;
+  if (!visited_.insert({file_.Identity().device, file_.Identity().inode}).second) return RAR_BAD_ARCHIVE;
+  volumePath_ = path;
+
+  // A marker inside a self-extractor's code is not an archive: try the next one.
+  int firstFailure = RAR_UNKNOWN_FORMAT;
+  SignatureHit hit;
+  uint64_t from = 0;
+  while (FindSignature(file_, from, hit)) {
+    info = ArchiveInfo{};
+    info.signatureOffset = hit.offset;
+    reader_ = FormatReader::Create(hit.format, file_);
+    int result = reader_->ReadArchiveHeader(info);
+    if (result == RAR_SUCCESS || result == RAR_MISSING_PASSWORD) return result;
+    if (firstFailure == RAR_UNKNOWN_FORMAT) firstFailure = result;
+    from = hit.offset + 1;
+  }
+  reader_.reset();
+  return firstFailure;
+}
+
+int HeaderWalker::Open(const std::string& path) {
+  firstPath_ = path;
+  sticky_ = 0;
+  visited_.clear();
+  int result = OpenVolume(path, info_);
+  if (result == RAR_MISSING_VOLUME) result = RAR_OPEN_ERROR;
+  if (result != RAR_SUCCESS) {
+    sticky_ = result;
+    return result;
+  }
+  volumeInfo_ = info_;
+  LocateComment();
+  return RAR_SUCCESS;
+}
+
+void HeaderWalker::LocateComment() {
+  const uint64_t start = file_.Position();
+  for (int i = 0; i < kCommentScanBlocks; ++i) {
+    if (reader_->ReadBlock(block_) != RAR_SUCCESS || block_.kind != BlockKind::Service) break;
+    if (block_.serviceName == "CMT") {
+      info_.comment.present = true;
+      info_.comment.stored = block_.dataStored;
+      info_.comment.offset = block_.dataOffset;
+      info_.comment.size = block_.dataSize;
+      break;
+    }
+  }
+  file_.Seek(start);
+}
+
+long HeaderWalker::ReadComment(char* destination, size_t capacity) {
+  const CommentLocation& comment = info_.comment;
+  if (!comment.present || !comment.stored) return -1;
+  VolumeFile file;  // the walk's own position stays untouched
+  if (!file.Open(firstPath_)) return -1;
+  file.Seek(comment.offset);
+  size_t count = static_cast<size_t>(std::min<uint64_t>(comment.size, capacity));
+  return file.Read(destination, count);
+}
+
+int HeaderWalker::NextVolume() {
+  std::string next = VolumeSet::NextName(volumePath_, info_.newNaming);
+  if (next.empty()) return RAR_MISSING_VOLUME;
+  const uint64_t previousNumber = volumeInfo_.volumeNumber;
+  ArchiveInfo info;
+  int result = OpenVolume(next, info);
+  if (result != RAR_SUCCESS) return result;
+  if (info.format != info_.format || !info.volume) return RAR_BAD_ARCHIVE;
+  if (info.format == 5 && info.volumeNumber != previousNumber + 1) return RAR_BAD_ARCHIVE;
+  volumeInfo_ = info;
+  return RAR_SUCCESS;
+}
+
+// Hands out an entry whose later parts cannot be read; the walk then stops.
+int HeaderWalker::Finish(EntryHeader& pending, int reason) {
+  pending.continuedAfter = true;
+  sticky_ = reason;
+  return RAR_SUCCESS;
+}
+
+int HeaderWalker::Next(EntryHeader& entry) {
+  if (sticky_ != 0) return sticky_;
+  if (!reader_) return RAR_BAD_PARAMETER;
+  bool merging = false;  // entry holds the parts read so far of a split entry
+  for (;;) {
+    int result = reader_->ReadBlock(block_);
+    if (result != RAR_SUCCESS && result != RAR_END_OF_ARCHIVE) {
+      if (merging) return Finish(entry, result);
+      return sticky_ = result;
+    }
+
+    if (result == RAR_END_OF_ARCHIVE || block_.kind == BlockKind::End) {
+      // RAR 1.5/2.x volumes have no end block: a volume just stops, and the
+      // next one may or may not exist.
+      bool promised = result == RAR_SUCCESS && block_.moreVolumes;
+      bool possible = promised || (result == RAR_END_OF_ARCHIVE && volumeInfo_.volume);
+      if (!possible) {
+        if (merging) return Finish(entry, RAR_BAD_ARCHIVE);
+        return sticky_ = RAR_END_OF_ARCHIVE;
+      }
+      int opened = NextVolume();
+      if (opened != RAR_SUCCESS) {
+        if (merging) return Finish(entry, opened);
+        if (opened == RAR_MISSING_VOLUME && !promised) opened = RAR_END_OF_ARCHIVE;
+        return sticky_ = opened;
+      }
+      continue;
+    }
+
+    if (block_.kind == BlockKind::Service) continue;
+
+    if (merging) {
+      if (!block_.splitBefore || block_.entry.name != entry.name) return Finish(entry, RAR_BAD_ARCHIVE);
+      MergeLaterPart(entry, block_.entry);
+    } else {
+      entry = block_.entry;
+      entry.continuedBefore = block_.splitBefore;  // its first part lies in a volume not walked
+    }
+    if (!block_.splitAfter) return RAR_SUCCESS;
+    merging = true;
+  }
+}
+
+}  // namespace unrar

@@ -1,0 +1,68 @@
+// Walks the entries of an archive in order across its volumes, reading
+// headers only and seeking past all data.
+//
+// Parts of an entry split across volumes come out as one entry (packed size
+// summed, checksum of the last part); service blocks are never entries.
+// Memory stays constant: one volume open at a time, one header buffered, and
+// the set of volumes visited (to stop a set that names itself).
+//
+// Results are sticky: after the walk ends or fails, Next keeps returning that
+// same non-zero result.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "ArchiveInfo.h"
+#include "Block.h"
+#include "EntryHeader.h"
+#include "FormatReader.h"
+#include "VolumeFile.h"
+
+namespace unrar {
+
+class HeaderWalker {
+public:
+  HeaderWalker() = default;
+  HeaderWalker(const HeaderWalker&) = delete;
+  HeaderWalker& operator=(const HeaderWalker&) = delete;
+
+  // Opens the volume at path (any volume of a set; walking starts there).
+  // RAR_SUCCESS, RAR_OPEN_ERROR, RAR_UNKNOWN_FORMAT, RAR_BAD_ARCHIVE,
+  // RAR_READ_ERROR or RAR_MISSING_PASSWORD (encrypted headers).
+  int Open(const std::string& path);
+
+  // The archive header of the opened volume, with its comment located.
+  const ArchiveInfo& Info() const { return info_; }
+
+  // The next entry. RAR_SUCCESS, RAR_END_OF_ARCHIVE, or an error:
+  // RAR_BAD_ARCHIVE (damaged headers), RAR_MISSING_VOLUME, RAR_READ_ERROR, ...
+  // An entry whose later part is missing is still returned, marked
+  // continuedAfter; the following call reports why the walk stopped.
+  int Next(EntryHeader& entry);
+
+  // Copies up to `capacity` bytes of the opened volume's stored comment.
+  // Returns the bytes copied, or -1 when there is none that can be copied.
+  long ReadComment(char* destination, size_t capacity);
+
+private:
+  int OpenVolume(const std::string& path, ArchiveInfo& info);
+  void LocateComment();
+  int NextVolume();
+  int Finish(EntryHeader& pending, int reason);
+
+  VolumeFile file_;
+  std::unique_ptr<FormatReader> reader_;
+  std::string firstPath_;
+  std::string volumePath_;
+  ArchiveInfo info_;         // of the volume opened first
+  ArchiveInfo volumeInfo_;   // of the current volume
+  std::set<std::pair<uint64_t, uint64_t>> visited_;
+  Block block_;
+  int sticky_ = 0;
+};
+
+}  // namespace unrar

@@ -1,0 +1,235 @@
+#include "Rar4HeaderReader.h"
+
+#include <algorithm>
+#include <sys/stat.h>
+#include <zlib.h>
+
+#include "ByteCursor.h"
+#include "DosTime.h"
+#include "FileMode.h"
+#include "Rar4Name.h"
+#include "VolumeFile.h"
+#include "archive/RarLibrary.h"
+
+namespace unrar {
+
+namespace {
+
+constexpr uint8_t kMainHead = 0x73;
+constexpr uint8_t kFileHead = 0x74;
+constexpr uint8_t kOldFirst = 0x75;  // old comment .. old authenticity 2
+constexpr uint8_t kOldLast = 0x79;
+constexpr uint8_t kNewSub = 0x7A;
+constexpr uint8_t kEndArc = 0x7B;
+
+constexpr uint16_t kLongBlock = 0x8000;  // ADD_SIZE / PACK_SIZE present
+
+constexpr uint16_t kMainVolume = 0x0001;
+constexpr uint16_t kMainComment = 0x0002;
+constexpr uint16_t kMainLocked = 0x0004;
+constexpr uint16_t kMainSolid = 0x0008;
+constexpr uint16_t kMainNewNaming = 0x0010;
+constexpr uint16_t kMainRecovery = 0x0040;
+constexpr uint16_t kMainPassword = 0x0080;
+constexpr uint16_t kMainFirstVolume = 0x0100;
+constexpr size_t kMainSize = 13;
+
+constexpr uint16_t kFileSplitBefore = 0x0001;
+constexpr uint16_t kFileSplitAfter = 0x0002;
+constexpr uint16_t kFileEncrypted = 0x0004;
+constexpr uint16_t kFileComment = 0x0008;
+constexpr uint16_t kFileSolid = 0x0010;
+constexpr uint16_t kFileDirectoryMask = 0x00E0;
+constexpr uint16_t kFileLarge = 0x0100;
+constexpr uint16_t kFileUnicode = 0x0200;
+constexpr uint16_t kFileSalt = 0x0400;
+constexpr uint16_t kFileExtTime = 0x1000;
+
+constexpr uint16_t kEndNextVolume = 0x0001;
+
+constexpr size_t kBaseSize = 7;
+constexpr size_t kFileFixedSize = 32;
+constexpr uint8_t kMethodStore = 0x30;
+
+enum HostOs : uint8_t { kMsDos = 0, kOs2 = 1, kWin32 = 2, kUnix = 3, kMacOs = 4, kBeOs = 5 };
+
+bool UnixLikeHost(uint8_t host) { return host == kUnix || host == kMacOs || host == kBeOs; }
+
+EntryKind KindOf(uint16_t flags, uint8_t host, uint32_t attributes) {
+  bool unixLike = UnixLikeHost(host);
+  if (unixLike && S_ISLNK(attributes)) return EntryKind::Symlink;
+  if ((flags & kFileDirectoryMask) == kFileDirectoryMask) return EntryKind::Directory;
+  if (unixLike ? S_ISDIR(attributes) : (attributes & 0x10) != 0) return EntryKind::Directory;
+  return EntryKind::File;
+}
+
+}  // namespace
+
+int Rar4HeaderReader::ReadHeaderBytes(uint64_t offset, uint16_t& crc, uint8_t& type, uint16_t& flags,
+                                      uint16_t& size) {
+  if (file_.Size() - offset < kBaseSize) return RAR_BAD_ARCHIVE;
+  uint8_t base[kBaseSize];
+  file_.Seek(offset);
+  if (!file_.ReadExact(base, sizeof base)) return RAR_READ_ERROR;
+  crc = static_cast<uint16_t>(base[0] | base[1] << 8);
+  type = base[2];
+  flags = static_cast<uint16_t>(base[3] | base[4] << 8);
+  size = static_cast<uint16_t>(base[5] | base[6] << 8);
+  if (size < kBaseSize || size > file_.Size() - offset) return RAR_BAD_ARCHIVE;
+  header_.resize(size);
+  std::copy(base, base + kBaseSize, header_.begin());
+  if (!file_.ReadExact(header_.data() + kBaseSize, size - kBaseSize)) return RAR_READ_ERROR;
+  return RAR_SUCCESS;
+}
+
+bool Rar4HeaderReader::CrcMatches(uint16_t stored, size_t coveredEnd) const {
+  if (coveredEnd < 2 || coveredEnd > header_.size()) return false;
+  uLong crc = crc32(0L, header_.data() + 2, static_cast<uInt>(coveredEnd - 2));
+  return static_cast<uint16_t>(crc & 0xFFFF) == stored;
+}
+
+int Rar4HeaderReader::ReadArchiveHeader(ArchiveInfo& info) {
+  uint16_t crc, flags, size;
+  uint8_t type;
+  uint64_t offset = info.signatureOffset + 7;
+  if (offset > file_.Size()) return RAR_BAD_ARCHIVE;
+  int result = ReadHeaderBytes(offset, crc, type, flags, size);
+  if (result != RAR_SUCCESS) return result;
+  if (type != kMainHead || size < kMainSize) return RAR_BAD_ARCHIVE;
+  bool oldComment = (flags & kMainComment) && size > kMainSize;
+  if (!CrcMatches(crc, size) && !(oldComment && CrcMatches(crc, kMainSize))) return RAR_BAD_ARCHIVE;
+
+  info.format = 4;
+  info.volume = flags & kMainVolume;
+  info.firstVolume = flags & kMainFirstVolume;
+  info.newNaming = flags & kMainNewNaming;
+  info.solid = flags & kMainSolid;
+  info.locked = flags & kMainLocked;
+  info.recovery = flags & kMainRecovery;
+  info.encryptedHeaders = flags & kMainPassword;
+  info.comment.present = flags & kMainComment;
+  if (oldComment && size >= kMainSize + 13) {
+    // Embedded comment block: base header, UNP_SIZE 2, UNP_VER 1, METHOD 1, COMM_CRC 2, data.
+    ByteCursor cursor(header_.data() + kMainSize, size - kMainSize);
+    cursor.Skip(5);
+    uint16_t blockSize = cursor.U16();
+    uint16_t unpackedSize = cursor.U16();
+    cursor.U8();
+    uint8_t method = cursor.U8();
+    if (!cursor.Failed() && blockSize >= 13 && blockSize <= size - kMainSize && method == kMethodStore) {
+      info.comment.stored = true;
+      info.comment.offset = offset + kMainSize + 13;
+      info.comment.size = std::min<uint64_t>(unpackedSize, blockSize - 13u);
+    }
+  }
+  file_.Seek(offset + size);
+  return info.encryptedHeaders ? RAR_MISSING_PASSWORD : RAR_SUCCESS;
+}
+
+int Rar4HeaderReader::ReadBlock(Block& block) {
+  const uint64_t offset = file_.Position();
+  if (offset >= file_.Size()) return RAR_END_OF_ARCHIVE;
+  uint16_t crc, flags, size;
+  uint8_t type;
+  int result = ReadHeaderBytes(offset, crc, type, flags, size);
+  if (result != RAR_SUCCESS) return result;
+
+  block.headerOffset = offset;
+  block.dataOffset = offset + size;
+  block.dataSize = 0;
+  block.splitBefore = block.splitAfter = false;
+  block.dataStored = false;
+  block.moreVolumes = false;
+  block.serviceName.clear();
+
+  if (type == kFileHead || type == kNewSub) {
+    result = ParseFileHeader(flags, size, block);
+    if (result != RAR_SUCCESS) return result;
+    size_t nameEnd = kFileFixedSize + ((flags & kFileLarge) ? 8 : 0) + (header_[26] | header_[27] << 8);
+    bool oldComment = type == kFileHead && (flags & kFileComment);
+    if (!CrcMatches(crc, size) && !(oldComment && CrcMatches(crc, nameEnd))) return RAR_BAD_ARCHIVE;
+    if (type == kNewSub) {
+      block.kind = BlockKind::Service;
+      block.serviceName = block.entry.name;
+      block.dataStored = header_[25] == kMethodStore;
+    }
+  } else if (type >= kOldFirst && type <= kOldLast) {
+    block.kind = BlockKind::Service;
+    if ((flags & kLongBlock) && size >= kBaseSize + 4) {
+      block.dataSize = header_[7] | header_[8] << 8 | header_[9] << 16 | static_cast<uint64_t>(header_[10]) << 24;
+    }
+  } else {
+    if (!CrcMatches(crc, size)) return RAR_BAD_ARCHIVE;
+    if (type == kEndArc) {
+      block.kind = BlockKind::End;
+      block.moreVolumes = flags & kEndNextVolume;
+      return RAR_SUCCESS;  // nothing after the end block is read
+    }
+    block.kind = BlockKind::Service;
+    if (flags & kLongBlock) {
+      if (size < kBaseSize + 4) return RAR_BAD_ARCHIVE;
+      block.dataSize = header_[7] | header_[8] << 8 | header_[9] << 16 | static_cast<uint64_t>(header_[10]) << 24;
+    }
+  }
+
+  if (block.dataSize > file_.Size() - block.dataOffset) return RAR_BAD_ARCHIVE;
+  file_.Seek(block.dataOffset + block.dataSize);
+  return RAR_SUCCESS;
+}
+
+int Rar4HeaderReader::ParseFileHeader(uint16_t flags, uint16_t size, Block& block) {
+  if (size < kFileFixedSize) return RAR_BAD_ARCHIVE;
+  ByteCursor cursor(header_.data(), size);
+  cursor.Skip(kBaseSize);
+  uint64_t packLow = cursor.U32();
+  uint64_t unpLow = cursor.U32();
+  uint8_t host = cursor.U8();
+  uint32_t fileCrc = cursor.U32();
+  uint32_t dosTime = cursor.U32();
+  uint8_t unpVersion = cursor.U8();
+  uint8_t method = cursor.U8();
+  uint16_t nameSize = cursor.U16();
+  uint32_t attributes = cursor.U32();
+  uint64_t packHigh = 0, unpHigh = 0;
+  if (flags & kFileLarge) {
+    packHigh = cursor.U32();
+    unpHigh = cursor.U32();
+  }
+  std::string_view storedName = cursor.Bytes(nameSize);
+  if (cursor.Failed()) return RAR_BAD_ARCHIVE;
+  // Salt and extended times are optional extras: a short header only loses them.
+  if (flags & kFileSalt) cursor.Skip(8);
+  bool extraSecond = false;
+  if ((flags & kFileExtTime) && cursor.Remaining() >= 2) {
+    uint16_t timeFlags = cursor.U16();
+    unsigned mtimeFlags = timeFlags >> 12;
+    extraSecond = (mtimeFlags & 0x8) && (mtimeFlags & 0x4);
+  }
+
+  EntryHeader& entry = block.entry;
+  DecodeRar4Name(storedName, flags & kFileUnicode, entry.name);
+  entry.packedSize = packLow | packHigh << 32;
+  entry.unpackedSize = unpLow | unpHigh << 32;
+  entry.kind = KindOf(flags, host, attributes);
+  entry.linkTarget.clear();
+  entry.hashKind = HashKind::Crc32;
+  entry.crc32 = fileCrc;
+  entry.encrypted = flags & kFileEncrypted;
+  entry.solid = flags & kFileSolid;
+  entry.continuedBefore = entry.continuedAfter = false;
+  entry.format = 4;
+  entry.hostOs = host;
+  entry.method = method >= kMethodStore && method <= kMethodStore + 5 ? method - kMethodStore : method;
+  entry.unpVersion = unpVersion;
+  entry.attributes = attributes;
+  entry.mode = ModeFromAttributes(UnixLikeHost(host), attributes, entry.kind);
+  entry.mtime = DosTimeToUnix(dosTime) + (extraSecond ? 1 : 0);
+
+  block.kind = BlockKind::File;
+  block.dataSize = entry.packedSize;
+  block.splitBefore = flags & kFileSplitBefore;
+  block.splitAfter = flags & kFileSplitAfter;
+  return RAR_SUCCESS;
+}
+
+}  // namespace unrar
