@@ -48,7 +48,7 @@ void RemoveBelow(int parent, const char* name) {
 
 ScratchDir::~ScratchDir() { RemoveBelow(AT_FDCWD, path_.c_str()); }
 
-std::map<std::string, std::string> Snapshot(const std::string& root) {
+std::map<std::string, std::string> Snapshot(const std::string& root, bool withModes) {
   std::map<std::string, std::string> out;
   std::error_code ec;
   for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
@@ -57,7 +57,11 @@ std::map<std::string, std::string> Snapshot(const std::string& root) {
     struct stat st {};
     if (lstat(it->path().c_str(), &st) != 0) continue;
     std::ostringstream print;
-    print << std::oct << st.st_mode << std::dec;
+    if (withModes) {
+      print << std::oct << st.st_mode << std::dec;
+    } else {
+      print << (S_ISDIR(st.st_mode) ? "dir" : S_ISLNK(st.st_mode) ? "link" : S_ISREG(st.st_mode) ? "file" : "other");
+    }
     if (S_ISLNK(st.st_mode)) {
       print << " -> " << fs::read_symlink(it->path(), ec).string();
     } else if (S_ISREG(st.st_mode)) {

@@ -24,8 +24,9 @@ private:
 
 // Every name below root (relative, '/' separated) mapped to a fingerprint of
 // what it is: type, permission bits, link target or file contents' CRC and
-// size. Links are not followed.
-std::map<std::string, std::string> Snapshot(const std::string& root);
+// size. Links are not followed. Without modes only the file type is kept
+// (to compare trees written by different extractors).
+std::map<std::string, std::string> Snapshot(const std::string& root, bool withModes = true);
 
 // Names below root that look like the extractor's temporary files.
 int CountTemporaries(const std::string& root);
