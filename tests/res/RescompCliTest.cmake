@@ -1,0 +1,27 @@
+# Runs tamblo-rescomp on a broken script and on a good one, as the build does.
+file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY ${WORK_DIR})
+file(WRITE ${WORK_DIR}/bad.rc "STRINGTABLE\nBEGIN\n  1 \"ok\"\n  2 WS_NOPE\nEND\n")
+execute_process(COMMAND ${RESCOMP} ${WORK_DIR}/bad.rc -o ${WORK_DIR}/bad.cpp
+                RESULT_VARIABLE status ERROR_VARIABLE stderr)
+if(status EQUAL 0)
+  message(FATAL_ERROR "a broken script compiled")
+endif()
+if(NOT stderr MATCHES "bad\\.rc:4: error: ")
+  message(FATAL_ERROR "no file:line in the message: ${stderr}")
+endif()
+if(EXISTS ${WORK_DIR}/bad.cpp)
+  message(FATAL_ERROR "a failed run left an output file")
+endif()
+
+file(WRITE ${WORK_DIR}/ids.h "#define IDS_X 3\n")
+file(WRITE ${WORK_DIR}/good.rc "#include \"ids.h\"\nSTRINGTABLE\nBEGIN\n  IDS_X \"x\"\nEND\n")
+execute_process(COMMAND ${RESCOMP} ${WORK_DIR}/good.rc -o ${WORK_DIR}/good.cpp --depfile ${WORK_DIR}/good.d
+                RESULT_VARIABLE status ERROR_VARIABLE stderr)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "a good script failed: ${stderr}")
+endif()
+file(READ ${WORK_DIR}/good.d deps)
+if(NOT deps MATCHES "good\\.cpp:" OR NOT deps MATCHES "good\\.rc" OR NOT deps MATCHES "ids\\.h")
+  message(FATAL_ERROR "dependency list misses a file: ${deps}")
+endif()
