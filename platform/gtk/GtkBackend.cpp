@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Choosers.h"
+#include "Natives.h"
 #include "ListView.h"
 #include "MenuText.h"
 #include "Messages.h"
@@ -19,22 +20,6 @@ namespace {
 
 constexpr int kIconSize = 32;
 constexpr int kSmallIconSize = 16;
-
-// Kept in Window::native of a control.
-struct ControlNative {
-  GtkWidget* widget = nullptr;     // owned by the client area
-  std::unique_ptr<ListView> list;  // list views only
-};
-
-// Kept in Window::native of a top level.
-struct TopLevelNative {
-  std::unique_ptr<WindowShell> shell;
-  IconCache* icons = nullptr;  // the backend's, for the iconic paint replay
-  Window* window = nullptr;
-};
-
-TopLevelNative* TopOf(const Window& window) { return static_cast<TopLevelNative*>(window.native); }
-ControlNative* ControlOf(const Window& window) { return static_cast<ControlNative*>(window.native); }
 
 GtkWindow* NativeWindowOf(HWND window) {
   while (window && !window->IsTopLevel()) window = window->parent;

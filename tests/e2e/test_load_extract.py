@@ -1,0 +1,208 @@
+"""Load RAR and Extract All on a real X server, driven as a user would.
+
+The archive is written by tamblo-rarwriter from a folder tree made here, so
+the test knows every byte independently of the program. Choices are typed
+into GTK's file chooser (ctrl+L, the path, Return). Also: Extract All before
+any load writes nothing, both choosers' cancel paths change nothing, a
+second archive (one made by a real archiver) replaces the first one's rows
+and extracts like bsdtar does.
+"""
+import filecmp
+import os
+import subprocess
+import time
+
+from e2e_support import (
+    ListTable, Program, check, check_equal, click, find, keys, run, screenshot, type_text, wait_for,
+)
+
+CAPTION = "Tamblo Demo"
+OPEN_TITLE = "Open"
+FOLDER_TITLE = "RAR Output Folder"
+
+SOURCE_FILES = {
+    "a.txt": b"alpha\n",
+    "empty.txt": b"",
+    "docs/readme.txt": b"read me\r\nsecond line\r\n",
+    "docs/deep/data.bin": bytes((i * 7 + 3) % 256 for i in range(70000)),
+    "z-last.txt": b"the archive's last entry, so the top row\n",
+}
+SOURCE_DIRS = ["docs", "docs/deep"]
+ARCHIVE_ORDER = ["a.txt", "empty.txt", "docs", "docs/readme.txt", "docs/deep", "docs/deep/data.bin", "z-last.txt"]
+
+
+def make_source(root):
+    for folder in SOURCE_DIRS:
+        os.makedirs(os.path.join(root, folder), exist_ok=True)
+    for name, data in SOURCE_FILES.items():
+        with open(os.path.join(root, name), "wb") as out:
+            out.write(data)
+
+
+def write_archive(bin_dir, source, archive):
+    specs = []
+    for name in ARCHIVE_ORDER:
+        path = os.path.join(source, name)
+        specs.append(f"dir:{name}" if os.path.isdir(path) else f"file:{name}=@{path}")
+    subprocess.run([os.path.join(bin_dir, "tamblo-rarwriter"), archive, *specs], check=True)
+
+
+def probe_rows(bin_dir, archive):
+    """The wrapper's own listing, as the program's rows should show it: last entry first."""
+    out = subprocess.run([os.path.join(bin_dir, "tamblo-probe"), "list", archive], check=True,
+                         capture_output=True).stdout.decode("utf-8")
+    rows = []
+    for line in out.splitlines():
+        unpacked, packed, name = line.split("\t", 2)
+        rows.append([name, packed, unpacked])
+    return list(reversed(rows))
+
+
+def tree(root):
+    """Relative path -> None for a folder, the link target for a symlink, the bytes for a file."""
+    result = {}
+    for folder, dirs, files in os.walk(root):
+        for name in dirs + files:
+            path = os.path.join(folder, name)
+            rel = os.path.relpath(path, root)
+            if os.path.islink(path):
+                result[rel] = ("link", os.readlink(path))
+            elif os.path.isdir(path):
+                result[rel] = ("dir",)
+            else:
+                with open(path, "rb") as data:
+                    result[rel] = ("file", data.read())
+    return result
+
+
+def check_same_tree(actual_root, expected_root, what):
+    actual, expected = tree(actual_root), tree(expected_root)
+    check_equal(sorted(actual), sorted(expected), f"{what}: paths")
+    for rel, entry in expected.items():
+        check(actual[rel] == entry, f"{what}: {rel} differs")
+    # filecmp as a second opinion on the bytes, outside Python's reading above.
+    for rel, entry in expected.items():
+        if entry[0] == "file":
+            check(filecmp.cmp(os.path.join(actual_root, rel), os.path.join(expected_root, rel), shallow=False),
+                  f"{what}: {rel} differs (filecmp)")
+
+
+def read_rows(table, count):
+    return [table.row(i) for i in range(count)]
+
+
+def choose_in_chooser(program, title, path, shot=None):
+    chooser = program.window(title)
+    if shot:
+        screenshot(chooser, shot)
+    time.sleep(0.2)
+    keys("ctrl+l")
+    time.sleep(0.3)
+    type_text(path)
+    time.sleep(0.2)
+    keys("Return")
+    program.window_gone(title)
+
+
+def cancel_chooser(program, title, shot=None):
+    chooser = program.window(title)
+    if shot:
+        screenshot(chooser, shot)
+    time.sleep(0.2)
+    keys("Escape")
+    program.window_gone(title)
+
+
+def wait_rows(table, count, what):
+    wait_for(lambda: table.row_count() == count, f"{count} rows ({what}); have {table.row_count()}")
+
+
+def test(args):
+    work = os.environ.get("TAMBLO_E2E_WORK") or "/tmp"
+    source = os.path.join(work, "source")
+    archive = os.path.join(work, "made.rar")
+    make_source(source)
+    write_archive(args.bin, source, archive)
+    expected_rows = probe_rows(args.bin, archive)
+    check_equal(len(expected_rows), len(ARCHIVE_ORDER), "entries the probe lists")
+    # Independently of the wrapper: names (folder separators aside) last first, sizes of stored data.
+    check_equal([row[0].replace("\\", "/") for row in expected_rows], list(reversed(ARCHIVE_ORDER)),
+                "entry names")
+
+    program = Program(os.path.join(args.bin, "tamblo"), cwd=work)
+    try:
+        frame = program.window(CAPTION)
+        table = ListTable(wait_for(lambda: find(frame, "table"), "the list"))
+        load = find(frame, "push button", "Load RAR")
+        extract = find(frame, "push button", "Extract All")
+
+        # Extract All before any load: the folder stays empty.
+        untouched = os.path.join(work, "before-load")
+        os.mkdir(untouched)
+        click(extract)
+        choose_in_chooser(program, FOLDER_TITLE, untouched)
+        time.sleep(0.5)
+        check_equal(os.listdir(untouched), [], "folder after Extract All with nothing loaded")
+
+        # Cancelling the file chooser with nothing loaded leaves the list empty.
+        click(load)
+        cancel_chooser(program, OPEN_TITLE, os.path.join(args.artifacts, "open-chooser.png"))
+        check_equal(table.row_count(), 0, "rows after a cancelled load")
+
+        # Load: every row, top to bottom the archive's entries last first.
+        click(load)
+        choose_in_chooser(program, OPEN_TITLE, archive)
+        wait_rows(table, len(expected_rows), "the writer's archive")
+        check_equal(read_rows(table, len(expected_rows)), expected_rows, "rows")
+        for name, packed, unpacked in expected_rows:
+            rel = name.replace("\\", "/")
+            size = len(SOURCE_FILES.get(rel, b""))
+            check_equal((packed, unpacked), (str(size), str(size)), f"sizes of {rel}")
+        screenshot(frame, os.path.join(args.artifacts, "list.png"))
+
+        # Cancelling a second load keeps the rows.
+        click(load)
+        cancel_chooser(program, OPEN_TITLE)
+        check_equal(read_rows(table, len(expected_rows)), expected_rows, "rows after a cancelled second load")
+
+        # Cancelling the folder chooser writes nothing.
+        click(extract)
+        cancel_chooser(program, FOLDER_TITLE, os.path.join(args.artifacts, "folder-chooser.png"))
+
+        # Extract All into a new folder: the tree is the source, byte for byte.
+        dest = os.path.join(work, "out")
+        os.mkdir(dest)
+        click(extract)
+        choose_in_chooser(program, FOLDER_TITLE, dest)
+        wait_for(lambda: sorted(tree(dest)) == sorted(tree(source)), "the extracted tree", timeout=30)
+        check_same_tree(dest, source, "extracted tree")
+        visible = [name for name in os.listdir(os.environ["HOME"]) if not name.startswith(".")]
+        check_equal(visible, [], "files in the home folder (GTK's own settings aside)")
+
+        # A real archiver's archive replaces every row and extracts as bsdtar does.
+        if args.fixtures:
+            fixture = os.path.join(args.fixtures, "test_read_format_rar.rar")
+            fixture_rows = probe_rows(args.bin, fixture)
+            click(load)
+            choose_in_chooser(program, OPEN_TITLE, fixture)
+            wait_rows(table, len(fixture_rows), "the fixture")
+            check_equal(read_rows(table, len(fixture_rows)), fixture_rows, "rows of the fixture")
+            reference = os.path.join(work, "bsdtar")
+            os.mkdir(reference)
+            subprocess.run(["bsdtar", "-xf", fixture, "-C", reference], check=True)
+            dest2 = os.path.join(work, "out2")
+            os.mkdir(dest2)
+            click(extract)
+            choose_in_chooser(program, FOLDER_TITLE, dest2)
+            wait_for(lambda: sorted(tree(dest2)) == sorted(tree(reference)), "the fixture's extracted tree",
+                     timeout=30)
+            check_same_tree(dest2, reference, "fixture extracted")
+
+        click(wait_for(lambda: find(frame, "push button", "Close"), "the close box"))
+        check_equal(program.wait_exit(), 0, "exit status")
+    finally:
+        program.kill()
+
+
+if __name__ == "__main__":
+    run(test)

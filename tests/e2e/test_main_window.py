@@ -1,0 +1,80 @@
+"""The main window and the About box, on a real X server.
+
+Starts the program, checks the caption, the list's headings and that it has
+no rows, opens the About box from the system menu (caption icon, then
+Alt+Space with the item's mnemonic), checks its texts, closes it with
+Escape, and ends the program with Escape or the close box.
+"""
+import os
+
+from e2e_support import (
+    ListTable, Program, check, check_equal, click, find, find_all, keys, run, screenshot, wait_for,
+)
+
+CAPTION = "Tamblo Demo"
+ABOUT = "About Tamblo"
+HEADINGS = ["File name", "Packed Size", "Unpacked Size"]
+
+
+def open_about_from_caption_icon(program, frame):
+    click(find(frame, name="System menu"))
+    item = wait_for(lambda: find(program.app, "menu item", "About Tamblo..."), "the About item in the system menu")
+    menu = wait_for(lambda: find(program.app, "menu"), "the system menu")
+    names = [child.name for child in find_all(menu, "menu item")]
+    check(names[-1] == "About Tamblo...", f"the system menu should end with the About item: {names}")
+    check("Close" in names, f"the system menu should offer Close: {names}")
+    separators = find_all(menu, "separator")
+    check(separators, "a separator should come before the About item")
+    click(item)
+
+
+def check_about_box(program, artifacts):
+    about = program.window(ABOUT)
+    texts = [label.name for label in find_all(about, "label")]
+    check("Tamblo Version 1.0" in texts, f"the About box should name the version: {texts}")
+    check(len([t for t in texts if t]) >= 2, f"the About box should have two lines of text: {texts}")
+    check(find(about, "push button", "OK") is not None, "the About box should have an OK button")
+    if artifacts:
+        screenshot(about, os.path.join(artifacts, "about-box.png"))
+    keys("Escape")
+    program.window_gone(ABOUT)
+
+
+def test(args):
+    artifacts = args.artifacts
+    program = Program(os.path.join(args.bin, "tamblo"))
+    try:
+        frame = program.window(CAPTION)
+        check_equal(frame.getRoleName(), "frame", "role of the main window")
+        for text in ("Load RAR", "Extract All"):
+            check(find(frame, "push button", text) is not None, f"button {text!r} missing")
+        table = ListTable(wait_for(lambda: find(frame, "table"), "the list"))
+        check_equal(table.headings(), HEADINGS, "list headings")
+        check_equal(table.row_count(), 0, "rows at start")
+        screenshot(frame, os.path.join(artifacts, "main-window.png"))
+
+        open_about_from_caption_icon(program, frame)
+        check_about_box(program, artifacts)
+        # Back to the main dialog, unchanged.
+        check(CAPTION in program.window_names(), "the main window should still be open")
+        check_equal(table.row_count(), 0, "rows after the About box")
+
+        keys("alt+space")
+        wait_for(lambda: find(program.app, "menu item", "About Tamblo..."), "the system menu on Alt+Space")
+        keys("a")  # the item's mnemonic
+        check_about_box(program, None)
+
+        keys("Escape")
+        check_equal(program.wait_exit(), 0, "exit status after Escape")
+
+        # A second run, ended by the close box.
+        program = Program(os.path.join(args.bin, "tamblo"))
+        frame = program.window(CAPTION)
+        click(wait_for(lambda: find(frame, "push button", "Close"), "the close box"))
+        check_equal(program.wait_exit(), 0, "exit status after the close box")
+    finally:
+        program.kill()
+
+
+if __name__ == "__main__":
+    run(test)
