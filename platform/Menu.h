@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "CString.h"
-#include "WinTypes.h"
+#include "Handles.h"
 
 namespace platform {
 
@@ -29,8 +29,13 @@ public:
   int Enable(UINT idOrPosition, UINT flags);
   void Clear() { m_items.clear(); }
 
+  // The window whose system menu this is; told of changes (kChangeMenu).
+  HWND Owner() const { return m_owner; }
+  void SetOwner(HWND owner) { m_owner = owner; }
+
 private:
   std::vector<MenuItem> m_items;
+  HWND m_owner = nullptr;
 };
 
 }  // namespace platform

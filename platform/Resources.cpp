@@ -17,4 +17,18 @@ const char* FindStringResource(UINT id) {
   return nullptr;
 }
 
+const DialogTemplate* FindDialogTemplate(UINT id) {
+  if (!g_table) return nullptr;
+  for (size_t i = 0; i < g_table->dialogCount; ++i)
+    if (g_table->dialogs[i].id == id) return &g_table->dialogs[i];
+  return nullptr;
+}
+
+const IconResource* FindIconResource(UINT id) {
+  if (!g_table) return nullptr;
+  for (size_t i = 0; i < g_table->iconCount; ++i)
+    if (g_table->icons[i].id == id) return &g_table->icons[i];
+  return nullptr;
+}
+
 }  // namespace platform

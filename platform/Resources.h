@@ -8,6 +8,8 @@
 namespace platform {
 
 struct ResourceTable;
+struct DialogTemplate;
+struct IconResource;
 
 // Installs the program's table (the generated code does this once).
 void RegisterResources(const ResourceTable* table);
@@ -15,5 +17,8 @@ const ResourceTable* CurrentResources();
 
 // The string with this id, or null when the table has none.
 const char* FindStringResource(UINT id);
+// The dialog template / icon with this id, or null.
+const DialogTemplate* FindDialogTemplate(UINT id);
+const IconResource* FindIconResource(UINT id);
 
 }  // namespace platform

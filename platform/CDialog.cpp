@@ -1,0 +1,72 @@
+#include "CDialog.h"
+
+#include "CWinApp.h"
+#include "WinUser.h"
+
+BEGIN_MESSAGE_MAP(CDialog, CWnd)
+  ON_COMMAND(IDOK, OnOK)
+  ON_COMMAND(IDCANCEL, OnCancel)
+  ON_MESSAGE(WM_INITDIALOG, HandleInitDialog)
+END_MESSAGE_MAP()
+
+CDialog::CDialog(UINT templateId, CWnd* parent) : m_nIDTemplate(templateId), m_pParentWnd(parent) {}
+
+CDialog::~CDialog() {
+  if (IsWindow(m_hWnd)) CWnd::DestroyWindow();
+}
+
+HWND CDialog::OwnerWindow() const {
+  if (m_pParentWnd) return m_pParentWnd->m_hWnd;
+  CWnd* main = AfxGetMainWnd();
+  return main && main != this ? main->m_hWnd : nullptr;
+}
+
+INT_PTR CDialog::DoModal() {
+  HWND owner = OwnerWindow();
+  HWND window = platform::CreateDialogWindow(m_nIDTemplate, owner, this);
+  if (!window) return -1;
+  m_hWnd = window;
+  m_bEnded = false;
+  m_nModalResult = -1;
+  const bool disableOwner = IsWindow(owner) && ::IsWindowEnabled(owner);
+  if (disableOwner) ::EnableWindow(owner, FALSE);
+  SendMessage(WM_INITDIALOG, 0, 0);
+  if (!m_bEnded && IsWindow(window)) {
+    ::ShowWindow(window, SW_SHOW);
+    m_nModalResult = platform::RunModalLoop(window);
+  }
+  if (disableOwner && IsWindow(owner)) ::EnableWindow(owner, TRUE);
+  if (IsWindow(window)) {
+    ::ShowWindow(window, SW_HIDE);
+    platform::DestroyWindow(window);
+  }
+  m_hWnd = nullptr;
+  platform::FlushChanges();
+  return m_nModalResult;
+}
+
+void CDialog::EndDialog(int result) {
+  m_bEnded = true;
+  m_nModalResult = result;
+  if (m_hWnd) platform::EndModalLoop(m_hWnd, result);
+}
+
+BOOL CDialog::OnInitDialog() {
+  UpdateData(FALSE);
+  return TRUE;
+}
+
+LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM) { return OnInitDialog(); }
+
+void CDialog::OnOK() {
+  if (!UpdateData(TRUE)) return;
+  EndDialog(IDOK);
+}
+
+void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+
+BOOL CDialog::OnCmdMsg(UINT id, int code) {
+  if (CWnd::OnCmdMsg(id, code)) return TRUE;
+  CWinApp* app = AfxGetApp();
+  return code == static_cast<int>(CN_COMMAND) && app ? app->OnCmdMsg(id, code) : FALSE;
+}

@@ -1,0 +1,40 @@
+// A dialog built from a compiled template and run modally. OK and Cancel
+// (IDOK / IDCANCEL commands: the buttons, Return, Escape, the close box)
+// end it through OnOK / OnCancel unless a derived class handles them.
+// Modeless dialogs do not exist in this program and are not offered.
+#pragma once
+
+#include "CWnd.h"
+
+class CDialog : public CWnd {
+public:
+  explicit CDialog(UINT templateId, CWnd* parent = nullptr);
+  ~CDialog() override;
+
+  // Creates the window, sends WM_INITDIALOG, shows it, and runs the modal
+  // loop until EndDialog; the window is destroyed before returning. The
+  // owner (the parent, else the application's main window) is disabled
+  // meanwhile. Returns EndDialog's result, or -1 if the window could not be made.
+  virtual INT_PTR DoModal();
+  void EndDialog(int result);
+  virtual BOOL OnInitDialog();
+
+  // Unhandled commands go on to the application object.
+  BOOL OnCmdMsg(UINT id, int code) override;
+
+protected:
+  virtual void OnOK();
+  virtual void OnCancel();
+  LRESULT HandleInitDialog(WPARAM wParam, LPARAM lParam);
+
+  UINT m_nIDTemplate;
+  CWnd* m_pParentWnd;
+
+  DECLARE_MESSAGE_MAP()
+
+private:
+  HWND OwnerWindow() const;
+
+  bool m_bEnded = false;
+  int m_nModalResult = -1;
+};

@@ -1,0 +1,51 @@
+#include "CWinApp.h"
+
+#include <unistd.h>
+
+#include <string>
+
+#include "Module.h"
+#include "Resources.h"
+#include "WinUser.h"
+
+namespace {
+CWinApp* g_app = nullptr;
+
+std::string ExecutableName() {
+  const std::string folder = platform::ExecutableFolder();
+  char path[4096];
+  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) return "app";
+  const std::string full(path, static_cast<size_t>(n));
+  return full.size() > folder.size() + 1 ? full.substr(folder.size() + 1) : full;
+}
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
+  ON_COMMAND(ID_HELP, OnHelp)
+END_MESSAGE_MAP()
+
+CWinApp::CWinApp(LPCTSTR appName) : m_strAppName(appName ? CString(appName) : CString(ExecutableName())) {
+  m_pszAppName = m_strAppName;
+  g_app = this;
+}
+
+CWinApp::~CWinApp() {
+  if (g_app == this) g_app = nullptr;
+}
+
+BOOL CWinApp::InitApplication() { return TRUE; }
+BOOL CWinApp::InitInstance() { return TRUE; }
+
+int CWinApp::Run() { return ExitInstance(); }
+
+int CWinApp::ExitInstance() { return 0; }
+
+HICON CWinApp::LoadIcon(UINT resourceId) const { return ::LoadIcon(m_hInstance, resourceId); }
+
+BOOL CWinApp::Enable3dControls() { return TRUE; }
+
+void CWinApp::OnHelp() {}
+
+CWinApp* AfxGetApp() { return g_app; }
+CWnd* AfxGetMainWnd() { return g_app ? g_app->m_pMainWnd : nullptr; }

@@ -1,0 +1,48 @@
+// The core's private state shared by its own translation units: the live
+// windows, the posted-message queue, the running modal loops, the batch
+// of pending changes and the device contexts of paints in progress.
+// Not for backends or the program.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+#include "Backend.h"
+#include "DeviceContext.h"
+#include "Window.h"
+
+namespace platform {
+
+struct PostedMessage {
+  HWND window;
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+
+struct CoreState {
+  std::vector<std::unique_ptr<Window>> topLevels;  // owners of every window, oldest first
+  std::unordered_set<const Window*> live;          // top levels and controls
+  std::deque<PostedMessage> queue;
+  std::vector<ModalLoop*> loops;                   // innermost last
+  std::vector<Window*> dirty;                      // windows with pending changes
+  std::map<HWND, DeviceContext*> paints;           // WM_PAINT in progress
+  std::map<HWND, std::unique_ptr<DeviceContext>> strayPaints;  // BeginPaint outside PaintWindow
+};
+
+CoreState& Core();
+
+// The system menu of a new top level, and its grey states after a change of state.
+std::unique_ptr<Menu> BuildSystemMenu(Window& topLevel);
+void UpdateSystemMenu(Window& topLevel);
+
+// Control procedures (default handling per control kind).
+LRESULT ListViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Minimises or restores from inside the core (system command), telling the backend.
+void ChangeIconic(HWND topLevel, bool iconic);
+
+}  // namespace platform

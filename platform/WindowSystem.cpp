@@ -1,0 +1,216 @@
+// Message dispatch, the posted-message queue, modal loops, the batch of
+// changes the backend hears about, and the input calls of a backend.
+#include "WindowSystem.h"
+
+#include <algorithm>
+
+#include "CoreState.h"
+#include "Messages.h"
+
+namespace platform {
+
+CoreState& Core() {
+  static CoreState state;
+  return state;
+}
+
+bool IsWindow(HWND window) { return window && Core().live.count(window) != 0; }
+
+std::vector<HWND> TopLevelWindows() {
+  std::vector<HWND> result;
+  for (const auto& top : Core().topLevels) result.push_back(top.get());
+  return result;
+}
+
+LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!IsWindow(window)) return 0;
+  if (window->target) return window->target->WindowProc(message, wParam, lParam);
+  return DefWindowProc(window, message, wParam, lParam);
+}
+
+bool PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!IsWindow(window)) return false;
+  Core().queue.push_back({window, message, wParam, lParam});
+  if (Backend* backend = CurrentBackend()) backend->Wake();
+  return true;
+}
+
+// ---- Destruction ------------------------------------------------------------
+
+namespace {
+
+void Forget(CoreState& core, const Window* window) {
+  core.live.erase(window);
+  std::erase(core.dirty, window);
+  std::erase_if(core.queue, [window](const PostedMessage& m) { return m.window == window; });
+  core.paints.erase(const_cast<Window*>(window));
+  core.strayPaints.erase(const_cast<Window*>(window));
+}
+
+}  // namespace
+
+void DestroyWindow(HWND window) {
+  if (!IsWindow(window) || !window->IsTopLevel()) return;
+  CoreState& core = Core();
+  for (ModalLoop* loop : core.loops)
+    if (loop->Window() == window && !loop->Ended()) loop->End(-1);
+  SendMessage(window, WM_DESTROY);
+  for (const auto& child : window->children) SendMessage(child.get(), WM_DESTROY);
+  for (const auto& child : window->children) SendMessage(child.get(), WM_NCDESTROY);
+  SendMessage(window, WM_NCDESTROY);
+  if (Backend* backend = CurrentBackend()) backend->DestroyNative(*window);
+  for (const auto& child : window->children) Forget(core, child.get());
+  Forget(core, window);
+  for (const auto& other : core.topLevels)
+    if (other->owner == window) other->owner = nullptr;
+  std::erase_if(core.topLevels, [window](const std::unique_ptr<Window>& w) { return w.get() == window; });
+}
+
+// ---- Changes ----------------------------------------------------------------
+
+void MarkChanged(HWND window, unsigned changes) {
+  if (!IsWindow(window) || changes == 0) return;
+  Backend* backend = CurrentBackend();
+  if ((changes & kChangeRows) && !(window->pending & kChangeRows) && backend) backend->ListWillChange(*window);
+  if (window->pending == 0) Core().dirty.push_back(window);
+  window->pending |= changes;
+}
+
+void FlushChanges() {
+  CoreState& core = Core();
+  Backend* backend = CurrentBackend();
+  while (!core.dirty.empty()) {
+    std::vector<Window*> batch;
+    batch.swap(core.dirty);
+    for (Window* window : batch) {
+      if (!IsWindow(window)) continue;
+      const unsigned bits = window->pending;
+      window->pending = 0;
+      if (backend && bits) backend->Changed(*window, bits);
+    }
+  }
+}
+
+// ---- Modal loops and the queue ----------------------------------------------
+
+int RunModalLoop(HWND window) {
+  Backend* backend = CurrentBackend();
+  if (!backend || !IsWindow(window)) return -1;
+  ModalLoop loop(window);
+  CoreState& core = Core();
+  core.loops.push_back(&loop);
+  FlushChanges();
+  backend->RunModalLoop(loop);
+  core.loops.pop_back();
+  return loop.Result();
+}
+
+bool EndModalLoop(HWND window, int result) {
+  CoreState& core = Core();
+  for (auto it = core.loops.rbegin(); it != core.loops.rend(); ++it) {
+    if ((*it)->Window() == window && !(*it)->Ended()) {
+      (*it)->End(result);
+      if (Backend* backend = CurrentBackend()) backend->Wake();
+      return true;
+    }
+  }
+  return false;
+}
+
+int ModalDepth() { return static_cast<int>(Core().loops.size()); }
+
+bool HasPostedMessages() { return !Core().queue.empty(); }
+
+void DispatchPostedMessages() {
+  CoreState& core = Core();
+  while (!core.queue.empty()) {
+    if (!core.loops.empty() && core.loops.back()->Ended()) break;
+    const PostedMessage message = core.queue.front();
+    core.queue.pop_front();
+    SendMessage(message.window, message.message, message.wParam, message.lParam);
+    FlushChanges();
+  }
+  FlushChanges();
+}
+
+// ---- Input --------------------------------------------------------------------
+
+namespace {
+
+bool AcceptsInput(HWND window) {
+  if (!IsWindow(window) || !window->enabled) return false;
+  return !window->parent || window->parent->enabled;
+}
+
+HWND ButtonWithId(HWND topLevel, int id) {
+  Window* button = topLevel->FindChild(id);
+  return button && button->kind == WindowKind::PushButton ? button : nullptr;
+}
+
+HWND DefaultButton(HWND topLevel) {
+  for (const auto& child : topLevel->children)
+    if (child->defaultButton) return child.get();
+  return ButtonWithId(topLevel, IDOK);
+}
+
+}  // namespace
+
+void PostButtonClick(HWND button) {
+  if (!AcceptsInput(button) || button->IsTopLevel() || !button->visible) return;
+  PostMessage(button->parent, WM_COMMAND, MAKEWPARAM(static_cast<UINT>(button->id), BN_CLICKED),
+              reinterpret_cast<LPARAM>(button));
+}
+
+void PostSysCommand(HWND topLevel, UINT command) {
+  if (!AcceptsInput(topLevel)) return;
+  PostMessage(topLevel, WM_SYSCOMMAND, command, 0);
+}
+
+void PostCloseBox(HWND topLevel) { PostSysCommand(topLevel, SC_CLOSE); }
+
+void PostDialogKey(HWND topLevel, UINT virtualKey) {
+  if (!AcceptsInput(topLevel) || !topLevel->IsTopLevel()) return;
+  if (virtualKey == VK_ESCAPE) {
+    HWND cancel = ButtonWithId(topLevel, IDCANCEL);
+    if (cancel && !cancel->enabled) return;
+    PostMessage(topLevel, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(cancel));
+  } else if (virtualKey == VK_RETURN) {
+    HWND button = DefaultButton(topLevel);
+    if (button && !button->enabled) return;
+    const UINT id = button ? static_cast<UINT>(button->id) : static_cast<UINT>(IDOK);
+    PostMessage(topLevel, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+  }
+}
+
+// ---- Painting and state reported by the backend -------------------------------
+
+std::vector<DrawOp> PaintWindow(HWND topLevel) {
+  if (!IsWindow(topLevel)) return {};
+  DeviceContext dc(topLevel);
+  CoreState& core = Core();
+  core.paints[topLevel] = &dc;
+  SendMessage(topLevel, WM_PAINT);
+  if (IsWindow(topLevel)) core.paints.erase(topLevel);
+  return dc.Ops();
+}
+
+void SetIconic(HWND topLevel, bool iconic) {
+  if (!IsWindow(topLevel) || !topLevel->IsTopLevel() || topLevel->iconic == iconic) return;
+  topLevel->iconic = iconic;
+  UpdateSystemMenu(*topLevel);
+  MarkChanged(topLevel, kChangeMenu);
+}
+
+void ChangeIconic(HWND topLevel, bool iconic) {
+  if (!IsWindow(topLevel) || topLevel->iconic == iconic) return;
+  SetIconic(topLevel, iconic);
+  MarkChanged(topLevel, kChangeIconic);
+}
+
+void SetClientSize(HWND topLevel, int width, int height) {
+  if (!IsWindow(topLevel) || !topLevel->IsTopLevel()) return;
+  topLevel->rect.right = topLevel->rect.left + width;
+  topLevel->rect.bottom = topLevel->rect.top + height;
+}
+
+}  // namespace platform

@@ -1,0 +1,81 @@
+#include "HeadlessBackend.h"
+
+#include <cstring>
+
+#include "Messages.h"
+#include "WindowSystem.h"
+
+namespace platform {
+
+HeadlessBackend& HeadlessBackend::Then(Step step) {
+  m_steps.push_back(std::move(step));
+  return *this;
+}
+
+FontMetrics HeadlessBackend::MeasureFont(const char*, int pointSize, int, bool) {
+  // The metrics scale with the size from the measured 8 pt figures.
+  const double scale = pointSize > 0 ? pointSize / 8.0 : 1.0;
+  return {m_font.averageCharWidth * scale, m_font.height * scale};
+}
+
+int HeadlessBackend::SystemMetric(int index) {
+  switch (index) {
+    case SM_CXICON:
+    case SM_CYICON: return 32;
+    case SM_CXSMICON:
+    case SM_CYSMICON: return 16;
+    case SM_CXSCREEN: return 1024;
+    case SM_CYSCREEN: return 768;
+    default: return 0;
+  }
+}
+
+void HeadlessBackend::CreateNative(Window&) { ++m_alive; }
+void HeadlessBackend::DestroyNative(Window&) { --m_alive; }
+void HeadlessBackend::Changed(Window& window, unsigned changes) { m_changes.push_back({&window, changes}); }
+void HeadlessBackend::ListWillChange(Window&) { ++m_listWillChange; }
+
+void HeadlessBackend::RunModalLoop(const ModalLoop& loop) {
+  while (!loop.Ended()) {
+    DispatchPostedMessages();
+    if (loop.Ended()) break;
+    if (HasPostedMessages()) continue;
+    if (m_steps.empty()) {
+      m_ranOut = true;
+      EndModalLoop(loop.Window(), IDABORT);
+      break;
+    }
+    Step step = std::move(m_steps.front());
+    m_steps.pop_front();
+    step();
+  }
+}
+
+std::optional<std::string> HeadlessBackend::NextAnswer(std::deque<std::optional<std::string>>& answers) {
+  if (answers.empty()) {
+    ++m_unanswered;
+    return std::nullopt;
+  }
+  std::optional<std::string> answer = std::move(answers.front());
+  answers.pop_front();
+  return answer;
+}
+
+std::optional<std::string> HeadlessBackend::ChooseOpenFile(const OpenFileRequest& request) {
+  m_openRequests.push_back(request);
+  return NextAnswer(m_openAnswers);
+}
+
+std::optional<std::string> HeadlessBackend::ChooseFolder(const FolderRequest& request) {
+  m_folderRequests.push_back(request);
+  return NextAnswer(m_folderAnswers);
+}
+
+HWND FindTopLevel(const char* caption) {
+  const std::vector<HWND> tops = TopLevelWindows();
+  for (auto it = tops.rbegin(); it != tops.rend(); ++it)
+    if (!caption || (*it)->text == caption) return *it;
+  return nullptr;
+}
+
+}  // namespace platform

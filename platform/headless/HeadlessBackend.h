@@ -1,0 +1,89 @@
+// The headless backend: the core's dispatch with no display, for tests.
+//
+// Supports: top levels and controls as the core models them (nothing is
+// drawn), posted messages and nested modal loops, the two choosers
+// answered from scripted queues, fixed font and system metrics (Arial-like
+// 6 x 13 px at 8 pt, 32 px icons), and a record of the change batches the
+// core sent.
+// Does not: draw, move or size windows, keep focus, or read a keyboard;
+// tests inject input through the core's input calls (WindowSystem.h).
+//
+// Scripting: a test queues steps with Then(); whenever the innermost modal
+// loop has drained its messages and is still running, the next step runs
+// inside it (so a step can look at a nested dialog and close it). A loop
+// with nothing left to run is ended with IDABORT and ScriptRanOut() turns
+// true, so a wrong script fails instead of hanging.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Backend.h"
+
+namespace platform {
+
+class HeadlessBackend : public Backend {
+public:
+  using Step = std::function<void()>;
+  struct ChangeRecord {
+    HWND window;
+    unsigned changes;
+  };
+
+  // ---- Script -------------------------------------------------------------
+  HeadlessBackend& Then(Step step);
+  void AnswerOpenFile(const std::string& path) { m_openAnswers.emplace_back(path); }
+  void CancelOpenFile() { m_openAnswers.emplace_back(std::nullopt); }
+  // An empty path stands for an item outside the file system.
+  void AnswerFolder(const std::string& path) { m_folderAnswers.emplace_back(path); }
+  void CancelFolder() { m_folderAnswers.emplace_back(std::nullopt); }
+  void SetFontMetrics(const FontMetrics& metrics) { m_font = metrics; }
+
+  // ---- What happened --------------------------------------------------------
+  const std::vector<OpenFileRequest>& OpenFileRequests() const { return m_openRequests; }
+  const std::vector<FolderRequest>& FolderRequests() const { return m_folderRequests; }
+  // Choosers shown with no scripted answer left (answered as cancelled).
+  int UnansweredChoosers() const { return m_unanswered; }
+  const std::vector<ChangeRecord>& Changes() const { return m_changes; }
+  int ListWillChangeCalls() const { return m_listWillChange; }
+  int NativeWindowsAlive() const { return m_alive; }
+  bool ScriptRanOut() const { return m_ranOut; }
+  // Steps queued and not yet run.
+  size_t PendingSteps() const { return m_steps.size(); }
+
+  // ---- Backend --------------------------------------------------------------
+  const char* Name() const override { return "headless"; }
+  FontMetrics MeasureFont(const char* face, int pointSize, int weight, bool italic) override;
+  int SystemMetric(int index) override;
+  void CreateNative(Window& topLevel) override;
+  void DestroyNative(Window& topLevel) override;
+  void Changed(Window& window, unsigned changes) override;
+  void ListWillChange(Window& listView) override;
+  void RunModalLoop(const ModalLoop& loop) override;
+  void Wake() override {}
+  std::optional<std::string> ChooseOpenFile(const OpenFileRequest& request) override;
+  std::optional<std::string> ChooseFolder(const FolderRequest& request) override;
+
+private:
+  std::optional<std::string> NextAnswer(std::deque<std::optional<std::string>>& answers);
+
+  std::deque<Step> m_steps;
+  std::deque<std::optional<std::string>> m_openAnswers;
+  std::deque<std::optional<std::string>> m_folderAnswers;
+  std::vector<OpenFileRequest> m_openRequests;
+  std::vector<FolderRequest> m_folderRequests;
+  std::vector<ChangeRecord> m_changes;
+  FontMetrics m_font{6.0, 13.0};
+  int m_unanswered = 0;
+  int m_listWillChange = 0;
+  int m_alive = 0;
+  bool m_ranOut = false;
+};
+
+// The newest live top level with this caption (or any caption when null), or null.
+HWND FindTopLevel(const char* caption = nullptr);
+
+}  // namespace platform
