@@ -1,0 +1,48 @@
+// Archive-wide choices: format, defaults for entries, volume splitting, the
+// recognise-only features (written as flags and blocks) and damage knobs.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "Entry.h"
+
+namespace rarwriter {
+
+enum class VolumeNaming {
+  Parts,  // name.part1.rar, name.part2.rar ... (RAR4 sets MHD_NEWNUMBERING)
+  Old,    // name.rar, name.r00, name.r01 ...
+};
+
+struct ArchiveOptions {
+  Format format = Format::Rar5;
+  Host host = Host::Unix;
+  uint32_t mtime = 1700000000;
+  HashKind hash = HashKind::Crc32;
+  char rar4Separator = '\\';
+
+  // Volumes: 0 = one archive. Otherwise no volume grows past volumeSize bytes
+  // (except when a single header does not fit into an empty volume).
+  uint64_t volumeSize = 0;
+  VolumeNaming naming = VolumeNaming::Parts;
+  int partDigits = 1;
+
+  // Recognise-only features.
+  bool solid = false;
+  bool locked = false;
+  bool encryptedHeaders = false;  // RAR4 flag 0x0080 / RAR5 type-4 header; later headers are noise
+  bool recoveryRecord = false;    // flag + "RR" block at the end of each volume
+  bool quickOpen = false;         // RAR5 "QO" block + locator; RAR4 "QO" subblock
+  std::optional<std::string> comment;     // "CMT" service block after the main header
+  std::optional<std::string> oldComment;  // RAR4: RAR 2.x comment inside the main header
+  uint64_t sfxSize = 0;                   // junk bytes before the signature
+
+  // Damage.
+  bool endBlock = true;                   // false: archive just stops after the last entry
+  std::optional<uint64_t> truncateAt;     // cut the (last) file at this length
+  bool nextVolumeIsSelf = false;          // last volume says "more follows"; next name links to it
+  uint64_t seed = 1;                      // for salts and random "encrypted" bytes
+};
+
+}  // namespace rarwriter

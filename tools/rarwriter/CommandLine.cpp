@@ -1,0 +1,365 @@
+// tamblo-rarwriter command line
+//
+//   tamblo-rarwriter [OPTIONS] OUT.rar [SPEC...]
+//
+// SPEC = KIND[+MOD...]:NAME[=VALUE]   (split at the first ':' and the first '=')
+//   file:NAME=TEXT        file holding TEXT        file:NAME         empty file
+//   file:NAME=@PATH       file holding PATH's bytes
+//   dir:NAME              directory
+//   big:NAME=SIZE         SIZE zero bytes written as a hole (K/M/G/T suffixes: 5G)
+//   symlink:NAME=TARGET   Unix symlink (RAR4: S_IFLNK + target as data)
+//   winlink:NAME=TARGET   junction:NAME=TARGET   hardlink:NAME=TARGET   copy:NAME=TARGET
+//                         RAR5 redirections (types 2, 3, 4, 5)
+//   service:NAME=TEXT     service block / RAR4 subblock, e.g. service:CMT=hello
+//   raw:HEX               bytes as they are at this point, e.g. raw:deadbeef
+// MOD (entry modifiers)
+//   x                C escapes in NAME and VALUE: \n \t \r \0 \\ \xHH
+//   host=unix|windows  mode=OCTAL (st_mode)  attr=N  mtime=N
+//   enc=auto|utf8|raw|compact   (RAR4 name encoding)   rawname (no '/' -> '\')
+//   hash=crc|blake2|both   encrypted   solid   nosolid   dirlink (redirection to a dir)
+//   unp=N  pack=N  hsize=N  crc=HEX   declared unpacked/packed/header size, data CRC
+//   badcrc  badhcrc  cont   wrong data CRC, wrong header CRC, "continues in next volume"
+// OPTIONS
+//   --rar4 | --rar5            format (default --rar5)
+//   --host unix|windows        default host (unix)      --mtime N   default mtime (1700000000)
+//   --blake2 | --blake2-crc    RAR5: BLAKE2sp instead of / besides CRC32
+//   --volume-size SIZE         split into volumes of at most SIZE bytes
+//   --old-naming               x.rar, x.r00, x.r01... instead of x.part1.rar...
+//   --part-digits N            width of N in x.partN.rar (1)
+//   --solid --locked --encrypted-headers --recovery --quick-open
+//   --comment TEXT             "CMT" service block       --old-comment TEXT  RAR4 main-header comment
+//   --sfx N                    N junk bytes before the signature
+//   --no-end                   no end-of-archive block   --truncate N   cut the (last) file at N bytes
+//   --self-next-volume         last volume claims a successor; that name links to itself
+//   --forward-slash            RAR4: keep '/' as the separator
+//   --seed N                   noise seed (salts, "encrypted" bytes)
+//   --services N               N tiny "XX" service blocks after everything else
+//   --generate N [--folders F] [--file-size B] [--no-dir-entries]
+//                              N files "dossier-é-07/fichier-ü-00042.txt" of B bytes
+//   --print-volumes            print the files written, one per line
+// Numbers take 0x/0 prefixes. Exit status: 0 done, 1 write error, 2 bad command line.
+#include "CommandLine.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+namespace rarwriter {
+
+const char* const kUsage =
+    "usage: tamblo-rarwriter [OPTIONS] OUT.rar [SPEC...]\n"
+    "SPEC = KIND[+MOD...]:NAME[=VALUE]\n"
+    "  file:NAME=TEXT | file:NAME=@PATH | file:NAME   dir:NAME   big:NAME=SIZE (hole)\n"
+    "  symlink:NAME=TARGET  winlink:  junction:  hardlink:  copy:  (RAR5 redirections)\n"
+    "  service:NAME=TEXT (CMT, RR, QO...)   raw:HEX (bytes as they are)\n"
+    "MOD: x (C escapes) host=unix|windows mode=OCTAL attr=N mtime=N\n"
+    "     enc=auto|utf8|raw|compact rawname hash=crc|blake2|both encrypted solid nosolid dirlink\n"
+    "     unp=N pack=N hsize=N crc=HEX badcrc badhcrc cont\n"
+    "OPTIONS: --rar4|--rar5 --host unix|windows --mtime N --blake2 --blake2-crc\n"
+    "  --volume-size SIZE --old-naming --part-digits N\n"
+    "  --solid --locked --encrypted-headers --recovery --quick-open\n"
+    "  --comment TEXT --old-comment TEXT --sfx N --no-end --truncate N --self-next-volume\n"
+    "  --forward-slash --seed N --services N --print-volumes\n"
+    "  --generate N [--folders F] [--file-size B] [--no-dir-entries]\n"
+    "SIZE/N: decimal, 0x hex or 0 octal; SIZE also K, M, G, T (powers of 1024).\n";
+
+namespace {
+
+bool ParseNumber(const std::string& text, uint64_t& value, int base = 0) {
+  if (text.empty()) return false;
+  errno = 0;
+  char* end = nullptr;
+  value = std::strtoull(text.c_str(), &end, base);
+  uint64_t scale = 1;
+  if (*end != '\0' && end[1] == '\0') {
+    static const std::map<char, uint64_t> kSuffixes{
+        {'K', 1ull << 10}, {'M', 1ull << 20}, {'G', 1ull << 30}, {'T', 1ull << 40}};
+    const auto it = kSuffixes.find(*end);
+    if (it == kSuffixes.end()) return false;
+    scale = it->second;
+    ++end;
+  }
+  value *= scale;
+  return errno == 0 && *end == '\0' && text[0] != '-';
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool ParseHex(const std::string& hex, std::string& out) {
+  if (hex.size() % 2) return false;
+  out.clear();
+  for (size_t i = 0; i < hex.size(); i += 2) {
+    const int hi = HexDigit(hex[i]), lo = HexDigit(hex[i + 1]);
+    if (hi < 0 || lo < 0) return false;
+    out.push_back(static_cast<char>(hi << 4 | lo));
+  }
+  return true;
+}
+
+bool Unescape(const std::string& in, std::string& out) {
+  out.clear();
+  for (size_t i = 0; i < in.size(); ++i) {
+    if (in[i] != '\\') {
+      out.push_back(in[i]);
+      continue;
+    }
+    if (++i == in.size()) return false;
+    switch (in[i]) {
+      case 'n': out.push_back('\n'); break;
+      case 't': out.push_back('\t'); break;
+      case 'r': out.push_back('\r'); break;
+      case '0': out.push_back('\0'); break;
+      case '\\': out.push_back('\\'); break;
+      case 'x': {
+        std::string byte;
+        if (i + 2 >= in.size()) return false;
+        if (!ParseHex(in.substr(i + 1, 2), byte)) return false;
+        out += byte;
+        i += 2;
+        break;
+      }
+      default: return false;
+    }
+  }
+  return true;
+}
+
+bool ParseHost(const std::string& text, Host& host) {
+  if (text == "unix") return host = Host::Unix, true;
+  if (text == "windows" || text == "win") return host = Host::Windows, true;
+  return false;
+}
+
+bool ReadFile(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+class SpecParser {
+ public:
+  explicit SpecParser(std::string& error) : m_error(error) {}
+
+  bool Parse(const std::string& spec, Item& item) {
+    m_escapes = false;
+    const size_t colon = spec.find(':');
+    if (colon == std::string::npos) return Fail("SPEC without ':': " + spec);
+    std::vector<std::string> head;
+    size_t start = 0;
+    const std::string kinds = spec.substr(0, colon);
+    for (size_t plus; (plus = kinds.find('+', start)) != std::string::npos; start = plus + 1)
+      head.push_back(kinds.substr(start, plus - start));
+    head.push_back(kinds.substr(start));
+    const std::string& kind = head[0];
+    const std::string rest = spec.substr(colon + 1);
+
+    if (kind == "raw") {
+      item.kind = Item::Kind::Raw;
+      return ParseHex(rest, item.raw) || Fail("raw: wants hex bytes: " + rest);
+    }
+    std::string name = rest, value;
+    bool hasValue = false;
+    if (kind != "dir") {
+      const size_t eq = rest.find('=');
+      if (eq != std::string::npos) name = rest.substr(0, eq), value = rest.substr(eq + 1), hasValue = true;
+    }
+    Entry& e = item.entry;
+    for (size_t i = 1; i < head.size(); ++i)
+      if (!Modifier(head[i], e)) return false;
+    if (m_escapes && (!Unescape(name, name) || !Unescape(value, value)))
+      return Fail("bad escape in: " + spec);
+    e.name = name;
+
+    if (kind == "file") {
+      if (hasValue && !value.empty() && value[0] == '@') {
+        if (!ReadFile(value.substr(1), e.data)) return Fail("cannot read " + value.substr(1));
+      } else {
+        e.data = value;
+      }
+      return true;
+    }
+    if (kind == "dir") return e.type = EntryType::Directory, true;
+    if (kind == "big") {
+      return (ParseNumber(value, e.zeroSize) && e.zeroSize > 0) || Fail("big: wants a size: " + spec);
+    }
+    if (kind == "service") {
+      item.kind = Item::Kind::Service;
+      item.service = {name, value, e.forced};
+      return true;
+    }
+    static const std::map<std::string, EntryType> kLinks{
+        {"symlink", EntryType::UnixSymlink}, {"winlink", EntryType::WindowsSymlink},
+        {"junction", EntryType::Junction},   {"hardlink", EntryType::HardLink},
+        {"copy", EntryType::FileCopy}};
+    const auto link = kLinks.find(kind);
+    if (link == kLinks.end()) return Fail("unknown SPEC kind: " + kind);
+    e.type = link->second;
+    e.linkTarget = value;
+    return true;
+  }
+
+ private:
+  bool Fail(std::string message) {
+    m_error = std::move(message);
+    return false;
+  }
+
+  bool Number(const std::string& value, uint64_t& out, int base = 0) {
+    return ParseNumber(value, out, base) || Fail("bad number: " + value);
+  }
+
+  bool Modifier(const std::string& mod, Entry& e) {
+    const size_t eq = mod.find('=');
+    const std::string key = mod.substr(0, eq);
+    const std::string value = eq == std::string::npos ? std::string() : mod.substr(eq + 1);
+    uint64_t n = 0;
+    Forced& f = e.forced;
+    if (key == "x") return m_escapes = true;
+    if (key == "rawname") return e.rawName = true;
+    if (key == "encrypted") return e.encrypted = true;
+    if (key == "solid") return e.solid = true, true;
+    if (key == "nosolid") return e.solid = false, true;
+    if (key == "dirlink") return e.linkToDirectory = true;
+    if (key == "badcrc") return f.badDataCrc = true;
+    if (key == "badhcrc") return f.badHeaderCrc = true;
+    if (key == "cont") return f.continuesInNext = true;
+    if (key == "host") {
+      Host host;
+      if (!ParseHost(value, host)) return Fail("bad host: " + value);
+      return e.host = host, true;
+    }
+    if (key == "mode" || key == "attr") {
+      if (!Number(value, n, key == "mode" ? 8 : 0)) return false;
+      return e.attributes = static_cast<uint32_t>(n), true;
+    }
+    if (key == "mtime") return Number(value, n) && (e.mtime = static_cast<uint32_t>(n), true);
+    if (key == "unp") return Number(value, n) && (f.unpackedSize = n, true);
+    if (key == "pack") return Number(value, n) && (f.packedSize = n, true);
+    if (key == "hsize") return Number(value, n) && (f.headerSize = n, true);
+    if (key == "crc") return Number(value, n, 16) && (f.dataCrc = static_cast<uint32_t>(n), true);
+    if (key == "enc") {
+      static const std::map<std::string, NameEncoding> kEnc{{"auto", NameEncoding::Auto},
+          {"utf8", NameEncoding::Utf8}, {"raw", NameEncoding::Raw}, {"compact", NameEncoding::Compact}};
+      const auto it = kEnc.find(value);
+      if (it == kEnc.end()) return Fail("bad enc: " + value);
+      return e.nameEncoding = it->second, true;
+    }
+    if (key == "hash") {
+      static const std::map<std::string, HashKind> kHash{
+          {"crc", HashKind::Crc32}, {"blake2", HashKind::Blake2sp}, {"both", HashKind::Both}};
+      const auto it = kHash.find(value);
+      if (it == kHash.end()) return Fail("bad hash: " + value);
+      return e.hash = it->second, true;
+    }
+    return Fail("unknown modifier: " + mod);
+  }
+
+  std::string& m_error;
+  bool m_escapes = false;
+};
+
+// Options taking no value: what each one sets.
+bool FlagOption(const std::string& a, Job& job) {
+  ArchiveOptions& o = job.options;
+  static const std::map<std::string, bool ArchiveOptions::*> kFlags{
+      {"--solid", &ArchiveOptions::solid},
+      {"--locked", &ArchiveOptions::locked},
+      {"--encrypted-headers", &ArchiveOptions::encryptedHeaders},
+      {"--recovery", &ArchiveOptions::recoveryRecord},
+      {"--quick-open", &ArchiveOptions::quickOpen},
+      {"--self-next-volume", &ArchiveOptions::nextVolumeIsSelf}};
+  if (const auto it = kFlags.find(a); it != kFlags.end()) return o.*(it->second) = true, true;
+  if (a == "--rar4") return o.format = Format::Rar4, true;
+  if (a == "--rar5") return o.format = Format::Rar5, true;
+  if (a == "--blake2") return o.hash = HashKind::Blake2sp, true;
+  if (a == "--blake2-crc") return o.hash = HashKind::Both, true;
+  if (a == "--old-naming") return o.naming = VolumeNaming::Old, true;
+  if (a == "--no-end") return o.endBlock = false, true;
+  if (a == "--forward-slash") return o.rar4Separator = '/', true;
+  if (a == "--print-volumes") return job.printVolumes = true;
+  if (a == "--help") return job.help = true;
+  if (a == "--no-dir-entries") {
+    if (!job.tree) job.tree.emplace();
+    return job.tree->directoryEntries = false, true;
+  }
+  return false;
+}
+
+// Options taking a value.
+bool ValueOption(const std::string& a, const std::string& v, Job& job, std::string& error) {
+  ArchiveOptions& o = job.options;
+  uint64_t n = 0;
+  auto number = [&](uint64_t& out) {
+    if (ParseNumber(v, out)) return true;
+    error = "bad number for " + a + ": " + v;
+    return false;
+  };
+  auto tree = [&]() -> TreeShape& {
+    if (!job.tree) job.tree.emplace();
+    return *job.tree;
+  };
+  if (a == "--host") return ParseHost(v, o.host) || (error = "bad host: " + v, false);
+  if (a == "--comment") return o.comment = v, true;
+  if (a == "--old-comment") return o.oldComment = v, true;
+  if (a == "--mtime") return number(n) && (o.mtime = static_cast<uint32_t>(n), true);
+  if (a == "--volume-size") return number(o.volumeSize);
+  if (a == "--part-digits") return number(n) && (o.partDigits = static_cast<int>(n), true);
+  if (a == "--sfx") return number(o.sfxSize);
+  if (a == "--truncate") return number(n) && (o.truncateAt = n, true);
+  if (a == "--seed") return number(o.seed);
+  if (a == "--services") return number(job.serviceBlocks);
+  if (a == "--generate") return number(tree().files);
+  if (a == "--folders") return number(tree().folders);
+  if (a == "--file-size") return number(tree().fileSize);
+  error = "unknown option: " + a;
+  return false;
+}
+
+}  // namespace
+
+std::optional<Job> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
+  Job job;
+  std::vector<std::string> positional;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--") {  // everything after is positional, even "--x"
+      positional.insert(positional.end(), args.begin() + static_cast<long>(i) + 1, args.end());
+      break;
+    }
+    if (a.compare(0, 2, "--") != 0) {
+      positional.push_back(a);
+      continue;
+    }
+    if (FlagOption(a, job)) {
+      if (job.help) return job;
+      continue;
+    }
+    if (i + 1 >= args.size()) {
+      error = "missing value for " + a;
+      return std::nullopt;
+    }
+    if (!ValueOption(a, args[++i], job, error)) return std::nullopt;
+  }
+  if (positional.empty()) {
+    error = "no output archive given";
+    return std::nullopt;
+  }
+  job.output = positional[0];
+  SpecParser parser(error);
+  for (size_t i = 1; i < positional.size(); ++i) {
+    Item item;
+    if (!parser.Parse(positional[i], item)) return std::nullopt;
+    job.items.push_back(std::move(item));
+  }
+  return job;
+}
+
+}  // namespace rarwriter

@@ -1,0 +1,78 @@
+// What one archive entry or service block looks like to the writer: the honest
+// fields, and (in Forced) the lies a hostile or damaged archive tells.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace rarwriter {
+
+enum class Format { Rar4, Rar5 };
+enum class Host { Unix, Windows };
+
+enum class EntryType {
+  File,
+  Directory,
+  UnixSymlink,     // RAR4: S_IFLNK mode, target as data; RAR5: redirection record type 1
+  WindowsSymlink,  // RAR5 only (redirection type 2)
+  Junction,        // RAR5 only (redirection type 3)
+  HardLink,        // RAR5 only (redirection type 4), target = name of an earlier entry
+  FileCopy,        // RAR5 only (redirection type 5)
+};
+
+// How a RAR4 name is stored (RAR5 names are always UTF-8).
+enum class NameEncoding {
+  Auto,     // plain bytes if all ASCII, else Utf8
+  Utf8,     // LHD_UNICODE (0x0200) with plain UTF-8 and no NUL
+  Raw,      // bytes exactly as given, no flag (e.g. CP437 or invalid UTF-8)
+  Compact,  // LHD_UNICODE, "ascii NUL compact-UTF-16" form of RAR 3.x
+};
+
+enum class HashKind { Crc32, Blake2sp, Both };  // Blake2sp: RAR5 only
+
+// Values written in place of the true ones. Unset = the truth.
+struct Forced {
+  std::optional<uint64_t> unpackedSize;  // declared unpacked size
+  std::optional<uint64_t> packedSize;    // declared packed/data size (data written is unchanged)
+  std::optional<uint64_t> headerSize;    // RAR4 HEAD_SIZE (16 bit) / RAR5 header size vint
+  std::optional<uint32_t> dataCrc;       // declared data CRC32
+  bool badHeaderCrc = false;             // flip bits of the header CRC
+  bool badDataCrc = false;               // flip bits of the true data CRC
+  bool continuesInNext = false;          // claim the data goes on in the next volume
+};
+
+struct Entry {
+  EntryType type = EntryType::File;
+  std::string name;         // UTF-8, '/' separated (RAR4 turns '/' into '\' unless rawName)
+  std::string data;         // stored bytes of a File
+  uint64_t zeroSize = 0;    // File whose data is this many zeros, written as a hole
+  std::string linkTarget;   // for links and copies
+  bool linkToDirectory = false;  // RAR5 redirection flag 0x0001
+  std::optional<Host> host;            // default: the archive's
+  std::optional<uint32_t> attributes;  // st_mode (Unix) or FILE_ATTRIBUTE bits (Windows)
+  std::optional<uint32_t> mtime;       // Unix seconds, default: the archive's
+  NameEncoding nameEncoding = NameEncoding::Auto;
+  bool rawName = false;     // keep the name's bytes, separators included, untouched
+  std::optional<HashKind> hash;        // default: the archive's
+  bool encrypted = false;   // data flagged encrypted and replaced by random bytes
+  std::optional<bool> solid;           // default: archive solid and not the first file
+  Forced forced;
+
+  uint64_t Size() const { return zeroSize != 0 ? zeroSize : data.size(); }
+
+  static Entry File(std::string name, std::string data);
+  static Entry Zeros(std::string name, uint64_t size);
+  static Entry Directory(std::string name);
+  static Entry Symlink(std::string name, std::string target);
+  static Entry HardLink(std::string name, std::string target);
+};
+
+// A service block: RAR5 type-3 header / RAR4 0x7A subblock ("CMT", "RR", "QO", "ACL", ...).
+struct ServiceBlock {
+  std::string name;
+  std::string data;
+  Forced forced;
+};
+
+}  // namespace rarwriter

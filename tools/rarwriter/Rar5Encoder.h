@@ -1,0 +1,34 @@
+// RAR 5.0 blocks: CRC32, vint size, type, flags, fields, extra records.
+#pragma once
+
+#include "FormatEncoder.h"
+
+namespace rarwriter {
+
+class Rar5Encoder final : public FormatEncoder {
+ public:
+  Rar5Encoder(const ArchiveOptions& options, Random& random)
+      : m_options(options), m_random(random) {}
+
+  std::string Signature() const override;
+  std::string EncryptionHeader() const override;
+  std::string MainHeader(const VolumeInfo& volume, uint64_t quickOpenOffset,
+                         uint64_t recoveryOffset) const override;
+  bool FileHeader(const Entry& entry, const DataPart& part, std::string& out,
+                  std::string& error) const override;
+  bool ServiceHeader(const ServiceBlock& block, const DataPart& part, std::string& out,
+                     std::string& error) const override;
+  std::string EndHeader(const VolumeInfo& volume, bool lastVolume,
+                        uint32_t volumeCrc) const override;
+  std::string Conceal(std::string_view header) const override;
+  size_t ConcealedSize(size_t headerSize) const override;
+  bool ConcealsMainHeader() const override { return true; }
+
+ private:
+  std::string ExtraRecords(const Entry& entry, const DataPart& part) const;
+
+  const ArchiveOptions& m_options;
+  Random& m_random;
+};
+
+}  // namespace rarwriter

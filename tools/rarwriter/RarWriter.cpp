@@ -1,0 +1,291 @@
+#include "RarWriter.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "Checksum.h"
+#include "EntryDefaults.h"
+#include "FormatEncoder.h"
+#include "OutputFile.h"
+#include "Rar4Encoder.h"
+#include "Rar5Encoder.h"
+#include "Random.h"
+#include "VolumeNames.h"
+
+namespace rarwriter {
+
+// The bytes behind one data area: real bytes, or a run of zeros left as a hole.
+struct RarWriter::Content {
+  std::string_view bytes;
+  uint64_t zeros = 0;
+
+  uint64_t Size() const { return zeros != 0 ? zeros : bytes.size(); }
+  uint32_t Crc(uint64_t offset, uint64_t length) const {
+    return zeros != 0 ? Crc32OfZeros(length) : Crc32(bytes.substr(offset, length));
+  }
+  Blake2Digest Blake2(uint64_t offset, uint64_t length) const {
+    Blake2sp hash;
+    if (zeros != 0)
+      hash.UpdateZeros(length);
+    else
+      hash.Update(bytes.substr(offset, length));
+    return hash.Final();
+  }
+};
+
+namespace {
+constexpr size_t kRecoveryDataSize = 64;
+}
+
+RarWriter::RarWriter() : m_file(std::make_unique<OutputFile>()) {}
+
+RarWriter::~RarWriter() {
+  if (m_file->IsOpen()) Close();
+}
+
+bool RarWriter::Fail(std::string message) {
+  m_error = std::move(message);
+  return false;
+}
+
+bool RarWriter::IsVolumeSet() const {
+  return m_options.volumeSize > 0 || m_options.nextVolumeIsSelf;
+}
+
+uint64_t RarWriter::Offset() const { return m_file->Position(); }
+
+bool RarWriter::Open(const std::string& path, const ArchiveOptions& options) {
+  if (m_file->IsOpen()) return Fail("an archive is already open");
+  m_options = options;
+  m_path = path;
+  m_random = std::make_unique<Random>(options.seed);
+  if (options.format == Format::Rar5)
+    m_encoder = std::make_unique<Rar5Encoder>(m_options, *m_random);
+  else
+    m_encoder = std::make_unique<Rar4Encoder>(m_options, *m_random);
+  m_volumePaths.clear();
+  m_filesWritten = 0;
+  m_error.clear();
+  m_trailerSize = TrailerSize();
+  return OpenVolume(0);
+}
+
+uint64_t RarWriter::TrailerSize() {
+  uint64_t size = 0;
+  std::string header, ignored;
+  DataPart part;
+  if (m_options.quickOpen && m_encoder->ServiceHeader({"QO", {}, {}}, part, header, ignored))
+    size += OnDiskSize(header);
+  part.packedSize = part.unpackedSize = kRecoveryDataSize;
+  if (m_options.recoveryRecord && m_encoder->ServiceHeader({"RR", {}, {}}, part, header, ignored))
+    size += OnDiskSize(header) + kRecoveryDataSize;
+  return size + OnDiskSize(m_encoder->EndHeader({IsVolumeSet(), 1}, false, 0));
+}
+
+size_t RarWriter::OnDiskSize(const std::string& header) const {
+  return m_options.encryptedHeaders ? m_encoder->ConcealedSize(header.size()) : header.size();
+}
+
+bool RarWriter::WriteHeader(const std::string& header, bool isMain) {
+  const bool conceal = m_options.encryptedHeaders && (!isMain || m_encoder->ConcealsMainHeader());
+  if (!m_file->Write(conceal ? m_encoder->Conceal(header) : header)) return Fail(m_file->Error());
+  return true;
+}
+
+bool RarWriter::OpenVolume(unsigned index) {
+  const std::string path =
+      IsVolumeSet() ? VolumePath(VolumeBase(m_path), m_options.naming, m_options.partDigits, index)
+                    : m_path;
+  if (!m_file->Open(path, m_error)) return false;
+  m_volumePaths.push_back(path);
+  m_volumeIndex = index;
+  m_volumeHasEntries = false;
+  if (index == 0 && m_options.sfxSize > 0) {
+    std::string stub = "MZ" + m_random->Bytes(m_options.sfxSize);
+    stub.resize(m_options.sfxSize);
+    if (!m_file->Write(stub)) return Fail(m_file->Error());
+  }
+  if (!m_file->Write(m_encoder->Signature())) return Fail(m_file->Error());
+  if (m_options.encryptedHeaders && !WriteHeader(m_encoder->EncryptionHeader(), true))
+    return false;
+  m_mainOffset = m_file->Position();
+  if (!WriteHeader(m_encoder->MainHeader({IsVolumeSet(), index}, 0, 0), true)) return false;
+  if (index == 0 && m_options.comment && !WriteService({"CMT", *m_options.comment, {}}))
+    return false;
+  return true;
+}
+
+bool RarWriter::WriteTrailers() {
+  uint64_t quickOpen = 0, recovery = 0;
+  if (m_options.quickOpen) {
+    quickOpen = m_file->Position() - m_mainOffset;
+    if (!WriteService({"QO", {}, {}})) return false;
+  }
+  if (m_options.recoveryRecord) {
+    recovery = m_file->Position() - m_mainOffset;
+    const std::string data = m_random->Bytes(kRecoveryDataSize);
+    if (!WriteService({"RR", data, {}})) return false;
+  }
+  const bool locator = m_options.format == Format::Rar5 && !m_options.encryptedHeaders &&
+                       (m_options.quickOpen || m_options.recoveryRecord);
+  if (locator &&
+      !m_file->Patch(m_mainOffset,
+                     m_encoder->MainHeader({IsVolumeSet(), m_volumeIndex}, quickOpen, recovery)))
+    return Fail(m_file->Error());
+  return true;
+}
+
+bool RarWriter::CloseVolume(bool last) {
+  m_inTrailer = true;  // trailers have their room reserved: never split them
+  bool ok = WriteTrailers();
+  m_inTrailer = false;
+  if (ok && (!last || m_options.endBlock)) {
+    const bool lastVolume = last && !m_options.nextVolumeIsSelf;
+    ok = WriteHeader(m_encoder->EndHeader({IsVolumeSet(), m_volumeIndex}, lastVolume,
+                                          m_file->Crc()));
+  }
+  std::string closeError;
+  if (!m_file->Close(closeError) && ok) return Fail(closeError);
+  return ok;
+}
+
+bool RarWriter::NextVolume() { return CloseVolume(false) && OpenVolume(m_volumeIndex + 1); }
+
+bool RarWriter::WriteData(const Content& content, uint64_t offset, uint64_t length) {
+  const bool ok = content.zeros != 0 ? m_file->Skip(length)
+                                     : m_file->Write(content.bytes.substr(offset, length));
+  return ok || Fail(m_file->Error());
+}
+
+template <class HeaderFn>
+bool RarWriter::WriteSplit(const Content& content, const DataPart& whole, HeaderFn header) {
+  const uint64_t total = content.Size();
+  uint64_t offset = 0;
+  bool first = true;
+  for (;;) {
+    DataPart part = whole;
+    part.packedSize = total - offset;
+    part.fromPrevious = !first;
+    std::string h;
+    if (!header(part, h)) return false;
+    const uint64_t limit = m_inTrailer ? 0 : m_options.volumeSize;
+    const uint64_t used = m_file->Position() + OnDiskSize(h) + m_trailerSize;
+    if (limit > 0 && used + part.packedSize > limit) {
+      uint64_t room = used < limit ? limit - used : 0;
+      if (room == 0 && m_volumeHasEntries) {
+        if (!NextVolume()) return false;
+        continue;
+      }
+      if (room == 0) room = 1;  // an empty volume always takes something: progress
+      if (room < part.packedSize) {
+        // Non-last parts carry the CRC (and hash) of their own piece.
+        part.packedSize = room;
+        part.toNext = true;
+        part.crc = content.Crc(offset, room);
+        if (whole.blake2) part.blake2 = content.Blake2(offset, room);
+        if (!header(part, h)) return false;
+      }
+    }
+    if (!WriteHeader(h) || !WriteData(content, offset, part.packedSize)) return false;
+    m_volumeHasEntries = true;
+    offset += part.packedSize;
+    if (!part.toNext) return true;
+    if (!NextVolume()) return false;
+    first = false;
+  }
+}
+
+bool RarWriter::Add(const Entry& entry) {
+  if (!m_file->IsOpen()) return Fail("no archive is open");
+  const bool rar4 = m_options.format == Format::Rar4;
+  if (rar4 && IsLink(entry.type) && entry.type != EntryType::UnixSymlink)
+    return Fail("RAR4 has no hard links, copies, junctions or Windows symlinks: " + entry.name);
+
+  Content plain;
+  if (entry.type == EntryType::File) {
+    if (entry.zeroSize != 0)
+      plain.zeros = entry.zeroSize;
+    else
+      plain.bytes = entry.data;
+  } else if (rar4 && entry.type == EntryType::UnixSymlink) {
+    plain.bytes = entry.linkTarget;
+  }
+  Content packed = plain;
+  std::string noise;
+  if (entry.encrypted && plain.Size() > 0) {
+    const uint64_t size = (plain.Size() + 15) / 16 * 16;  // AES blocks
+    if (plain.zeros != 0) {
+      packed.zeros = size;
+    } else {
+      noise = m_random->Bytes(size);
+      packed.bytes = noise;
+    }
+  }
+
+  DataPart whole;
+  whole.unpackedSize = plain.Size();
+  whole.crc = plain.Crc(0, plain.Size());
+  const HashKind hash = entry.hash.value_or(m_options.hash);
+  if (!rar4 && hash != HashKind::Crc32 && entry.type != EntryType::Directory)
+    whole.blake2 = plain.Blake2(0, plain.Size());
+  const bool isFile = entry.type == EntryType::File;
+  whole.solid = isFile && entry.solid.value_or(m_options.solid && m_filesWritten > 0);
+
+  if (!WriteSplit(packed, whole, [&](const DataPart& part, std::string& out) {
+        return m_encoder->FileHeader(entry, part, out, m_error);
+      }))
+    return false;
+  if (isFile) ++m_filesWritten;
+  return true;
+}
+
+bool RarWriter::WriteService(const ServiceBlock& block) {
+  Content content;
+  content.bytes = block.data;
+  DataPart whole;
+  whole.unpackedSize = block.data.size();
+  whole.crc = Crc32(block.data);
+  return WriteSplit(content, whole, [&](const DataPart& part, std::string& out) {
+    return m_encoder->ServiceHeader(block, part, out, m_error);
+  });
+}
+
+bool RarWriter::AddService(const ServiceBlock& block) {
+  if (!m_file->IsOpen()) return Fail("no archive is open");
+  return WriteService(block);
+}
+
+bool RarWriter::AddRaw(std::string_view bytes) {
+  if (!m_file->IsOpen()) return Fail("no archive is open");
+  return m_file->Write(bytes) || Fail(m_file->Error());
+}
+
+bool RarWriter::Close() {
+  if (!m_file->IsOpen()) return Fail("no archive is open");
+  if (!CloseVolume(true)) return false;
+  const std::string& last = m_volumePaths.back();
+  if (m_options.truncateAt && !OutputFile::Truncate(last, *m_options.truncateAt, m_error))
+    return false;
+  if (m_options.nextVolumeIsSelf) {
+    namespace fs = std::filesystem;
+    const fs::path next = VolumePath(VolumeBase(m_path), m_options.naming, m_options.partDigits,
+                                     m_volumeIndex + 1);
+    std::error_code ec;
+    fs::remove(next, ec);
+    fs::create_symlink(fs::path(last).filename(), next, ec);
+    if (ec) return Fail("cannot link " + next.string() + ": " + ec.message());
+  }
+  return true;
+}
+
+bool WriteArchive(const std::string& path, const ArchiveOptions& options,
+                  const std::vector<Entry>& entries, std::string* error) {
+  RarWriter writer;
+  bool ok = writer.Open(path, options);
+  for (size_t i = 0; ok && i < entries.size(); ++i) ok = writer.Add(entries[i]);
+  if (ok) ok = writer.Close();
+  if (!ok && error) *error = writer.Error();
+  return ok;
+}
+
+}  // namespace rarwriter

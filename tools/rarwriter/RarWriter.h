@@ -1,0 +1,91 @@
+// Writer of stored (uncompressed) RAR 5.0 and RAR 1.5-4.x archives for tests,
+// fuzz seeds and benchmarks. Streams: each Add() goes straight to the file, so
+// millions of entries cost no memory; zero-filled entries become holes.
+// It also writes, as flags and blocks only, what it cannot really produce
+// (solid, encrypted, comments, recovery, quick open), and every lie in
+// Entry::forced / ArchiveOptions that a reader must survive.
+//
+//   rarwriter::ArchiveOptions options;            // RAR5, Unix host by default
+//   options.format = rarwriter::Format::Rar4;
+//   rarwriter::RarWriter writer;
+//   if (!writer.Open("/tmp/x.rar", options) ||
+//       !writer.Add(rarwriter::Entry::Directory("dir")) ||
+//       !writer.Add(rarwriter::Entry::File("dir/a.txt", "hello\n")) ||
+//       !writer.Close())
+//     fail(writer.Error());
+//
+// Not supported: compression, real encryption, RAR4 hard links/copies
+// (the format has none), RAR4 EXT_TIME, RAR5 high-precision times.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ArchiveOptions.h"
+#include "Entry.h"
+
+namespace rarwriter {
+
+class FormatEncoder;
+class OutputFile;
+class Random;
+struct DataPart;
+
+class RarWriter {
+ public:
+  RarWriter();
+  ~RarWriter();  // closes an open archive (errors are lost: call Close())
+  RarWriter(const RarWriter&) = delete;
+  RarWriter& operator=(const RarWriter&) = delete;
+
+  // With volumes, `path` names the set: "x.rar" -> x.part1.rar... or x.rar, x.r00...
+  bool Open(const std::string& path, const ArchiveOptions& options);
+  bool Add(const Entry& entry);
+  bool AddService(const ServiceBlock& block);
+  bool AddRaw(std::string_view bytes);  // bytes as they are, at the current position
+  // Writes trailers and end blocks, applies truncation and the self-naming volume.
+  bool Close();
+
+  const std::string& Error() const { return m_error; }
+  const std::vector<std::string>& VolumePaths() const { return m_volumePaths; }
+  uint64_t Offset() const;  // position in the current volume
+
+ private:
+  struct Content;
+  bool Fail(std::string message);
+  bool IsVolumeSet() const;
+  bool OpenVolume(unsigned index);
+  bool CloseVolume(bool last);
+  bool WriteHeader(const std::string& header, bool isMain = false);
+  size_t OnDiskSize(const std::string& header) const;
+  bool NextVolume();
+  bool WriteTrailers();
+  bool WriteService(const ServiceBlock& block);
+  bool WriteData(const Content& content, uint64_t offset, uint64_t length);
+  template <class HeaderFn>
+  bool WriteSplit(const Content& content, const DataPart& whole, HeaderFn header);
+  uint64_t TrailerSize();
+
+  ArchiveOptions m_options;
+  std::string m_path;
+  std::unique_ptr<Random> m_random;
+  std::unique_ptr<FormatEncoder> m_encoder;
+  std::unique_ptr<OutputFile> m_file;
+  std::vector<std::string> m_volumePaths;
+  unsigned m_volumeIndex = 0;
+  uint64_t m_mainOffset = 0;
+  bool m_volumeHasEntries = false;
+  bool m_inTrailer = false;
+  uint64_t m_trailerSize = 0;
+  uint64_t m_filesWritten = 0;
+  std::string m_error;
+};
+
+// One-shot helper: Open, Add each entry, Close.
+bool WriteArchive(const std::string& path, const ArchiveOptions& options,
+                  const std::vector<Entry>& entries, std::string* error = nullptr);
+
+}  // namespace rarwriter
