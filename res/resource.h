@@ -1,6 +1,5 @@
 // Identifiers of the program's resources, shared by the resource script and
-// the code. The window-system headers may already define the standard
-// dialog-command ids; the guards keep one definition either way.
+// the code.
 #ifndef TAMBLO_RES_RESOURCE_H
 #define TAMBLO_RES_RESOURCE_H
 
@@ -20,6 +19,11 @@
 #ifndef IDC_STATIC
 #define IDC_STATIC (-1)
 #endif
+
+// The standard ids the script uses. The program's code has them from the
+// platform layer (as constants, which a macro here would clobber), so only
+// the resource compiler sees these.
+#ifdef RC_INVOKED
 #ifndef IDOK
 #define IDOK 1
 #endif
@@ -29,5 +33,6 @@
 #ifndef VS_VERSION_INFO
 #define VS_VERSION_INFO 1
 #endif
+#endif  // RC_INVOKED
 
 #endif  // TAMBLO_RES_RESOURCE_H

@@ -19,7 +19,7 @@ using platform::DialogTemplate;
 
 static_assert(IDD_ABOUT == 100 && IDS_ABOUT_MENU == 101 && IDD_MAIN == 102 && IDI_MAIN == 128);
 static_assert(IDC_ENTRY_LIST == 1001 && IDC_LOAD == 1002 && IDC_EXTRACT == 1003 && IDM_ABOUT == 0x0010);
-static_assert(IDC_STATIC == -1 && IDOK == 1 && IDCANCEL == 2);
+static_assert(IDC_STATIC == -1);
 
 const DialogTemplate* FindDialog(UINT id) {
   const platform::ResourceTable* table = platform::CurrentResources();
