@@ -5,13 +5,6 @@
 
 #include "archive/RarLibrary.h"
 
-extern "C" {
-RAR_HANDLE RAROpenArchiveEx(RAROpenArchiveDataEx* data);
-int RARCloseArchive(RAR_HANDLE handle);
-int RARReadHeaderEx(RAR_HANDLE handle, RARHeaderDataEx* data);
-int RARProcessFile(RAR_HANDLE handle, int operation, const char* destPath, const char* destName);
-}
-
 namespace unrar::test {
 
 int RunOutcome::Failures() const {

@@ -1,0 +1,138 @@
+// The extract mode's operations and the properties that hold for any archive:
+// test writes nothing, skip never fails, the host's locale is left alone,
+// a second run into one folder replaces files whole, big entries stream.
+#include <gtest/gtest.h>
+#include <locale.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "ModuleRun.h"
+#include "RarWriter.h"
+#include "ScratchDir.h"
+#include "archive/RarLibrary.h"
+
+namespace unrar {
+namespace {
+
+using rarwriter::Entry;
+
+std::string Fixture(const std::string& file) { return std::string(TAMBLO_FIXTURES) + "/" + file; }
+
+std::vector<int> Results(const test::RunOutcome& run) {
+  std::vector<int> out;
+  for (const auto& e : run.entries) out.push_back(e.result);
+  return out;
+}
+
+// Good, bad CRC, encrypted, good: one of each outcome.
+std::string MixedArchive(const test::ScratchDir& scratch, rarwriter::Format format) {
+  Entry bad = Entry::File("bad.txt", "damaged");
+  bad.forced.badDataCrc = true;
+  Entry locked = Entry::File("locked.txt", "secret");
+  locked.encrypted = true;
+  rarwriter::ArchiveOptions options;
+  options.format = format;
+  const std::string path = scratch / "mixed.rar";
+  std::string error;
+  EXPECT_TRUE(rarwriter::WriteArchive(path, options,
+                                      {Entry::File("a.txt", "a"), bad, locked, Entry::File("dir/b.txt", "b")},
+                                      &error))
+      << error;
+  return path;
+}
+
+TEST(ExtractMode, TestChecksLikeExtractButWritesNothing) {
+  for (auto format : {rarwriter::Format::Rar4, rarwriter::Format::Rar5}) {
+    test::ScratchDir scratch;
+    const std::string archive = MixedArchive(scratch, format);
+    const auto tested = test::RunArchive(archive, RAR_TEST, scratch / "dest");
+    EXPECT_EQ(Results(tested), (std::vector<int>{RAR_SUCCESS, RAR_BAD_DATA, RAR_MISSING_PASSWORD, RAR_SUCCESS}));
+    struct stat st {};
+    EXPECT_NE(stat((scratch / "dest").c_str(), &st), 0);
+    const auto extracted = test::RunArchive(archive, RAR_EXTRACT, scratch / "dest");
+    EXPECT_EQ(Results(extracted), Results(tested));
+  }
+}
+
+TEST(ExtractMode, SkipNeverFails) {
+  test::ScratchDir scratch;
+  const auto skipped = test::RunArchive(MixedArchive(scratch, rarwriter::Format::Rar5), RAR_SKIP, scratch / "dest");
+  EXPECT_EQ(Results(skipped), (std::vector<int>{0, 0, 0, 0}));
+  EXPECT_EQ(test::RunArchive(Fixture("test_read_format_rar5_solid.rar"), RAR_SKIP, "").Failures(), 0);
+}
+
+TEST(ExtractMode, SkippingInASolidArchiveStillExtractsLaterEntries) {
+  test::ScratchDir scratch;
+  RAROpenArchiveDataEx open{};
+  const std::string archive = Fixture("test_read_format_rar5_solid.rar");
+  open.ArcName = archive.c_str();
+  open.OpenMode = RAR_OM_EXTRACT;
+  RAR_HANDLE handle = RAROpenArchiveEx(&open);
+  ASSERT_NE(handle, nullptr);
+  RARHeaderDataEx header{};
+  int entries = 0;
+  while (RARReadHeaderEx(handle, &header) == 0) {
+    const bool last = ++entries == 7;
+    EXPECT_EQ(RARProcessFile(handle, last ? RAR_EXTRACT : RAR_SKIP, scratch.Path().c_str(), nullptr), 0);
+  }
+  RARCloseArchive(handle);
+  EXPECT_EQ(test::ReadFile(scratch / "test6.bin").size(), 4096u);  // CRC checked by the module
+  EXPECT_EQ(test::Snapshot(scratch.Path()).size(), 1u);
+}
+
+TEST(ExtractMode, LeavesTheHostsLocaleAsItWas) {
+  ASSERT_EQ(uselocale(locale_t(0)), LC_GLOBAL_LOCALE);
+  const std::string before = setlocale(LC_ALL, nullptr);
+  test::ScratchDir scratch;
+  EXPECT_EQ(test::RunArchive(Fixture("test_read_format_rar_unicode.rar"), RAR_EXTRACT, scratch.Path()).Failures(), 0);
+  EXPECT_EQ(uselocale(locale_t(0)), LC_GLOBAL_LOCALE);
+  EXPECT_EQ(setlocale(LC_ALL, nullptr), before);
+}
+
+TEST(ExtractMode, NonAsciiDestinationReceivesEveryEntry) {
+  test::ScratchDir scratch;
+  const std::string dest = scratch / "Zielördner ✓";
+  const auto run = test::RunArchive(Fixture("test_read_format_rar_unicode.rar"), RAR_EXTRACT, dest);
+  ASSERT_EQ(run.Failures(), 0) << run.Describe();
+  EXPECT_EQ(test::ReadFile(dest + "/表だよ/漢字長いファイル名long-filename-in-漢字.txt"), "kanji");
+  EXPECT_EQ(test::Snapshot(scratch.Path()).size(), test::Snapshot(dest).size() + 1);
+}
+
+TEST(ExtractMode, ASecondRunIntoOneFolderReplacesFilesWhole) {
+  test::ScratchDir scratch;
+  const std::string archive = Fixture("test_read_format_rar_compress_normal.rar");
+  ASSERT_EQ(test::RunArchive(archive, RAR_EXTRACT, scratch.Path()).Failures(), 0);
+  const auto first = test::Snapshot(scratch.Path());
+  test::WriteFile(scratch / "testdir/test.txt", "changed on disk");
+  ASSERT_EQ(test::RunArchive(archive, RAR_EXTRACT, scratch.Path()).Failures(), 0);
+  EXPECT_EQ(test::Snapshot(scratch.Path()), first);
+}
+
+// 5 GiB of zeros, written as holes by the writer: sizes past 32 bits, and the
+// data streams through (the extracted file is sparse too).
+TEST(ExtractMode, AFiveGibEntryStreams) {
+  test::ScratchDir scratch;
+  constexpr uint64_t kSize = uint64_t{5} << 30;
+  std::string error;
+  ASSERT_TRUE(rarwriter::WriteArchive(scratch / "big.rar", {}, {Entry::Zeros("big.bin", kSize)}, &error)) << error;
+  struct rusage before {};
+  getrusage(RUSAGE_SELF, &before);
+  const auto run = test::RunArchive(scratch / "big.rar", RAR_EXTRACT, scratch / "dest");
+  struct rusage after {};
+  getrusage(RUSAGE_SELF, &after);
+  ASSERT_EQ(Results(run), std::vector<int>{RAR_SUCCESS}) << run.Describe();
+  EXPECT_EQ(run.entries[0].size, kSize);
+  EXPECT_EQ(run.entries[0].crc, 0x193838C3u);
+  struct stat st {};
+  ASSERT_EQ(stat((scratch / "dest/big.bin").c_str(), &st), 0);
+  EXPECT_EQ(static_cast<uint64_t>(st.st_size), kSize);
+  EXPECT_LT(static_cast<uint64_t>(st.st_blocks) * 512, uint64_t{64} << 20) << "zero runs were written out";
+  // Whole-entry buffering would show as gigabytes here; streaming stays near nothing.
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 256 * 1024) << "max RSS grew by " << after.ru_maxrss - before.ru_maxrss << " KiB";
+}
+
+}  // namespace
+}  // namespace unrar
