@@ -3,17 +3,9 @@
 #include "Backend.h"
 #include "CWinApp.h"
 
-int AfxWinMain(int argc, char** argv) {
+int AfxWinMain(int, char**) {
   CWinApp* app = AfxGetApp();
-  if (!app) return -1;
-  const bool ownBackend = platform::CurrentBackend() == nullptr;
-  if (ownBackend) {
-    auto backend = platform::CreateDefaultBackend(argc, argv);
-    if (!backend) return -1;
-    platform::InstallBackend(std::move(backend));
-  }
-  int result = -1;
-  if (app->InitApplication()) result = app->InitInstance() ? app->Run() : app->ExitInstance();
-  if (ownBackend) platform::UninstallBackend();
-  return result;
+  if (!app || !platform::CurrentBackend()) return -1;
+  if (!app->InitApplication()) return -1;
+  return app->InitInstance() ? app->Run() : app->ExitInstance();
 }

@@ -1,8 +1,7 @@
-// The program's entry: initialises the framework (the backend), then runs
-// the application object's InitInstance and, if it returns TRUE, Run.
-// Returns the process exit code (ExitInstance's result).
+// The framework's entry: runs the application object's InitApplication,
+// InitInstance and, if that returns TRUE, Run. Returns the process exit
+// code (ExitInstance's result), or -1 with no application object or no
+// installed backend. main() (AppMain.cpp) installs the backend first.
 #pragma once
 
-// Uses the installed backend if there is one (tests), otherwise the one the
-// executable linked (CreateDefaultBackend), and removes the latter at the end.
 int AfxWinMain(int argc, char** argv);

@@ -2,6 +2,7 @@
 
 #include "CDataExchange.h"
 #include "CMenu.h"
+#include "CWinApp.h"
 #include "WinUser.h"
 
 BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
@@ -12,6 +13,12 @@ CWnd::CWnd() = default;
 CWnd::~CWnd() {
   // A window outliving its object must not call into freed memory.
   ReleaseHandle();
+  ForgetMainWindow();
+}
+
+void CWnd::ForgetMainWindow() {
+  // The application's main window is gone with its window (and with its object).
+  if (CWinApp* app = AfxGetApp(); app && app->m_pMainWnd == this) app->m_pMainWnd = nullptr;
 }
 
 void CWnd::ReleaseHandle() {
@@ -98,7 +105,10 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   LRESULT result = 0;
   if (!OnWndMsg(message, wParam, lParam, &result)) result = DefWindowProc(message, wParam, lParam);
   m_current = saved;
-  if (message == WM_NCDESTROY) ReleaseHandle();
+  if (message == WM_NCDESTROY) {
+    ReleaseHandle();
+    ForgetMainWindow();
+  }
   return result;
 }
 

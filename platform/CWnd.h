@@ -73,6 +73,7 @@ private:
     LPARAM lParam = 0;
   };
   void ReleaseHandle();
+  void ForgetMainWindow();
 
   CurrentMessage m_current;
   std::unique_ptr<CMenu> m_pSystemMenu;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 
 #include "Handles.h"
 
@@ -44,3 +45,9 @@ void ILFree(PIDLIST_ABSOLUTE item);
 
 void* CoTaskMemAlloc(size_t size);
 void CoTaskMemFree(void* memory);
+
+// Owns an item list for the length of a scope.
+struct ItemIdListDeleter {
+  void operator()(PIDLIST_ABSOLUTE item) const { ILFree(item); }
+};
+using UniqueItemIdList = std::unique_ptr<ITEMIDLIST, ItemIdListDeleter>;

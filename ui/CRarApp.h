@@ -1,0 +1,15 @@
+// The application: shows the main dialog modally and ends when it closes.
+// No frame window, no documents, no message pump of its own.
+#pragma once
+
+#include "Afx.h"
+
+class CRarApp : public CWinApp {
+public:
+  CRarApp();
+  ~CRarApp() override;
+
+  BOOL InitInstance() override;
+
+  DECLARE_MESSAGE_MAP()
+};

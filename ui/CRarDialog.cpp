@@ -1,0 +1,112 @@
+#include "CRarDialog.h"
+
+#include <vector>
+
+#include "CAboutDialog.h"
+#include "resource.h"
+
+BEGIN_MESSAGE_MAP(CRarDialog, CDialog)
+  ON_WM_SYSCOMMAND()
+  ON_WM_PAINT()
+  ON_WM_QUERYDRAGICON()
+  ON_BN_CLICKED(IDC_LOAD, OnLoad)
+  ON_BN_CLICKED(IDC_EXTRACT, OnExtractAll)
+END_MESSAGE_MAP()
+
+CRarDialog::CRarDialog(CWnd* pParent) : CDialog(IDD_MAIN, pParent) {
+  m_hIcon = AfxGetApp()->LoadIcon(IDI_MAIN);
+}
+
+CRarDialog::~CRarDialog() = default;
+
+void CRarDialog::DoDataExchange(CDataExchange* pDX) {
+  CDialog::DoDataExchange(pDX);
+  DDX_Control(pDX, IDC_ENTRY_LIST, m_list);
+}
+
+BOOL CRarDialog::OnInitDialog() {
+  CDialog::OnInitDialog();
+
+  if (CMenu* pSysMenu = GetSystemMenu(FALSE)) {
+    CString strAboutMenu;
+    strAboutMenu.LoadString(IDS_ABOUT_MENU);
+    if (!strAboutMenu.IsEmpty()) {
+      pSysMenu->AppendMenu(MF_SEPARATOR);
+      pSysMenu->AppendMenu(MF_STRING, IDM_ABOUT, strAboutMenu);
+    }
+  }
+
+  SetIcon(m_hIcon, TRUE);
+  SetIcon(m_hIcon, FALSE);
+
+  AddColumns();
+  return TRUE;
+}
+
+void CRarDialog::AddColumns() {
+  m_list.InsertColumn(0, "File name", LVCFMT_LEFT, 200, 0);
+  m_list.InsertColumn(1, "Packed Size", LVCFMT_LEFT, 100, 0);
+  m_list.InsertColumn(2, "Unpacked Size", LVCFMT_LEFT, 100, 0);
+}
+
+void CRarDialog::OnSysCommand(UINT nID, LPARAM lParam) {
+  if ((nID & 0xFFF0) == IDM_ABOUT) {
+    CAboutDialog dlgAbout;
+    dlgAbout.DoModal();
+  } else {
+    CDialog::OnSysCommand(nID, lParam);
+  }
+}
+
+void CRarDialog::OnPaint() {
+  if (!IsIconic()) {
+    CDialog::OnPaint();
+    return;
+  }
+  CPaintDC dc(this);
+  SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
+
+  const int cxIcon = GetSystemMetrics(SM_CXICON);
+  const int cyIcon = GetSystemMetrics(SM_CYICON);
+  CRect rect;
+  GetClientRect(&rect);
+  const int x = (rect.Width() - cxIcon + 1) / 2;
+  const int y = (rect.Height() - cyIcon + 1) / 2;
+  dc.DrawIcon(x, y, m_hIcon);
+}
+
+HCURSOR CRarDialog::OnQueryDragIcon() { return static_cast<HCURSOR>(m_hIcon); }
+
+void CRarDialog::OnLoad() {
+  CFileDialog dlg(TRUE, nullptr, nullptr, 0, nullptr, nullptr);
+  dlg.DoModal();
+  const CString path = dlg.GetPathName();
+  if (path == "") return;
+  if (!m_archive.Open(path)) return;
+
+  m_list.DeleteAllItems();
+  for (int i = 0; i < m_archive.GetCount(); ++i) {
+    const RarEntry entry = m_archive.GetEntry(i);
+    CString packed;
+    CString unpacked;
+    packed.Format("%I64d", static_cast<long long>(entry.packedSize));
+    unpacked.Format("%I64d", static_cast<long long>(entry.unpackedSize));
+    // At the top, so the archive's last entry ends up as the first row.
+    const int item = m_list.InsertItem(LVIF_TEXT | LVIF_IMAGE, 0, entry.name, 0, 0, 0, 0);
+    m_list.SetItemText(item, 1, packed);
+    m_list.SetItemText(item, 2, unpacked);
+  }
+}
+
+void CRarDialog::OnExtractAll() {
+  BROWSEINFO bi = {};
+  bi.hwndOwner = m_hWnd;
+  bi.lpszTitle = "RAR Output Folder";
+  const UniqueItemIdList pidl(SHBrowseForFolder(&bi));
+  if (!pidl) return;
+
+  std::vector<char> path(MAX_PATH);
+  if (!SHGetPathFromIDList(pidl.get(), path.data())) return;
+  m_archive.SetDestFolder(path.data());
+  m_archive.Extract();
+}

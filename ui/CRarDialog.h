@@ -1,0 +1,33 @@
+// The program's only window: a fixed-size modal dialog listing the entries
+// of the archive the user loads, with "Load RAR" and "Extract All". Owns
+// the archive wrapper (and so the RAR module) for its whole life. Shows no
+// message of any kind: every failure is silent.
+#pragma once
+
+#include "Afx.h"
+#include "CRarArchive.h"
+
+class CRarDialog : public CDialog {
+public:
+  explicit CRarDialog(CWnd* pParent = nullptr);
+  ~CRarDialog() override;
+
+protected:
+  void DoDataExchange(CDataExchange* pDX) override;
+  BOOL OnInitDialog() override;
+
+  afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
+  afx_msg void OnPaint();
+  afx_msg HCURSOR OnQueryDragIcon();
+  afx_msg void OnLoad();
+  afx_msg void OnExtractAll();
+
+  DECLARE_MESSAGE_MAP()
+
+private:
+  void AddColumns();
+
+  CListCtrl m_list;
+  CRarArchive m_archive;
+  HICON m_hIcon;
+};
