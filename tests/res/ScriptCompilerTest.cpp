@@ -71,6 +71,8 @@ const BadScript kBadScripts[] = {
      5, "one translation pair"},
     {"two version blocks", "1 VERSIONINFO\nBEGIN\nEND\n2 VERSIONINFO\nBEGIN\nEND\n", 4, "second VERSIONINFO"},
     {"caption not a string", "1 DIALOG 0,0,1,1\nCAPTION Hello\nBEGIN\nEND\n", 2, "quoted string"},
+    {"macros naming each other", "#define A B\n#define B A\nSTRINGTABLE\nBEGIN\n  A \"x\"\nEND\n", 5,
+     "unknown identifier 'A'"},
     {"stray character", "STRINGTABLE\nBEGIN\n  1 \"a\" ;\nEND\n", 3, "unexpected character ';'"},
 };
 
