@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "WindowShell.h"
+
 namespace platform::gtk {
 namespace {
 
@@ -22,15 +24,20 @@ std::string WorkingFolder() {
 class ChooserDialog {
 public:
   ChooserDialog(GtkWindow* parent, const std::string& title, GtkFileChooserAction action, const char* acceptLabel)
-      : m_widget(gtk_file_chooser_dialog_new(title.c_str(), parent, action, "_Cancel", GTK_RESPONSE_CANCEL,
+      : m_parent(parent),
+        m_widget(gtk_file_chooser_dialog_new(title.c_str(), parent, action, "_Cancel", GTK_RESPONSE_CANCEL,
                                              acceptLabel, GTK_RESPONSE_ACCEPT, nullptr)) {
     gtk_window_set_modal(GTK_WINDOW(m_widget), TRUE);
+    FocusWhenMapped(GTK_WINDOW(m_widget));
     gtk_dialog_set_default_response(GTK_DIALOG(m_widget), GTK_RESPONSE_ACCEPT);
     gtk_file_chooser_set_local_only(Chooser(), TRUE);
   }
   ChooserDialog(const ChooserDialog&) = delete;
   ChooserDialog& operator=(const ChooserDialog&) = delete;
-  ~ChooserDialog() { gtk_widget_destroy(m_widget); }
+  ~ChooserDialog() {
+    gtk_widget_destroy(m_widget);
+    ActivateOwner(m_parent);
+  }
 
   GtkFileChooser* Chooser() const { return GTK_FILE_CHOOSER(m_widget); }
 
@@ -42,6 +49,7 @@ public:
   }
 
 private:
+  GtkWindow* m_parent;
   GtkWidget* m_widget;
 };
 

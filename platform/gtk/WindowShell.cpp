@@ -46,7 +46,11 @@ WindowShell::WindowShell(const std::string& caption, int clientWidth, int client
   gtk_header_bar_set_decoration_layout(bar, ":close");
   gtk_header_bar_set_has_subtitle(bar, FALSE);
 
+  // Until the window gets an icon of its own, the caption shows the generic program icon.
+  gtk_image_set_from_icon_name(GTK_IMAGE(m_iconImage), "application-x-executable", GTK_ICON_SIZE_MENU);
+  gtk_image_set_pixel_size(GTK_IMAGE(m_iconImage), 16);
   gtk_button_set_image(GTK_BUTTON(m_menuButton), m_iconImage);
+  gtk_button_set_always_show_image(GTK_BUTTON(m_menuButton), TRUE);
   gtk_button_set_relief(GTK_BUTTON(m_menuButton), GTK_RELIEF_NONE);
   gtk_widget_set_can_focus(m_menuButton, FALSE);
   gtk_widget_set_tooltip_text(m_menuButton, "System menu");
@@ -67,11 +71,14 @@ WindowShell::WindowShell(const std::string& caption, int clientWidth, int client
   g_signal_connect(m_window, "delete-event", G_CALLBACK(OnDelete), this);
   g_signal_connect(m_window, "button-press-event", G_CALLBACK(OnButtonPress), this);
   g_signal_connect(m_window, "window-state-event", G_CALLBACK(OnWindowState), this);
+  FocusWhenMapped(m_window);
 }
 
 WindowShell::~WindowShell() {
   g_signal_handlers_disconnect_by_data(m_window, this);
+  GtkWindow* owner = gtk_window_get_transient_for(m_window);
   gtk_widget_destroy(GTK_WIDGET(m_window));
+  ActivateOwner(owner);
   g_object_unref(m_menuAccels);
 }
 
@@ -116,7 +123,39 @@ void WindowShell::SetVisible(bool visible) {
     gtk_window_present(m_window);
   } else {
     gtk_widget_hide(GTK_WIDGET(m_window));
+    ActivateOwner(gtk_window_get_transient_for(m_window));
   }
+}
+
+void ActivateOwner(GtkWindow* owner) {
+  // As a modal window's end activates its owner: with no window manager
+  // nobody else would give the keyboard back. A window without an owner
+  // hands it to the newest of the program's windows still shown.
+  if (!owner) {
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* it = windows; it; it = it->next) {
+      GtkWidget* candidate = GTK_WIDGET(it->data);
+      if (gtk_widget_get_mapped(candidate) && gtk_window_get_window_type(GTK_WINDOW(candidate)) == GTK_WINDOW_TOPLEVEL &&
+          !GTK_IS_MENU(gtk_bin_get_child(GTK_BIN(candidate)))) {
+        owner = GTK_WINDOW(candidate);
+      }
+    }
+    g_list_free(windows);
+  }
+  if (owner && gtk_widget_get_mapped(GTK_WIDGET(owner))) gtk_window_present(owner);
+}
+
+namespace {
+gboolean FocusMapped(GtkWidget* widget, GdkEvent*, gpointer) {
+  if (GdkWindow* window = gtk_widget_get_window(widget)) gdk_window_focus(window, gtk_get_current_event_time());
+  return FALSE;
+}
+}  // namespace
+
+void FocusWhenMapped(GtkWindow* window) {
+  // gtk_window_present asks for the focus before the window is viewable; with
+  // no window manager that request is lost, so ask again once it is mapped.
+  g_signal_connect(window, "map-event", G_CALLBACK(FocusMapped), nullptr);
 }
 
 void WindowShell::RebuildMenu() {

@@ -21,6 +21,11 @@
 
 namespace platform::gtk {
 
+// Gives the keyboard back to the owner of a modal window that goes away.
+void ActivateOwner(GtkWindow* owner);
+// Takes the keyboard focus each time the window is mapped.
+void FocusWhenMapped(GtkWindow* window);
+
 class WindowShell {
 public:
   struct Events {
