@@ -1,48 +1,118 @@
 #include "CString.h"
 
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
+#include <new>
+#include <stdexcept>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Resources.h"
 
-const std::shared_ptr<const std::string>& CString::EmptyBuffer() {
-  static const auto empty = std::make_shared<const std::string>();
-  return empty;
+namespace {
+// The empty text needs no header: it is never counted or freed.
+char g_emptyText[1] = {0};
+}  // namespace
+
+char* CString::Allocate(const char* text, size_t length) {
+  if (!text || length == 0) return g_emptyText;
+  if (length > static_cast<size_t>(INT32_MAX)) throw std::length_error("CString too long");
+  void* memory = ::operator new(sizeof(Header) + length + 1);
+  Header* header = new (memory) Header{1, static_cast<int>(length)};
+  char* chars = reinterpret_cast<char*>(header + 1);
+  std::memcpy(chars, text, length);
+  chars[length] = '\0';
+  return chars;
 }
 
-CString::CString() : m_data(EmptyBuffer()) {}
+CString::Header* CString::GetHeader() const {
+  return m_pchData == g_emptyText ? nullptr : reinterpret_cast<Header*>(m_pchData) - 1;
+}
 
-CString::CString(const char* text)
-    : m_data(text && *text ? std::make_shared<const std::string>(text) : EmptyBuffer()) {}
+void CString::Release() {
+  Header* header = GetHeader();
+  if (header && --header->refs == 0) {
+    header->~Header();
+    ::operator delete(header);
+  }
+  m_pchData = g_emptyText;
+}
 
+CString::CString() : m_pchData(g_emptyText) {}
+CString::CString(const char* text) : m_pchData(Allocate(text, text ? std::strlen(text) : 0)) {}
 CString::CString(const char* text, int length)
-    : m_data(text && length > 0 ? std::make_shared<const std::string>(text, static_cast<size_t>(length))
-                                : EmptyBuffer()) {}
+    : m_pchData(Allocate(text, length > 0 ? static_cast<size_t>(length) : 0)) {}
+CString::CString(const std::string& text) : m_pchData(Allocate(text.data(), text.size())) {}
 
-CString::CString(const std::string& text)
-    : m_data(text.empty() ? EmptyBuffer() : std::make_shared<const std::string>(text)) {}
+CString::CString(const CString& other) : m_pchData(other.m_pchData) {
+  if (Header* header = GetHeader()) ++header->refs;
+}
 
-int CString::GetLength() const { return static_cast<int>(m_data->size()); }
-bool CString::IsEmpty() const { return m_data->empty(); }
-void CString::Empty() { m_data = EmptyBuffer(); }
-CString::operator LPCTSTR() const { return m_data->c_str(); }
-const std::string& CString::str() const { return *m_data; }
+CString::CString(CString&& other) noexcept : m_pchData(other.m_pchData) { other.m_pchData = g_emptyText; }
+
+CString::~CString() { Release(); }
+
+CString& CString::operator=(const CString& other) {
+  if (this != &other) {
+    CString copy(other);
+    *this = std::move(copy);
+  }
+  return *this;
+}
+
+CString& CString::operator=(CString&& other) noexcept {
+  if (this != &other) {
+    Release();
+    m_pchData = other.m_pchData;
+    other.m_pchData = g_emptyText;
+  }
+  return *this;
+}
+
+int CString::GetLength() const {
+  const Header* header = GetHeader();
+  return header ? header->length : 0;
+}
+bool CString::IsEmpty() const { return GetLength() == 0; }
+void CString::Empty() { Release(); }
+CString::operator LPCTSTR() const { return m_pchData; }
+std::string CString::str() const { return std::string(m_pchData, static_cast<size_t>(GetLength())); }
 
 CString& CString::operator=(const char* text) { return *this = CString(text); }
 
 CString& CString::operator+=(const CString& other) {
-  if (!other.IsEmpty()) m_data = std::make_shared<const std::string>(*m_data + *other.m_data);
-  return *this;
+  if (other.IsEmpty()) return *this;
+  std::string joined = str();
+  joined.append(other.m_pchData, static_cast<size_t>(other.GetLength()));
+  return *this = CString(joined);
 }
 
 CString& CString::operator+=(const char* text) { return *this += CString(text); }
 
-char CString::operator[](int index) const { return m_data->at(static_cast<size_t>(index)); }
+char CString::operator[](int index) const {
+  if (index < 0 || index >= GetLength()) throw std::out_of_range("CString index");
+  return m_pchData[index];
+}
 
-bool operator==(const CString& a, const CString& b) { return *a.m_data == *b.m_data; }
-bool operator==(const CString& a, const char* b) { return *a.m_data == (b ? b : ""); }
-bool operator<(const CString& a, const CString& b) { return *a.m_data < *b.m_data; }
+namespace {
+bool SameText(const char* a, int lengthA, const char* b, size_t lengthB) {
+  return static_cast<size_t>(lengthA) == lengthB && std::memcmp(a, b, lengthB) == 0;
+}
+}  // namespace
+
+bool operator==(const CString& a, const CString& b) {
+  return SameText(a.m_pchData, a.GetLength(), b.m_pchData, static_cast<size_t>(b.GetLength()));
+}
+bool operator==(const CString& a, const char* b) {
+  if (!b) b = "";
+  return SameText(a.m_pchData, a.GetLength(), b, std::strlen(b));
+}
+bool operator<(const CString& a, const CString& b) {
+  return std::string_view(a.m_pchData, static_cast<size_t>(a.GetLength())) <
+         std::string_view(b.m_pchData, static_cast<size_t>(b.GetLength()));
+}
 
 CString operator+(const CString& a, const CString& b) {
   CString result(a);

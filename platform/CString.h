@@ -1,10 +1,11 @@
-// Reference-counted 8-bit string. Copies share one immutable buffer until one
-// of them is changed, so passing strings by value around the UI is cheap.
+// Reference-counted 8-bit string. Copies share one buffer until one of them
+// is changed, so passing strings by value around the UI is cheap. The
+// buffer is one allocation (count, length, text), which keeps a listing of
+// a million entry names small.
 // Text is UTF-8 on this platform (the "ANSI" and "OEM" code pages both).
 #pragma once
 
 #include <cstdarg>
-#include <memory>
 #include <string>
 
 #include "WinTypes.h"
@@ -12,6 +13,11 @@
 class CString {
 public:
   CString();
+  CString(const CString& other);
+  CString(CString&& other) noexcept;
+  ~CString();
+  CString& operator=(const CString& other);
+  CString& operator=(CString&& other) noexcept;
   CString(const char* text);  // NOLINT: implicit, as callers expect
   CString(const char* text, int length);
   CString(const std::string& text);  // NOLINT
@@ -20,7 +26,7 @@ public:
   bool IsEmpty() const;
   void Empty();
   operator LPCTSTR() const;  // NOLINT: implicit, zero-terminated, valid while this string lives unchanged
-  const std::string& str() const;
+  std::string str() const;
 
   CString& operator=(const char* text);
   CString& operator+=(const CString& other);
@@ -40,8 +46,16 @@ public:
   friend CString operator+(const CString& a, const CString& b);
 
 private:
-  static const std::shared_ptr<const std::string>& EmptyBuffer();
-  std::shared_ptr<const std::string> m_data;
+  struct Header {
+    int refs;
+    int length;
+  };
+  static char* Allocate(const char* text, size_t length);
+  Header* GetHeader() const;
+  void Release();
+
+  char* m_pchData;  // text right after its Header; the shared empty text when empty
+
 };
 
 inline bool operator!=(const CString& a, const CString& b) { return !(a == b); }
