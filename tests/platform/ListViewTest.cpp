@@ -1,0 +1,97 @@
+// The list view through its messages: columns with and without widths,
+// rows going in at any index (clamped), sub-items, texts longer than a
+// first buffer, and deleting.
+#include <string>
+
+#include "Afx.h"
+#include "HeadlessTest.h"
+#include "ListViewStore.h"
+
+namespace {
+
+class ListView : public HeadlessTest {
+protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    m_dialog = platform::CreateDialogWindow(probe::kDialog, nullptr, nullptr);
+    ASSERT_NE(m_dialog, nullptr);
+    ASSERT_TRUE(m_list.SubclassWindow(GetDlgItem(m_dialog, probe::kListId)));
+  }
+  void TearDown() override {
+    platform::DestroyWindow(m_dialog);
+    EXPECT_EQ(m_list.m_hWnd, nullptr);
+    HeadlessTest::TearDown();
+  }
+  std::string Row(int i) {
+    return std::string(m_list.GetItemText(i, 0)) + "|" + std::string(m_list.GetItemText(i, 1));
+  }
+
+  HWND m_dialog = nullptr;
+  CListCtrl m_list;
+};
+
+TEST_F(ListView, ColumnsKeepHeadingFormatAndWidth) {
+  EXPECT_EQ(m_list.InsertColumn(0, "Name", LVCFMT_LEFT, 200, 0), 0);
+  EXPECT_EQ(m_list.InsertColumn(5, "Size", LVCFMT_RIGHT), 1);  // past the end: appended, width unset
+  EXPECT_EQ(m_list.GetColumnCount(), 2);
+  char heading[16];
+  LVCOLUMN column;
+  column.mask = LVCF_TEXT | LVCF_FMT | LVCF_WIDTH;
+  column.pszText = heading;
+  column.cchTextMax = sizeof heading;
+  ASSERT_TRUE(m_list.GetColumn(1, &column));
+  EXPECT_STREQ(heading, "Size");
+  EXPECT_EQ(column.fmt, LVCFMT_RIGHT);
+  EXPECT_EQ(column.cx, 0);
+  EXPECT_EQ(m_list.GetColumnWidth(0), 200);
+  EXPECT_FALSE(m_list.GetColumn(2, &column));
+}
+
+TEST_F(ListView, RowsGoWhereAskedAndSubItemsStayWithTheirRow) {
+  EXPECT_EQ(m_list.InsertItem(0, "a"), 0);
+  EXPECT_EQ(m_list.InsertItem(0, "b"), 0);
+  EXPECT_EQ(m_list.InsertItem(99, "z"), 2);  // clamped to the end
+  EXPECT_EQ(m_list.InsertItem(1, "m"), 1);
+  EXPECT_TRUE(m_list.SetItemText(0, 1, "b1"));
+  EXPECT_TRUE(m_list.SetItemText(3, 2, "z2"));
+  EXPECT_FALSE(m_list.SetItemText(4, 1, "none"));
+  ASSERT_EQ(m_list.GetItemCount(), 4);
+  EXPECT_EQ(Row(0), "b|b1");
+  EXPECT_EQ(Row(1), "m|");
+  EXPECT_EQ(Row(2), "a|");
+  EXPECT_EQ(Row(3), "z|");
+  EXPECT_EQ(std::string(m_list.GetItemText(3, 2)), "z2");
+  EXPECT_EQ(std::string(m_list.GetItemText(7, 0)), "");
+  EXPECT_TRUE(m_list.DeleteItem(1));
+  EXPECT_EQ(Row(1), "a|");
+  EXPECT_TRUE(m_list.DeleteAllItems());
+  EXPECT_EQ(m_list.GetItemCount(), 0);
+}
+
+TEST_F(ListView, ItemMaskDecidesWhatIsStored) {
+  EXPECT_EQ(m_list.InsertItem(LVIF_IMAGE, 0, "ignored", 0, 0, 3, 0), 0);
+  EXPECT_EQ(m_list.InsertItem(LVIF_TEXT | LVIF_IMAGE, 0, "kept", 0, 0, 0, 0), 0);
+  const platform::ListViewStore& store = *m_list.m_hWnd->list;
+  EXPECT_EQ(std::string(store.Cell(1, 0)), "");
+  EXPECT_EQ(store.Image(1), 3);
+  EXPECT_EQ(std::string(store.Cell(0, 0)), "kept");
+  EXPECT_EQ(store.Image(0), 0);
+}
+
+TEST_F(ListView, LongTextsComeBackWhole) {
+  const std::string name = std::string(300, 'x') + "/" + std::string(2000, 'y');
+  m_list.InsertItem(0, name.c_str());
+  EXPECT_EQ(std::string(m_list.GetItemText(0, 0)), name);
+}
+
+TEST(ListViewStore, ManyRowsAtTheTopKeepTheirOrder) {
+  platform::ListViewStore store;
+  constexpr int kRows = 100000;
+  for (int i = 0; i < kRows; ++i) store.InsertRow(0, std::to_string(i), 0);
+  ASSERT_EQ(store.RowCount(), kRows);
+  EXPECT_EQ(std::string(store.Cell(0, 0)), std::to_string(kRows - 1));
+  EXPECT_EQ(std::string(store.Cell(kRows - 1, 0)), "0");
+  EXPECT_EQ(std::string(store.Cell(kRows / 2, 0)), std::to_string(kRows / 2 - 1));
+}
+
+}  // namespace
