@@ -25,8 +25,13 @@ class ChooserDialog {
 public:
   ChooserDialog(GtkWindow* parent, const std::string& title, GtkFileChooserAction action, const char* acceptLabel)
       : m_parent(parent),
-        m_widget(gtk_file_chooser_dialog_new(title.c_str(), parent, action, "_Cancel", GTK_RESPONSE_CANCEL,
-                                             acceptLabel, GTK_RESPONSE_ACCEPT, nullptr)) {
+        // A client-side title bar, as the program's own dialogs have: the title
+        // shows with or without a window manager.
+        m_widget(GTK_WIDGET(g_object_new(GTK_TYPE_FILE_CHOOSER_DIALOG, "title", title.c_str(), "action", action,
+                                         "use-header-bar", TRUE, nullptr))) {
+    if (parent) gtk_window_set_transient_for(GTK_WINDOW(m_widget), parent);
+    gtk_dialog_add_button(GTK_DIALOG(m_widget), "_Cancel", GTK_RESPONSE_CANCEL);
+    gtk_dialog_add_button(GTK_DIALOG(m_widget), acceptLabel, GTK_RESPONSE_ACCEPT);
     gtk_window_set_modal(GTK_WINDOW(m_widget), TRUE);
     FocusWhenMapped(GTK_WINDOW(m_widget));
     gtk_dialog_set_default_response(GTK_DIALOG(m_widget), GTK_RESPONSE_ACCEPT);

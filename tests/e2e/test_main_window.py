@@ -8,7 +8,7 @@ Escape, and ends the program with Escape or the close box.
 import os
 
 from e2e_support import (
-    ListTable, Program, check, check_equal, click, find, find_all, keys, run, screenshot, wait_for,
+    ListTable, Program, check, check_equal, children, click, find, find_all, keys, run, screenshot, wait_for,
 )
 
 CAPTION = "Tamblo Demo"
@@ -19,12 +19,11 @@ HEADINGS = ["File name", "Packed Size", "Unpacked Size"]
 def open_about_from_caption_icon(program, frame):
     click(find(frame, name="System menu"))
     item = wait_for(lambda: find(program.app, "menu item", "About Tamblo..."), "the About item in the system menu")
-    menu = wait_for(lambda: find(program.app, "menu"), "the system menu")
-    names = [child.name for child in find_all(menu, "menu item")]
-    check(names[-1] == "About Tamblo...", f"the system menu should end with the About item: {names}")
-    check("Close" in names, f"the system menu should offer Close: {names}")
-    separators = find_all(menu, "separator")
-    check(separators, "a separator should come before the About item")
+    menu = item.parent
+    entries = [(child.getRoleName(), child.name) for child in children(menu)]
+    check(entries[-1] == ("menu item", "About Tamblo..."), f"the system menu should end with the About item: {entries}")
+    check(entries[-2][0] == "separator", f"a separator should come before the About item: {entries}")
+    check(("menu item", "Close") in entries, f"the system menu should offer Close: {entries}")
     click(item)
 
 
