@@ -9,6 +9,7 @@
 
 #include "DosTime.h"
 #include "FileMode.h"
+#include "Utf8.h"
 #include "VolumeFile.h"
 #include "archive/RarLibrary.h"
 
@@ -181,7 +182,7 @@ int Rar5HeaderReader::ParseFileHeader(ByteCursor& fields, ByteCursor& extra, con
   std::string_view name = fields.Bytes(static_cast<size_t>(nameLength));
 
   EntryHeader& entry = block.entry;
-  entry.name.assign(name);
+  AssignUtf8Lossy(entry.name, name);
   entry.packedSize = common.dataSize;
   entry.unpackedSize = (fileFlags & kFileUnknownSize) ? 0 : unpackedSize;
   entry.kind = (fileFlags & kFileDirectory) ? EntryKind::Directory : EntryKind::File;
@@ -245,7 +246,7 @@ void Rar5HeaderReader::ParseFileExtras(ByteCursor& extra, EntryHeader& entry) {
         record.Vint();  // flags (target is a directory)
         uint64_t length = record.Vint();
         if (record.Failed() || length > record.Remaining()) break;
-        entry.linkTarget.assign(record.Bytes(static_cast<size_t>(length)));
+        AssignUtf8Lossy(entry.linkTarget, record.Bytes(static_cast<size_t>(length)));
         if (redirType == kUnixSymlink || redirType == kWindowsSymlink) entry.kind = EntryKind::Symlink;
         else if (redirType == kHardlink) entry.kind = EntryKind::Hardlink;
         else if (redirType == kJunction || redirType == kFileCopy) entry.kind = EntryKind::Other;

@@ -27,31 +27,55 @@ constexpr char16_t kCp437High[128] = {
 
 bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
+// Length of the well-formed sequence starting at p[0], or 0 when it is malformed.
+size_t SequenceLength(const unsigned char* p, size_t available) {
+  unsigned char c = p[0];
+  if (c < 0x80) return 1;
+  size_t length;
+  char32_t cp;
+  if (c >= 0xC2 && c <= 0xDF) { length = 2; cp = c & 0x1F; }
+  else if (c >= 0xE0 && c <= 0xEF) { length = 3; cp = c & 0x0F; }
+  else if (c >= 0xF0 && c <= 0xF4) { length = 4; cp = c & 0x07; }
+  else return 0;
+  if (available < length) return 0;
+  for (size_t k = 1; k < length; ++k) {
+    if (!IsContinuation(p[k])) return 0;
+    cp = (cp << 6) | (p[k] & 0x3F);
+  }
+  if (length == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) return 0;
+  if (length == 4 && (cp < 0x10000 || cp > 0x10FFFF)) return 0;
+  return length;
+}
+
 }  // namespace
 
 bool IsValidUtf8(std::string_view text) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  size_t n = text.size();
-  size_t i = 0;
-  while (i < n) {
-    unsigned char c = p[i];
-    if (c < 0x80) { ++i; continue; }
-    size_t length;
-    char32_t cp;
-    if (c >= 0xC2 && c <= 0xDF) { length = 2; cp = c & 0x1F; }
-    else if (c >= 0xE0 && c <= 0xEF) { length = 3; cp = c & 0x0F; }
-    else if (c >= 0xF0 && c <= 0xF4) { length = 4; cp = c & 0x07; }
-    else return false;
-    if (n - i < length) return false;
-    for (size_t k = 1; k < length; ++k) {
-      if (!IsContinuation(p[i + k])) return false;
-      cp = (cp << 6) | (p[i + k] & 0x3F);
-    }
-    if (length == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) return false;
-    if (length == 4 && (cp < 0x10000 || cp > 0x10FFFF)) return false;
+  for (size_t i = 0; i < text.size();) {
+    size_t length = SequenceLength(p + i, text.size() - i);
+    if (length == 0) return false;
     i += length;
   }
   return true;
+}
+
+void AssignUtf8Lossy(std::string& out, std::string_view bytes) {
+  if (IsValidUtf8(bytes)) {
+    out.assign(bytes);
+    return;
+  }
+  out.clear();
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  for (size_t i = 0; i < bytes.size();) {
+    size_t length = SequenceLength(p + i, bytes.size() - i);
+    if (length == 0) {
+      AppendUtf8(out, 0xFFFD);
+      ++i;
+    } else {
+      out.append(bytes.substr(i, length));
+      i += length;
+    }
+  }
 }
 
 void AppendUtf8(std::string& out, char32_t cp) {

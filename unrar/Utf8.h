@@ -11,6 +11,9 @@ namespace unrar {
 // Well-formed UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool IsValidUtf8(std::string_view text);
 
+// Assigns bytes that should be UTF-8; each byte of a malformed sequence becomes U+FFFD.
+void AssignUtf8Lossy(std::string& out, std::string_view bytes);
+
 // Appends the UTF-8 form of a code point; invalid ones become U+FFFD.
 void AppendUtf8(std::string& out, char32_t codePoint);
 

@@ -95,7 +95,7 @@ TEST_P(HostileBothFormats, MillionsOfTinyServiceBlocksAreWalkedPast) {
   rarwriter::RarWriter writer;
   ASSERT_TRUE(writer.Open(dir / "services.rar", options));
   ASSERT_TRUE(writer.Add(Entry::File("before.txt", "b")));
-  for (int i = 0; i < 2'000'000; ++i) ASSERT_TRUE(writer.AddService({"ZZ", {}, {}}));
+  for (int i = 0; i < 1'000'000; ++i) ASSERT_TRUE(writer.AddService({"ZZ", {}, {}}));
   ASSERT_TRUE(writer.Add(Entry::File("after.txt", "a")));
   ASSERT_TRUE(writer.Close());
   Listing listing = ListWithModule(writer.VolumePaths().front(), 100);

@@ -170,6 +170,15 @@ TEST(WriterNames, Rar4Encodings) {
   for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(listing.entries[i].name, cases[i].listed);
 }
 
+TEST(WriterNames, Rar5MalformedUtf8IsReplaced) {
+  TempDir dir;
+  Entry entry = Entry::File("bad\xFF\xC3.txt", "x");
+  entry.rawName = true;
+  Listing listing = ListWithModule(Write(dir / "bad.rar", OptionsFor(Format::Rar5), {entry}));
+  ASSERT_EQ(listing.entries.size(), 1u);
+  EXPECT_EQ(listing.entries[0].name, "bad\uFFFD\uFFFD.txt");
+}
+
 TEST_P(BothFormats, LongNameIsCutOnACharacterBoundary) {
   std::string name;
   for (int i = 0; i < 300; ++i) name += "\u00E9\U0001F600";  // 2 + 4 bytes, so a cut at 1023 falls mid-character

@@ -55,17 +55,18 @@ AtomicFile::~AtomicFile() { Discard(); }
 
 void AtomicFile::Discard() {
   file_.Reset();
-  if (!tempName_.empty() && folder_.Valid()) ::unlinkat(folder_.Get(), tempName_.c_str(), 0);
+  if (!tempName_.empty() && folder_) ::unlinkat(folder_->Get(), tempName_.c_str(), 0);
   tempName_.clear();
 }
 
-int AtomicFile::Create(UniqueFd folder, std::string finalName, AtomicFile& out) {
+int AtomicFile::Create(std::shared_ptr<const UniqueFd> folder, std::string finalName, AtomicFile& out) {
   out.Discard();
+  if (!folder || !folder->Valid()) return RAR_CREATE_ERROR;
   int fd = -1;
   std::string name;
   const int err = TempName::Create(
       [&](const char* candidate) {
-        fd = ::openat(folder.Get(), candidate, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        fd = ::openat(folder->Get(), candidate, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         return fd < 0 ? errno : 0;
       },
       name);
@@ -106,7 +107,8 @@ int AtomicFile::Commit(mode_t permissions, std::optional<int64_t> mtime) {
     Discard();
     return RAR_WRITE_ERROR;
   }
-  if (::renameat(folder_.Get(), tempName_.c_str(), folder_.Get(), finalName_.c_str()) != 0) {
+  const int folder = folder_->Get();
+  if (::renameat(folder, tempName_.c_str(), folder, finalName_.c_str()) != 0) {
     const int err = errno;
     Discard();
     return (err == EISDIR || err == ENOTEMPTY || err == EEXIST || err == ENOTDIR || err == ENAMETOOLONG) ? RAR_CREATE_ERROR

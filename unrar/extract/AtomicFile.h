@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -29,7 +30,7 @@ public:
 
   // Creates the temporary file (mode 0600, O_EXCL) in folder. RAR_SUCCESS or
   // RAR_CREATE_ERROR.
-  static int Create(UniqueFd folder, std::string finalName, AtomicFile& out);
+  static int Create(std::shared_ptr<const UniqueFd> folder, std::string finalName, AtomicFile& out);
 
   int Write(const void* data, std::size_t size);  // RAR_SUCCESS or RAR_WRITE_ERROR
   // Sets size, permissions and modification time, then renames into place.
@@ -39,7 +40,7 @@ public:
   const std::string& TempPath() const { return tempName_; }
 
 private:
-  UniqueFd folder_;
+  std::shared_ptr<const UniqueFd> folder_;
   UniqueFd file_;
   std::string finalName_;
   std::string tempName_;

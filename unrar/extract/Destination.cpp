@@ -67,25 +67,37 @@ int Destination::OpenChild(int parent, const std::string& name, bool create, Uni
   return RAR_SUCCESS;
 }
 
-int Destination::OpenFolder(const std::vector<std::string>& folders, bool create, UniqueFd& out) const {
-  UniqueFd current(::fcntl(root_.Get(), F_DUPFD_CLOEXEC, 0));
-  if (!current.Valid()) return RAR_CREATE_ERROR;
+int Destination::OpenFolder(const std::vector<std::string>& folders, bool create,
+                            std::shared_ptr<const UniqueFd>& out) const {
+  if (folders.empty()) {
+    out = root_;
+    return RAR_SUCCESS;
+  }
+  if (cachedFolder_ && folders == cachedFolders_) {
+    out = cachedFolder_;
+    return RAR_SUCCESS;
+  }
+  UniqueFd current;
+  int parent = root_->Get();
   for (const auto& name : folders) {
     UniqueFd next;
-    const int rc = OpenChild(current.Get(), name, create, next);
+    const int rc = OpenChild(parent, name, create, next);
     if (rc != RAR_SUCCESS) return rc;
     current = std::move(next);
+    parent = current.Get();
   }
-  out = std::move(current);
+  cachedFolders_ = folders;
+  cachedFolder_ = std::make_shared<const UniqueFd>(std::move(current));
+  out = cachedFolder_;
   return RAR_SUCCESS;
 }
 
 int Destination::MakeDirectory(const EntryPath& path, uint32_t archiveMode, std::optional<int64_t> mtime) const {
-  UniqueFd parent;
+  std::shared_ptr<const UniqueFd> parent;
   int rc = OpenFolder(path.Folders(), true, parent);
   if (rc != RAR_SUCCESS) return rc;
   UniqueFd folder;
-  rc = OpenChild(parent.Get(), path.Leaf(), true, folder);
+  rc = OpenChild(parent->Get(), path.Leaf(), true, folder);
   if (rc != RAR_SUCCESS) return rc;
   ::fchmod(folder.Get(), mode_.ForFolder(archiveMode));
   if (mtime) {
@@ -96,7 +108,7 @@ int Destination::MakeDirectory(const EntryPath& path, uint32_t archiveMode, std:
 }
 
 int Destination::BeginFile(const EntryPath& path, AtomicFile& out) const {
-  UniqueFd parent;
+  std::shared_ptr<const UniqueFd> parent;
   const int rc = OpenFolder(path.Folders(), true, parent);
   if (rc != RAR_SUCCESS) return rc;
   return AtomicFile::Create(std::move(parent), path.Leaf(), out);
@@ -118,28 +130,28 @@ int Destination::PlaceByRename(int folder, const std::string& leaf, const std::f
 }
 
 int Destination::PlaceSymlink(const EntryPath& path, const std::string& target, std::optional<int64_t> mtime) const {
-  UniqueFd parent;
+  std::shared_ptr<const UniqueFd> parent;
   const int rc = OpenFolder(path.Folders(), true, parent);
   if (rc != RAR_SUCCESS) return rc;
-  const int folder = parent.Get();
+  const int folder = parent->Get();
   return PlaceByRename(
       folder, path.Leaf(),
       [&](const char* temp) { return ::symlinkat(target.c_str(), folder, temp) == 0 ? 0 : errno; }, mtime);
 }
 
 int Destination::PlaceHardlink(const EntryPath& path, const EntryPath& target) const {
-  UniqueFd targetFolder;
+  std::shared_ptr<const UniqueFd> targetFolder;
   int rc = OpenFolder(target.Folders(), false, targetFolder);
   if (rc != RAR_SUCCESS) return rc;
   struct stat st {};
-  if (::fstatat(targetFolder.Get(), target.Leaf().c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return RAR_CREATE_ERROR;
+  if (::fstatat(targetFolder->Get(), target.Leaf().c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return RAR_CREATE_ERROR;
   if (S_ISLNK(st.st_mode)) return RAR_UNSAFE_ENTRY;
   if (!S_ISREG(st.st_mode)) return RAR_NOT_SUPPORTED;
-  UniqueFd parent;
+  std::shared_ptr<const UniqueFd> parent;
   rc = OpenFolder(path.Folders(), true, parent);
   if (rc != RAR_SUCCESS) return rc;
-  const int from = targetFolder.Get();
-  const int folder = parent.Get();
+  const int from = targetFolder->Get();
+  const int folder = parent->Get();
   return PlaceByRename(
       folder, path.Leaf(),
       [&](const char* temp) { return ::linkat(from, target.Leaf().c_str(), folder, temp, 0) == 0 ? 0 : errno; },

@@ -8,12 +8,18 @@
 // followed. Final names are only ever created by renaming a finished
 // temporary in the same folder, so a link at the final name is replaced as a
 // name and never written through.
+//
+// The folder last walked to is kept open: consecutive entries of one folder
+// (the common case) reuse it. Nothing the extractor does can make that
+// descriptor stand for another path: folders are never removed or renamed,
+// and nothing can be renamed over a folder.
 #pragma once
 
 #include <sys/types.h>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,7 +44,7 @@ public:
 
   // The folder that holds path's leaf, with the folders on the way created
   // when create is set. RAR_UNSAFE_ENTRY when a link is in the way.
-  int OpenFolder(const std::vector<std::string>& folders, bool create, UniqueFd& out) const;
+  int OpenFolder(const std::vector<std::string>& folders, bool create, std::shared_ptr<const UniqueFd>& out) const;
 
   int MakeDirectory(const EntryPath& path, uint32_t archiveMode, std::optional<int64_t> mtime) const;
   int BeginFile(const EntryPath& path, AtomicFile& out) const;
@@ -48,14 +54,17 @@ public:
   const Permissions& Mode() const { return mode_; }
 
 private:
-  Destination(UniqueFd root, Permissions mode) : root_(std::move(root)), mode_(mode) {}
+  Destination(UniqueFd root, Permissions mode)
+      : root_(std::make_shared<const UniqueFd>(std::move(root))), mode_(mode) {}
   int OpenChild(int parent, const std::string& name, bool create, UniqueFd& out) const;
   // Renames the temporary made by make() onto leaf in folder.
   int PlaceByRename(int folder, const std::string& leaf, const std::function<int(const char*)>& make,
                     std::optional<int64_t> mtime) const;
 
-  UniqueFd root_;
+  std::shared_ptr<const UniqueFd> root_;
   Permissions mode_;
+  mutable std::vector<std::string> cachedFolders_;
+  mutable std::shared_ptr<const UniqueFd> cachedFolder_;
 };
 
 }  // namespace unrar
