@@ -1,0 +1,86 @@
+#include "MainDialogTest.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "WinUser.h"
+
+void MainDialogTest::SetUp() {
+  auto backend = std::make_unique<platform::HeadlessBackend>();
+  m_backend = backend.get();
+  platform::InstallBackend(std::move(backend));
+  std::string pattern = (std::filesystem::temp_directory_path() / "tamblo-ui-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  m_scratch = pattern;
+}
+
+void MainDialogTest::TearDown() {
+  EXPECT_TRUE(platform::TopLevelWindows().empty());
+  EXPECT_EQ(m_backend->NativeWindowsAlive(), 0);
+  EXPECT_EQ(m_backend->PendingSteps(), 0u);
+  EXPECT_FALSE(m_backend->ScriptRanOut());
+  EXPECT_EQ(theApp.m_pMainWnd, nullptr);
+  platform::UninstallBackend();
+  std::error_code ignored;
+  std::filesystem::remove_all(m_scratch, ignored);
+}
+
+INT_PTR MainDialogTest::RunMainDialog() {
+  CRarDialog dlg;
+  theApp.m_pMainWnd = &dlg;
+  return dlg.DoModal();
+}
+
+HWND MainDialogTest::Main() { return platform::FindTopLevel("Tamblo Demo"); }
+HWND MainDialogTest::List() { return GetDlgItem(Main(), IDC_ENTRY_LIST); }
+void MainDialogTest::Click(int controlId) { platform::PostButtonClick(GetDlgItem(Main(), controlId)); }
+void MainDialogTest::PressEscape() { platform::PostDialogKey(Main(), VK_ESCAPE); }
+
+RowList MainDialogTest::Rows() {
+  RowList rows;
+  HWND list = List();
+  if (!list) return rows;
+  const platform::ListViewStore& store = *list->list;
+  for (int i = 0; i < store.RowCount(); ++i)
+    rows.push_back({store.Cell(i, 0).str(), store.Cell(i, 1).str(), store.Cell(i, 2).str()});
+  return rows;
+}
+
+std::filesystem::path MainDialogTest::NewFolder(const std::string& name) {
+  const std::filesystem::path folder = m_scratch / name;
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
+std::vector<rarwriter::Entry> MainDialogTest::Files(const std::vector<std::pair<std::string, std::string>>& files) {
+  std::vector<rarwriter::Entry> entries;
+  for (const auto& [name, contents] : files) entries.push_back(rarwriter::Entry::File(name, contents));
+  return entries;
+}
+
+std::string MainDialogTest::WriteArchive(const std::string& name, const std::vector<rarwriter::Entry>& entries) {
+  const std::string path = (m_scratch / name).string();
+  std::string error;
+  EXPECT_TRUE(rarwriter::WriteArchive(path, rarwriter::ArchiveOptions{}, entries, &error)) << error;
+  return path;
+}
+
+std::vector<std::string> MainDialogTest::Tree(const std::filesystem::path& folder) {
+  std::vector<std::string> tree;
+  for (const auto& item : std::filesystem::recursive_directory_iterator(folder)) {
+    const std::string relative = std::filesystem::relative(item.path(), folder).string();
+    if (item.is_directory()) {
+      tree.push_back(relative + "/");
+      continue;
+    }
+    std::ifstream in(item.path(), std::ios::binary);
+    std::ostringstream contents;
+    contents << in.rdbuf();
+    tree.push_back(relative + "=" + contents.str());
+  }
+  std::sort(tree.begin(), tree.end());
+  return tree;
+}
