@@ -14,7 +14,8 @@
 //   raw:HEX               bytes as they are at this point, e.g. raw:deadbeef
 // MOD (entry modifiers)
 //   x                C escapes in NAME and VALUE: \n \t \r \0 \\ \xHH
-//   host=unix|windows  mode=OCTAL (st_mode)  attr=N  mtime=N
+//   host=unix|windows  mode=OCTAL (st_mode; without type bits the entry's type is kept)
+//   attr=N (raw attributes)  mtime=N
 //   enc=auto|utf8|raw|compact   (RAR4 name encoding)   rawname (no '/' -> '\')
 //   hash=crc|blake2|both   encrypted   solid   nosolid   dirlink (redirection to a dir)
 //   unp=N  pack=N  hsize=N  crc=HEX   declared unpacked/packed/header size, data CRC
@@ -39,6 +40,8 @@
 //   --print-volumes            print the files written, one per line
 // Numbers take 0x/0 prefixes. Exit status: 0 done, 1 write error, 2 bad command line.
 #include "CommandLine.h"
+
+#include "EntryDefaults.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -150,6 +153,7 @@ class SpecParser {
 
   bool Parse(const std::string& spec, Item& item) {
     m_escapes = false;
+    m_permissions.reset();
     const size_t colon = spec.find(':');
     if (colon == std::string::npos) return Fail("SPEC without ':': " + spec);
     std::vector<std::string> head;
@@ -174,9 +178,12 @@ class SpecParser {
     Entry& e = item.entry;
     for (size_t i = 1; i < head.size(); ++i)
       if (!Modifier(head[i], e)) return false;
-    if (m_escapes && (!Unescape(name, name) || !Unescape(value, value)))
-      return Fail("bad escape in: " + spec);
+    if (m_escapes) {
+      std::string rawName = name, rawValue = value;
+      if (!Unescape(rawName, name) || !Unescape(rawValue, value)) return Fail("bad escape in: " + spec);
+    }
     e.name = name;
+    if (m_permissions) e.attributes = *m_permissions | (DefaultAttributes(EntryType::File, Host::Unix) & 0170000);
 
     if (kind == "file") {
       if (hasValue && !value.empty() && value[0] == '@') {
@@ -186,7 +193,11 @@ class SpecParser {
       }
       return true;
     }
-    if (kind == "dir") return e.type = EntryType::Directory, true;
+    if (kind == "dir") {
+      e.type = EntryType::Directory;
+      if (m_permissions) e.attributes = *m_permissions | 0040000;
+      return true;
+    }
     if (kind == "big") {
       return (ParseNumber(value, e.zeroSize) && e.zeroSize > 0) || Fail("big: wants a size: " + spec);
     }
@@ -203,6 +214,7 @@ class SpecParser {
     if (link == kLinks.end()) return Fail("unknown SPEC kind: " + kind);
     e.type = link->second;
     e.linkTarget = value;
+    if (m_permissions) e.attributes = *m_permissions | (DefaultAttributes(e.type, Host::Unix) & 0170000);
     return true;
   }
 
@@ -236,10 +248,13 @@ class SpecParser {
       if (!ParseHost(value, host)) return Fail("bad host: " + value);
       return e.host = host, true;
     }
-    if (key == "mode" || key == "attr") {
-      if (!Number(value, n, key == "mode" ? 8 : 0)) return false;
-      return e.attributes = static_cast<uint32_t>(n), true;
+    if (key == "mode") {
+      if (!Number(value, n, 8)) return false;
+      // Without file-type bits, the entry's own type is kept (mode=4755 = setuid file).
+      if (n & 0170000) return e.attributes = static_cast<uint32_t>(n), true;
+      return m_permissions = static_cast<uint32_t>(n), true;
     }
+    if (key == "attr") return Number(value, n) && (e.attributes = static_cast<uint32_t>(n), true);
     if (key == "mtime") return Number(value, n) && (e.mtime = static_cast<uint32_t>(n), true);
     if (key == "unp") return Number(value, n) && (f.unpackedSize = n, true);
     if (key == "pack") return Number(value, n) && (f.packedSize = n, true);
@@ -264,6 +279,7 @@ class SpecParser {
 
   std::string& m_error;
   bool m_escapes = false;
+  std::optional<uint32_t> m_permissions;  // mode= without type bits
 };
 
 // Options taking no value: what each one sets.
