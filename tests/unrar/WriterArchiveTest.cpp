@@ -140,6 +140,21 @@ TEST_P(VolumeSets, MissingVolumeEndsTheListingThere) {
   EXPECT_EQ(found, std::vector<std::string>(volumes.begin(), volumes.begin() + 50));
 }
 
+TEST_P(VolumeSets, TruncatedFinalVolumeEndsWithAnError) {
+  TempDir dir;
+  ArchiveOptions options = SetOptions(GetParam());
+  options.truncateAt = 100;  // inside the last volume's first header
+  std::vector<std::string> volumes;
+  std::string first = Write(dir / "set.rar", options, SetContent(), &volumes);
+  Listing listing = ListWithModule(first);
+  ASSERT_EQ(listing.openResult, 0u);
+  EXPECT_EQ(listing.endResult, RAR_BAD_ARCHIVE);
+  // The cut volume holds the rest of dir/second.bin: it comes out marked, last.txt is lost.
+  ASSERT_EQ(listing.entries.size(), 3u);
+  EXPECT_EQ(listing.entries[2].name, "dir/second.bin");
+  EXPECT_TRUE(listing.entries[2].flags & RAR_ENTRY_CONTINUED_AFTER);
+}
+
 TEST(WriterNames, Rar4Encodings) {
   using rarwriter::NameEncoding;
   struct Case {
