@@ -16,7 +16,7 @@ std::string Convert(std::string_view text, bool keepMnemonic) {
       if (i + 1 < text.size() && text[i + 1] == '&') {
         out += '&';
         ++i;
-      } else if (keepMnemonic) {
+      } else if (keepMnemonic && i + 1 < text.size()) {
         out += '_';
       }
     } else if (c == '_' && keepMnemonic) {
