@@ -189,6 +189,11 @@ TEST_F(MainWindow, IconicPaintingCentresTheIconWithTruncatingDivision) {
   RunMainDialog();
 }
 
+TEST_F(MainWindow, HelpCommandIsRoutedToTheApplication) {
+  EXPECT_TRUE(theApp.OnCmdMsg(ID_HELP, CN_COMMAND));
+  EXPECT_FALSE(theApp.OnCmdMsg(IDC_LOAD, CN_COMMAND));
+}
+
 TEST_F(MainWindow, EscapeOrTheCloseBoxEndsTheProgramWithInitInstanceFalse) {
   for (bool closeBox : {false, true}) {
     Then([closeBox] { closeBox ? platform::PostCloseBox(Main()) : PressEscape(); });
