@@ -5,7 +5,8 @@ the test knows every byte independently of the program. Choices are typed
 into GTK's file chooser (ctrl+L, the path, Return). Also: Extract All before
 any load writes nothing, both choosers' cancel paths change nothing, a
 second archive (one made by a real archiver) replaces the first one's rows
-and extracts like bsdtar does.
+and extracts like bsdtar does, and a third of 3,000 entries shows them all
+(checked by count and a sample of rows).
 """
 import filecmp
 import os
@@ -197,6 +198,19 @@ def test(args):
             wait_for(lambda: sorted(tree(dest2)) == sorted(tree(reference)), "the fixture's extracted tree",
                      timeout=30)
             check_same_tree(dest2, reference, "fixture extracted")
+
+        # Many entries with non-ASCII names: the count, and a sample of rows read back
+        # (reading every row through the accessibility bus costs about 0.7 s per 1,000).
+        many = os.path.join(work, "many.rar")
+        subprocess.run([os.path.join(args.bin, "tamblo-rarwriter"), "--generate", "3000", "--folders", "7", many],
+                       check=True)
+        many_rows = probe_rows(args.bin, many)
+        check(any(not row[0].isascii() for row in many_rows), "the generated names should include non-ASCII ones")
+        click(load)
+        choose_in_chooser(program, OPEN_TITLE, many)
+        wait_rows(table, len(many_rows), "the generated archive")
+        for index in (0, 1, len(many_rows) // 2, len(many_rows) - 2, len(many_rows) - 1):
+            check_equal(table.row(index), many_rows[index], f"row {index} of the generated archive")
 
         click(wait_for(lambda: find(frame, "push button", "Close"), "the close box"))
         check_equal(program.wait_exit(), 0, "exit status")
