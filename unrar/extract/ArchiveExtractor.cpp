@@ -47,14 +47,12 @@ int ArchiveExtractor::OnHeader(const EntryHeader& header) {
   return RAR_SUCCESS;
 }
 
-int ArchiveExtractor::Refusal(const EntryHeader& header, int operation, const EntryPath& path,
-                              int pathResult) const {
+int ArchiveExtractor::Refusal(const EntryHeader& header, int operation, int pathResult) const {
   if (header.encrypted || (entryFailure_ == RAR_SUCCESS && decoded_.encrypted)) return RAR_MISSING_PASSWORD;
   if (header.continuedBefore || header.continuedAfter) return RAR_MISSING_VOLUME;
   if (header.format == 4 && header.solid) return RAR_NOT_SUPPORTED;  // libarchive 3.6.2 has no RAR4 solid decoder
   if (header.kind == EntryKind::Other || IsSpecialFile(header.mode)) return RAR_NOT_SUPPORTED;
   if (operation == RAR_EXTRACT && pathResult != RAR_SUCCESS) return pathResult;
-  (void)path;
   return entryFailure_;
 }
 
@@ -69,36 +67,32 @@ int ArchiveExtractor::Process(const EntryHeader& header, int operation, const ch
 
   EntryPath path;
   const int pathResult = EntryPath::Parse(header.name, path);
-  if (const int refused = Refusal(header, operation, path, pathResult)) return refused;
-
-  const EntryPath* target = nullptr;
-  if (operation == RAR_EXTRACT) {
-    if (const int rc = UseDestination(destFolder, current_)) return rc;
-    target = &path;
+  if (const int refused = Refusal(header, operation, pathResult)) return refused;
+  const bool write = operation == RAR_EXTRACT;
+  if (write) {
+    if (const int rc = UseDestination(destFolder)) return rc;
   }
   switch (header.kind) {
     case EntryKind::File:
-      return ExtractFile(header, target);
+      return ExtractFile(header, path, write);
     case EntryKind::Directory:
-      return ExtractDirectory(header, target);
+      return ExtractDirectory(header, path, write);
     case EntryKind::Symlink:
-      return ExtractSymlink(header, target);
+      return ExtractSymlink(header, path, write);
     case EntryKind::Hardlink:
-      return ExtractHardlink(header, target);
+      return ExtractHardlink(header, path, write);
     case EntryKind::Other:
       break;
   }
   return RAR_NOT_SUPPORTED;
 }
 
-int ArchiveExtractor::UseDestination(const char* destFolder, const Destination*& out) {
+int ArchiveExtractor::UseDestination(const char* destFolder) {
   const std::string key = destFolder ? destFolder : "";
-  if (!destination_ || destKey_ != key) {
-    destKey_.reset();
-    if (const int rc = Destination::Open(destFolder, mode_, destination_)) return rc;
-    destKey_ = key;
-  }
-  out = &*destination_;
+  if (destination_ && destKey_ == key) return RAR_SUCCESS;
+  destKey_.reset();
+  if (const int rc = Destination::Open(destFolder, mode_, destination_)) return rc;
+  destKey_ = key;
   return RAR_SUCCESS;
 }
 
@@ -127,20 +121,20 @@ int ArchiveExtractor::StreamData(const EntryHeader& header, AtomicFile* out) {
   return verifier.Matches() ? RAR_SUCCESS : RAR_BAD_DATA;
 }
 
-int ArchiveExtractor::ExtractFile(const EntryHeader& header, const EntryPath* path) {
-  if (!path) return StreamData(header, nullptr);
+int ArchiveExtractor::ExtractFile(const EntryHeader& header, const EntryPath& path, bool write) {
+  if (!write) return StreamData(header, nullptr);
   AtomicFile file;
-  if (const int rc = current_->BeginFile(*path, file)) return rc;
+  if (const int rc = destination_->BeginFile(path, file)) return rc;
   if (const int rc = StreamData(header, &file)) return rc;  // the temporary goes with `file`
   return file.Commit(mode_.ForFile(header.mode), header.mtime);
 }
 
-int ArchiveExtractor::ExtractDirectory(const EntryHeader& header, const EntryPath* path) {
-  if (!path) return RAR_SUCCESS;
-  return current_->MakeDirectory(*path, header.mode, header.mtime);
+int ArchiveExtractor::ExtractDirectory(const EntryHeader& header, const EntryPath& path, bool write) {
+  if (!write) return RAR_SUCCESS;
+  return destination_->MakeDirectory(path, header.mode, header.mtime);
 }
 
-int ArchiveExtractor::ExtractSymlink(const EntryHeader& header, const EntryPath* path) {
+int ArchiveExtractor::ExtractSymlink(const EntryHeader& header, const EntryPath& path, bool write) {
   std::string raw = header.linkTarget;
   if (raw.empty()) {
     // RAR 1.5-4.x keeps the target as the entry's data, which libarchive has
@@ -150,19 +144,17 @@ int ArchiveExtractor::ExtractSymlink(const EntryHeader& header, const EntryPath*
     DataVerifier verifier(header);
     if (!verifier.Add(raw.data(), raw.size()) || !verifier.Matches()) return RAR_BAD_DATA;
   }
-  EntryPath self;
-  if (EntryPath::Parse(header.name, self) != RAR_SUCCESS) return RAR_UNSAFE_ENTRY;
   std::string target;
-  if (const int rc = LinkTarget::Check(raw, self.Folders().size(), target)) return rc;
-  if (!path) return RAR_SUCCESS;
-  return current_->PlaceSymlink(*path, target, header.mtime);
+  if (const int rc = LinkTarget::Check(raw, path.Folders().size(), target)) return rc;
+  if (!write) return RAR_SUCCESS;
+  return destination_->PlaceSymlink(path, target, header.mtime);
 }
 
-int ArchiveExtractor::ExtractHardlink(const EntryHeader& header, const EntryPath* path) {
+int ArchiveExtractor::ExtractHardlink(const EntryHeader& header, const EntryPath& path, bool write) {
   EntryPath target;
   if (const int rc = EntryPath::ParseRelative(header.linkTarget, target)) return rc;
-  if (!path) return RAR_SUCCESS;
-  return current_->PlaceHardlink(*path, target);
+  if (!write) return RAR_SUCCESS;
+  return destination_->PlaceHardlink(path, target);
 }
 
 }  // namespace unrar

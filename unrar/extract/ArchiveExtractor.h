@@ -36,12 +36,13 @@ public:
   int Process(const EntryHeader& header, int operation, const char* destFolder) override;
 
 private:
-  int Refusal(const EntryHeader& header, int operation, const EntryPath& path, int pathResult) const;
-  int UseDestination(const char* destFolder, const Destination*& out);
-  int ExtractFile(const EntryHeader& header, const EntryPath* path);
-  int ExtractSymlink(const EntryHeader& header, const EntryPath* path);
-  int ExtractHardlink(const EntryHeader& header, const EntryPath* path);
-  int ExtractDirectory(const EntryHeader& header, const EntryPath* path);
+  int Refusal(const EntryHeader& header, int operation, int pathResult) const;
+  int UseDestination(const char* destFolder);
+  // With write false (RAR_TEST) the entry is checked and nothing is created.
+  int ExtractFile(const EntryHeader& header, const EntryPath& path, bool write);
+  int ExtractSymlink(const EntryHeader& header, const EntryPath& path, bool write);
+  int ExtractHardlink(const EntryHeader& header, const EntryPath& path, bool write);
+  int ExtractDirectory(const EntryHeader& header, const EntryPath& path, bool write);
   int StreamData(const EntryHeader& header, AtomicFile* out);
 
   ThreadLocale locale_;
@@ -52,9 +53,8 @@ private:
   int entryFailure_ = 0;      // why libarchive's entry cannot be used, 0 when it agrees
   DecodedEntry decoded_;
 
-  std::optional<std::string> destKey_;
+  std::optional<std::string> destKey_;  // the destFolder that destination_ was opened for
   std::optional<Destination> destination_;
-  const Destination* current_ = nullptr;
 };
 
 }  // namespace unrar

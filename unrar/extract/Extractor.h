@@ -3,6 +3,13 @@
 //
 // The archive session creates one Extractor per extract-mode open, gives it
 // every entry header in archive order, and forwards RARProcessFile to it.
+//
+// Contract as implemented (ArchiveExtractor): Create fails only without
+// volumes or without a UTF-8 locale on the system; a set libarchive cannot
+// read makes every entry fail instead. OnHeader always returns RAR_SUCCESS
+// (the header walk goes on whatever the decoder thinks); an entry that
+// cannot be decoded fails in Process. Process with RAR_SKIP always returns
+// RAR_SUCCESS. Process may be left out for an entry: the next OnHeader skips.
 #pragma once
 
 #include <memory>

@@ -146,10 +146,16 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"ControlCharacters", kBoth,
                 [](const std::string&) {
                   return std::vector<Entry>{Entry::File("bell\a.txt", "x"), Entry::File("esc\x1b[2J.txt", "x"),
-                                            Entry::File("line\nbreak", "x"), Entry::File("del\x7f", "x")};
+                                            Entry::File("line\nbreak", "x"), Entry::File("del\x7f", "x"),
+                                            Raw(Entry::File(std::string("nul\0.txt", 8), "x"))};
                 },
-                {RAR_UNSAFE_ENTRY, RAR_UNSAFE_ENTRY, RAR_UNSAFE_ENTRY, RAR_UNSAFE_ENTRY},
-                {}},
+                {RAR_UNSAFE_ENTRY, RAR_UNSAFE_ENTRY, RAR_UNSAFE_ENTRY, RAR_UNSAFE_ENTRY, RAR_UNSAFE_ENTRY},
+                {{"nul", "<none>"}},
+                nullptr,
+                // A RAR 1.5-4.x name field ends at its NUL (what follows is its
+                // Unicode form); both readers take the name "nul".
+                std::vector<int>{RAR_UNSAFE_ENTRY, RAR_UNSAFE_ENTRY, RAR_UNSAFE_ENTRY, RAR_UNSAFE_ENTRY, RAR_SUCCESS},
+                std::map<std::string, std::string>{{"nul", "x"}}},
         Hostile{"OverLongName", kBoth,
                 [](const std::string&) {
                   return std::vector<Entry>{Entry::File(std::string(300, 'n'), "x"),
