@@ -7,6 +7,7 @@
 
 #include "MainDialogTest.h"
 #include "Module.h"
+#include "ResourceTable.h"
 #include "Resources.h"
 #include "WinUser.h"
 
@@ -43,6 +44,23 @@ TEST_F(MainWindow, SystemMenuEndsWithASeparatorAndTheAboutEntry) {
     PressEscape();
   });
   RunMainDialog();
+}
+
+TEST_F(MainWindow, WithoutTheMenuTextNoAboutEntryIsAdded) {
+  const platform::ResourceTable* program = platform::CurrentResources();
+  ASSERT_NE(program, nullptr);
+  platform::ResourceTable withoutStrings = *program;
+  withoutStrings.stringCount = 0;
+  platform::RegisterResources(&withoutStrings);
+  Then([] {
+    HMENU menu = GetSystemMenu(Main(), FALSE);
+    EXPECT_EQ(GetMenuItemCount(menu), 7);
+    EXPECT_EQ(GetMenuState(menu, IDM_ABOUT, MF_BYCOMMAND), static_cast<UINT>(-1));
+    EXPECT_EQ(List()->list->ColumnCount(), 3);  // the rest of the set-up still happens
+    PressEscape();
+  });
+  RunMainDialog();
+  platform::RegisterResources(program);
 }
 
 TEST_F(MainWindow, EveryIdUnderTheMaskOpensTheAboutBoxAndClosingItChangesNothing) {
