@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "Module.h"
 #include "Resources.h"
 #include "WinUser.h"
 
@@ -12,12 +11,11 @@ namespace {
 CWinApp* g_app = nullptr;
 
 std::string ExecutableName() {
-  const std::string folder = platform::ExecutableFolder();
   char path[4096];
   const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
   if (n <= 0) return "app";
   const std::string full(path, static_cast<size_t>(n));
-  return full.size() > folder.size() + 1 ? full.substr(folder.size() + 1) : full;
+  return full.substr(full.rfind('/') + 1);
 }
 }  // namespace
 

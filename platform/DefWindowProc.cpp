@@ -1,6 +1,7 @@
 // What a window does with a message its owner did not handle: the
 // controls' own procedures first, then the behaviour every window shares
 // (texts, icons, system commands, closing a dialog, empty painting).
+#include <algorithm>
 #include <cstring>
 
 #include "CoreState.h"

@@ -1,5 +1,6 @@
 #include "WinUser.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Backend.h"

@@ -38,7 +38,7 @@ enum WindowChange : unsigned {
   kChangeColumns = 1u << 4,  // list view: columns inserted or resized
   kChangeRows = 1u << 5,     // list view: rows inserted, deleted or changed
   kChangeMenu = 1u << 6,     // top level: systemMenu items
-  kChangeIconic = 1u << 7,   // top level: iconic (set by the backend itself, echoed back)
+  kChangeIconic = 1u << 7,   // top level: minimised or restored by a system command (not by SetIconic)
   kChangeGeometry = 1u << 8, // Window::rect
 };
 
