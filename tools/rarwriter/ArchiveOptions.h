@@ -36,7 +36,7 @@ struct ArchiveOptions {
   bool quickOpen = false;         // RAR5 "QO" block + locator; RAR4 "QO" subblock
   std::optional<std::string> comment;     // "CMT" service block after the main header
   std::optional<std::string> oldComment;  // RAR4: RAR 2.x comment inside the main header
-  uint64_t sfxSize = 0;                   // junk bytes before the signature
+  uint64_t sfxSize = 0;  // "MZ" + junk before the signature (libarchive looks past 64 KiB only)
 
   // Damage.
   bool endBlock = true;                   // false: archive just stops after the last entry

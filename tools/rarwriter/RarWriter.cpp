@@ -106,8 +106,8 @@ bool RarWriter::OpenVolume(unsigned index) {
     if (!m_file->Write(stub)) return Fail(m_file->Error());
   }
   if (!m_file->Write(m_encoder->Signature())) return Fail(m_file->Error());
-  if (m_options.encryptedHeaders && !WriteHeader(m_encoder->EncryptionHeader(), true))
-    return false;
+  if (m_options.encryptedHeaders && !m_file->Write(m_encoder->EncryptionHeader()))
+    return Fail(m_file->Error());
   m_mainOffset = m_file->Position();
   if (!WriteHeader(m_encoder->MainHeader({IsVolumeSet(), index}, 0, 0), true)) return false;
   if (index == 0 && m_options.comment && !WriteService({"CMT", *m_options.comment, {}}))
