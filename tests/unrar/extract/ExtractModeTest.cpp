@@ -111,13 +111,33 @@ TEST(ExtractMode, ASecondRunIntoOneFolderReplacesFilesWhole) {
   EXPECT_EQ(test::Snapshot(scratch.Path()), first);
 }
 
+// A RAR 1.5-4.x name in a DOS code page is raw bytes to libarchive and text
+// to the header reader; the entry still extracts, under the header's name.
+TEST(ExtractMode, CodePageNamesExtractUnderTheHeadersName) {
+  test::ScratchDir scratch;
+  rarwriter::ArchiveOptions options;
+  options.format = rarwriter::Format::Rar4;
+  options.host = rarwriter::Host::Windows;
+  Entry oem = Entry::File("M\x81ller.txt", "oem");
+  oem.nameEncoding = rarwriter::NameEncoding::Raw;
+  std::string error;
+  ASSERT_TRUE(rarwriter::WriteArchive(scratch / "oem.rar", options, {oem}, &error)) << error;
+  const auto run = test::RunArchive(scratch / "oem.rar", RAR_EXTRACT, scratch / "dest");
+  ASSERT_EQ(Results(run), std::vector<int>{RAR_SUCCESS}) << run.Describe();
+  EXPECT_EQ(test::ReadFile(scratch / "dest/" + run.entries[0].name), "oem");
+}
+
 // 5 GiB of zeros, written as holes by the writer: sizes past 32 bits, and the
 // data streams through (the extracted file is sparse too).
-TEST(ExtractMode, AFiveGibEntryStreams) {
+class BigEntry : public ::testing::TestWithParam<rarwriter::Format> {};
+
+TEST_P(BigEntry, AFiveGibEntryStreams) {
   test::ScratchDir scratch;
   constexpr uint64_t kSize = uint64_t{5} << 30;
+  rarwriter::ArchiveOptions options;
+  options.format = GetParam();
   std::string error;
-  ASSERT_TRUE(rarwriter::WriteArchive(scratch / "big.rar", {}, {Entry::Zeros("big.bin", kSize)}, &error)) << error;
+  ASSERT_TRUE(rarwriter::WriteArchive(scratch / "big.rar", options, {Entry::Zeros("big.bin", kSize)}, &error)) << error;
   struct rusage before {};
   getrusage(RUSAGE_SELF, &before);
   const auto run = test::RunArchive(scratch / "big.rar", RAR_EXTRACT, scratch / "dest");
@@ -133,6 +153,8 @@ TEST(ExtractMode, AFiveGibEntryStreams) {
   // Whole-entry buffering would show as gigabytes here; streaming stays near nothing.
   EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 256 * 1024) << "max RSS grew by " << after.ru_maxrss - before.ru_maxrss << " KiB";
 }
+
+INSTANTIATE_TEST_SUITE_P(Formats, BigEntry, ::testing::Values(rarwriter::Format::Rar4, rarwriter::Format::Rar5));
 
 }  // namespace
 }  // namespace unrar

@@ -192,6 +192,15 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 {RAR_SUCCESS, RAR_SUCCESS},
                 {{"d/l", "<link>../t.txt"}}},
+        Hostile{"WindowsSymlinks", kRar5,
+                [](const std::string&) {
+                  return std::vector<Entry>{Entry::File("sub/t.txt", "t"),
+                                            Typed(Entry::Symlink("rel", "sub\\t.txt"), rarwriter::EntryType::WindowsSymlink),
+                                            Typed(Entry::Symlink("abs", "C:\\Windows"), rarwriter::EntryType::WindowsSymlink),
+                                            Typed(Entry::Symlink("unc", "\\\\server\\share"), rarwriter::EntryType::WindowsSymlink)};
+                },
+                {RAR_SUCCESS, RAR_SUCCESS, RAR_UNSAFE_ENTRY, RAR_UNSAFE_ENTRY},
+                {{"rel", "<link>sub/t.txt"}, {"abs", "<none>"}, {"unc", "<none>"}}},
         Hostile{"HardLinkToOutside", kRar5,
                 [](const std::string& out) {
                   return std::vector<Entry>{Entry::HardLink("h1", out + "/secret.txt"),
