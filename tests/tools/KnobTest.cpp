@@ -245,7 +245,7 @@ std::vector<Knob> AllKnobs() {
                    EXPECT_EQ(w.blocks[2].attributes, 0x10u);
                  }});
   }
-  k.push_back({"rar4_name_encodings", Format::Rar4, none,
+  k.push_back({"name_encodings", Format::Rar4, none,
                {Entry::File("\xc3\xbc.txt", ""),
                 With(Entry::File("\x81.txt", ""), [](Entry& e) { e.nameEncoding = rarwriter::NameEncoding::Raw; }),
                 With(Entry::File("\xc3\xbc.txt", ""),
@@ -260,7 +260,7 @@ std::vector<Knob> AllKnobs() {
                  EXPECT_EQ(w.blocks[3].name.substr(0, 6), std::string("_.txt\0", 6));
                  EXPECT_EQ(w.blocks[4].name, "a/b");
                }});
-  k.push_back({"rar4_old_style_comment", Format::Rar4,
+  k.push_back({"old_style_comment", Format::Rar4,
                [](ArchiveOptions& o) { o.oldComment = "old"; }, {Hello()}, [](const Written& w) {
                  EXPECT_EQ(w.blocks[0].flags & 0x0002, 0x0002u);
                  EXPECT_EQ(w.blocks[0].declaredSize, 13u + 13 + 3);
@@ -268,7 +268,7 @@ std::vector<Knob> AllKnobs() {
                  EXPECT_EQ(w.bytes[w.signatureAt + 7 + 13 + 2], '\x75');
                  EXPECT_EQ(w.blocks[1].name, "a.txt");
                }});
-  k.push_back({"rar5_links", Format::Rar5, none,
+  k.push_back({"links", Format::Rar5, none,
                {Entry::Symlink("s", "target"), Entry::HardLink("h", "a.txt"),
                 With(Entry::Symlink("j", "dir"), [](Entry& e) {
                   e.type = rarwriter::EntryType::Junction;
@@ -281,7 +281,7 @@ std::vector<Knob> AllKnobs() {
                  EXPECT_EQ(w.blocks[1].attributes, 0120777u);
                  EXPECT_EQ(w.blocks[1].packed, 0u);
                }});
-  k.push_back({"rar5_blake2sp", Format::Rar5, none,
+  k.push_back({"blake2sp", Format::Rar5, none,
                {With(Hello(), [](Entry& e) { e.hash = rarwriter::HashKind::Blake2sp; }),
                 With(Hello(), [](Entry& e) { e.hash = rarwriter::HashKind::Both; })},
                [](const Written& w) {

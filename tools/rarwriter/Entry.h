@@ -46,7 +46,7 @@ struct Entry {
   EntryType type = EntryType::File;
   std::string name;         // UTF-8, '/' separated (RAR4 turns '/' into '\' unless rawName)
   std::string data;         // stored bytes of a File
-  uint64_t zeroSize = 0;    // File whose data is this many zeros, written as a hole
+  uint64_t zeroSize = 0;    // non-zero: the data is this many zeros, written as a hole (`data` unused)
   std::string linkTarget;   // for links and copies
   bool linkToDirectory = false;  // RAR5 redirection flag 0x0001
   std::optional<Host> host;            // default: the archive's

@@ -39,10 +39,10 @@ bool OutputFile::Fail(const char* what) {
   return false;
 }
 
-bool OutputFile::Flush() {
+bool OutputFile::WriteOut(std::string_view bytes) {
   size_t done = 0;
-  while (done < m_buffer.size()) {
-    const ssize_t n = ::pwrite(m_fd, m_buffer.data() + done, m_buffer.size() - done,
+  while (done < bytes.size()) {
+    const ssize_t n = ::pwrite(m_fd, bytes.data() + done, bytes.size() - done,
                                static_cast<off_t>(m_flushed + done));
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -50,9 +50,14 @@ bool OutputFile::Flush() {
     }
     done += static_cast<size_t>(n);
   }
-  m_flushed += m_buffer.size();
-  m_buffer.clear();
+  m_flushed += bytes.size();
   return true;
+}
+
+bool OutputFile::Flush() {
+  const bool ok = WriteOut(m_buffer);
+  m_buffer.clear();
+  return ok;
 }
 
 bool OutputFile::Write(std::string_view bytes) {
@@ -60,10 +65,7 @@ bool OutputFile::Write(std::string_view bytes) {
   m_position += bytes.size();
   if (m_buffer.size() + bytes.size() > kBufferSize) {
     if (!Flush()) return false;
-    if (bytes.size() >= kBufferSize) {
-      m_buffer.assign(bytes);
-      return Flush();
-    }
+    if (bytes.size() >= kBufferSize) return WriteOut(bytes);  // large data: no copy
   }
   m_buffer.append(bytes);
   return true;

@@ -35,6 +35,7 @@ class OutputFile {
 
  private:
   bool Flush();
+  bool WriteOut(std::string_view bytes);  // at m_flushed, bypassing the buffer
   bool Fail(const char* what);
 
   int m_fd = -1;
