@@ -219,7 +219,12 @@ def arguments():
     parser.add_argument("--bin", required=True, help="folder with tamblo and its tools")
     parser.add_argument("--artifacts", required=True, help="where screenshots go")
     parser.add_argument("--fixtures", default="", help="the real archivers' fixtures")
-    return parser.parse_args()
+    args = parser.parse_args()
+    # The program may run in another working directory.
+    args.bin = os.path.abspath(args.bin)
+    args.artifacts = os.path.abspath(args.artifacts)
+    args.fixtures = os.path.abspath(args.fixtures) if args.fixtures else ""
+    return args
 
 
 def run(test):
