@@ -60,7 +60,7 @@ ArchiveReader::Status ArchiveReader::Next(DecodedEntry& entry) {
     End();
     return Status::End;
   }
-  if (rc < ARCHIVE_WARN || !e) {  // FAILED here can repeat forever: end as if fatal
+  if ((rc != ARCHIVE_OK && rc != ARCHIVE_WARN) || !e) {  // FAILED here can repeat forever: end as if fatal
     NoteError(rc);
     End();
     return Status::Failed;
