@@ -35,8 +35,9 @@
 //   --forward-slash            RAR4: keep '/' as the separator
 //   --seed N                   noise seed (salts, "encrypted" bytes)
 //   --services N               N tiny "XX" service blocks after everything else
-//   --generate N [--folders F] [--file-size B] [--no-dir-entries]
-//                              N files "dossier-é-07/fichier-ü-00042.txt" of B bytes
+//   --generate N [--folders F] [--file-size B] [--no-dir-entries] [--names ENC]
+//                              N files "dossier-é-07/fichier-ü-00042.txt" of B bytes,
+//                              RAR4 names as ENC (auto|utf8|raw|compact)
 //   --print-volumes            print the files written, one per line
 // Numbers take 0x/0 prefixes. Exit status: 0 done, 1 write error, 2 bad command line.
 #include "CommandLine.h"
@@ -65,7 +66,7 @@ const char* const kUsage =
     "  --solid --locked --encrypted-headers --recovery --quick-open\n"
     "  --comment TEXT --old-comment TEXT --sfx N --no-end --truncate N --self-next-volume\n"
     "  --forward-slash --seed N --services N --print-volumes\n"
-    "  --generate N [--folders F] [--file-size B] [--no-dir-entries]\n"
+    "  --generate N [--folders F] [--file-size B] [--no-dir-entries] [--names auto|utf8|raw|compact]\n"
     "SIZE/N: decimal, 0x hex or 0 octal; SIZE also K, M, G, T (powers of 1024).\n";
 
 namespace {
@@ -138,6 +139,15 @@ bool ParseHost(const std::string& text, Host& host) {
   if (text == "unix") return host = Host::Unix, true;
   if (text == "windows" || text == "win") return host = Host::Windows, true;
   return false;
+}
+
+bool ParseEncoding(const std::string& text, NameEncoding& encoding) {
+  static const std::map<std::string, NameEncoding> kEncodings{{"auto", NameEncoding::Auto},
+      {"utf8", NameEncoding::Utf8}, {"raw", NameEncoding::Raw}, {"compact", NameEncoding::Compact}};
+  const auto it = kEncodings.find(text);
+  if (it == kEncodings.end()) return false;
+  encoding = it->second;
+  return true;
 }
 
 bool ReadFile(const std::string& path, std::string& out) {
@@ -260,13 +270,7 @@ class SpecParser {
     if (key == "pack") return Number(value, n) && (f.packedSize = n, true);
     if (key == "hsize") return Number(value, n) && (f.headerSize = n, true);
     if (key == "crc") return Number(value, n, 16) && (f.dataCrc = static_cast<uint32_t>(n), true);
-    if (key == "enc") {
-      static const std::map<std::string, NameEncoding> kEnc{{"auto", NameEncoding::Auto},
-          {"utf8", NameEncoding::Utf8}, {"raw", NameEncoding::Raw}, {"compact", NameEncoding::Compact}};
-      const auto it = kEnc.find(value);
-      if (it == kEnc.end()) return Fail("bad enc: " + value);
-      return e.nameEncoding = it->second, true;
-    }
+    if (key == "enc") return ParseEncoding(value, e.nameEncoding) || Fail("bad enc: " + value);
     if (key == "hash") {
       static const std::map<std::string, HashKind> kHash{
           {"crc", HashKind::Crc32}, {"blake2", HashKind::Blake2sp}, {"both", HashKind::Both}};
@@ -335,6 +339,7 @@ bool ValueOption(const std::string& a, const std::string& v, Job& job, std::stri
   if (a == "--generate") return number(tree().files);
   if (a == "--folders") return number(tree().folders);
   if (a == "--file-size") return number(tree().fileSize);
+  if (a == "--names") return ParseEncoding(v, tree().nameEncoding) || (error = "bad --names: " + v, false);
   error = "unknown option: " + a;
   return false;
 }

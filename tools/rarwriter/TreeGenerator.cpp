@@ -41,10 +41,14 @@ std::string GeneratedContent(uint64_t index, uint64_t size) {
 }
 
 bool GenerateTree(RarWriter& writer, const TreeShape& shape) {
-  if (shape.directoryEntries)
-    for (uint64_t f = 0; f < shape.folders; ++f)
-      if (!writer.Add(Entry::Directory(GeneratedFolderName(f, shape)))) return false;
+  Entry folder = Entry::Directory({});
+  folder.nameEncoding = shape.nameEncoding;
+  for (uint64_t f = 0; shape.directoryEntries && f < shape.folders; ++f) {
+    folder.name = GeneratedFolderName(f, shape);
+    if (!writer.Add(folder)) return false;
+  }
   Entry entry;
+  entry.nameEncoding = shape.nameEncoding;
   for (uint64_t i = 0; i < shape.files; ++i) {
     entry.name = GeneratedFileName(i, shape);
     entry.data = GeneratedContent(i, shape.fileSize);

@@ -15,6 +15,7 @@ struct TreeShape {
   uint64_t folders = 0;    // 0: all files at the top level
   uint64_t fileSize = 0;   // bytes per file
   bool directoryEntries = true;  // one entry per folder, before the files
+  NameEncoding nameEncoding = NameEncoding::Auto;  // RAR4 only
 };
 
 std::string GeneratedFolderName(uint64_t folder, const TreeShape& shape);
