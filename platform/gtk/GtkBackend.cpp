@@ -116,11 +116,21 @@ GtkBackend::GtkBackend() { InstallStyle(); }
 GtkBackend::~GtkBackend() = default;
 
 FontMetrics GtkBackend::MeasureFont(const char* face, int pointSize, int weight, bool italic) {
+  // The average width of the 52 Latin letters, as dialog units are defined
+  // on the original platform (Pango's own "approximate" width samples a
+  // sentence with spaces and comes out about a pixel narrower); the height
+  // is the font's line height, ascent plus descent.
+  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
   GObjectRef<PangoContext> context(gdk_pango_context_get());
   PangoFontDescription* font = DialogFontDescription(face, pointSize, weight, italic);
+  GObjectRef<PangoLayout> layout(pango_layout_new(context.get()));
+  pango_layout_set_font_description(layout.get(), font);
+  pango_layout_set_text(layout.get(), kLetters, -1);
+  PangoRectangle logical;
+  pango_layout_get_extents(layout.get(), nullptr, &logical);
   PangoFontMetrics* metrics = pango_context_get_metrics(context.get(), font, pango_language_get_default());
   FontMetrics result;
-  result.averageCharWidth = static_cast<double>(pango_font_metrics_get_approximate_char_width(metrics)) / PANGO_SCALE;
+  result.averageCharWidth = static_cast<double>(logical.width) / PANGO_SCALE / (sizeof kLetters - 1);
   result.height = static_cast<double>(pango_font_metrics_get_ascent(metrics) + pango_font_metrics_get_descent(metrics)) /
                   PANGO_SCALE;
   pango_font_metrics_unref(metrics);

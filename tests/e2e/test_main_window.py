@@ -1,19 +1,39 @@
 """The main window and the About box, on a real X server.
 
-Starts the program, checks the caption, the list's headings and that it has
-no rows, opens the About box from the system menu (caption icon, then
+Starts the program, checks the caption, the controls' pixel geometry (the
+template's dialog units through the font's metrics; buttons as compact as
+the template's), the list's headings and that it has no rows, opens the About box from the system menu (caption icon, then
 Alt+Space with the item's mnemonic), checks its texts, closes it with
 Escape, and ends the program with Escape or the close box.
 """
 import os
 
 from e2e_support import (
-    ListTable, Program, check, check_equal, children, click, find, find_all, keys, run, screenshot, wait_for,
+    ListTable, Program, check, check_equal, children, click, extents, find, find_all, keys, run, screenshot,
+    wait_for,
 )
 
 CAPTION = "Tamblo Demo"
 ABOUT = "About Tamblo"
 HEADINGS = ["File name", "Packed Size", "Unpacked Size"]
+# The template's controls in pixels, from dialog units with "Arial" 8 pt
+# (Liberation Sans) at 96 dpi: base units 6 x 13, so x * 6 / 4 and y * 13 / 8.
+LAYOUT = {
+    "Load RAR": (8, 8, 96, 23),      # 5, 5, 64, 14
+    "Extract All": (110, 8, 96, 23),  # 73, 5, 64, 14
+    "list": (8, 39, 465, 237),        # 5, 24, 310, 146
+}
+
+
+def check_layout(frame, table):
+    boxes = {name: extents(find(frame, "push button", name)) for name in ("Load RAR", "Extract All")}
+    boxes["list"] = extents(table.accessible.parent)  # the bordered scroller around the table
+    # The client area's origin, wherever the title bar puts it.
+    origin_x = boxes["Load RAR"][0] - LAYOUT["Load RAR"][0]
+    origin_y = boxes["Load RAR"][1] - LAYOUT["Load RAR"][1]
+    for name, (x, y, width, height) in LAYOUT.items():
+        bx, by, bw, bh = boxes[name]
+        check_equal((bx - origin_x, by - origin_y, bw, bh), (x, y, width, height), f"geometry of {name}")
 
 
 def open_about_from_caption_icon(program, frame):
@@ -50,6 +70,7 @@ def test(args):
         table = ListTable(wait_for(lambda: find(frame, "table"), "the list"))
         check_equal(table.headings(), HEADINGS, "list headings")
         check_equal(table.row_count(), 0, "rows at start")
+        check_layout(frame, table)
         screenshot(frame, os.path.join(artifacts, "main-window.png"))
 
         open_about_from_caption_icon(program, frame)
