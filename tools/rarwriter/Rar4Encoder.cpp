@@ -15,8 +15,10 @@ constexpr uint16_t kTypeFile = 0x74;
 constexpr uint16_t kTypeOldComment = 0x75;
 constexpr uint16_t kTypeSubblock = 0x7A;
 constexpr uint16_t kTypeEnd = 0x7B;
+
 constexpr uint16_t kLongBlock = 0x8000;
 constexpr uint16_t kSkipIfUnknown = 0x4000;
+
 constexpr uint16_t kMainVolume = 0x0001;
 constexpr uint16_t kMainComment = 0x0002;
 constexpr uint16_t kMainLocked = 0x0004;
@@ -25,6 +27,7 @@ constexpr uint16_t kMainNewNumbering = 0x0010;
 constexpr uint16_t kMainRecovery = 0x0040;
 constexpr uint16_t kMainEncryptedHeaders = 0x0080;
 constexpr uint16_t kMainFirstVolume = 0x0100;
+
 constexpr uint16_t kFileFromPrevious = 0x0001;
 constexpr uint16_t kFileToNext = 0x0002;
 constexpr uint16_t kFileEncrypted = 0x0004;
@@ -33,14 +36,17 @@ constexpr uint16_t kFileDirectory = 0x00E0;
 constexpr uint16_t kFileLarge = 0x0100;
 constexpr uint16_t kFileUnicode = 0x0200;
 constexpr uint16_t kFileSalt = 0x0400;
+
 constexpr uint16_t kEndNextVolume = 0x0001;
 constexpr uint16_t kEndDataCrc = 0x0002;
 constexpr uint16_t kEndReserved = 0x0004;
 constexpr uint16_t kEndVolumeNumber = 0x0008;
+
 constexpr uint16_t kMethodStore = 0x30;
 
 constexpr uint64_t kLargeFrom = 0x80000000ull;  // HIGH_* fields from 2 GiB on
 
+// In UTC, so fixtures do not depend on the machine's zone (archivers write local time).
 uint32_t DosTime(uint32_t unixTime) {
   const time_t t = unixTime;
   struct tm tm {};

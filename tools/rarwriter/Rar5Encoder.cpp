@@ -12,19 +12,23 @@ constexpr uint64_t kTypeFile = 2;
 constexpr uint64_t kTypeService = 3;
 constexpr uint64_t kTypeEncryption = 4;
 constexpr uint64_t kTypeEnd = 5;
+
 constexpr uint64_t kHeadExtra = 0x0001;
 constexpr uint64_t kHeadData = 0x0002;
 constexpr uint64_t kHeadSkipUnknown = 0x0004;
 constexpr uint64_t kHeadFromPrevious = 0x0008;
 constexpr uint64_t kHeadToNext = 0x0010;
+
 constexpr uint64_t kFileDirectory = 0x0001;
 constexpr uint64_t kFileMtime = 0x0002;
 constexpr uint64_t kFileCrc = 0x0004;
+
 constexpr uint64_t kArcVolume = 0x0001;
 constexpr uint64_t kArcVolumeNumber = 0x0002;
 constexpr uint64_t kArcSolid = 0x0004;
 constexpr uint64_t kArcRecovery = 0x0008;
 constexpr uint64_t kArcLocked = 0x0010;
+
 constexpr uint64_t kCompressionSolid = 0x0040;
 constexpr size_t kLocatorWidth = 8;  // padded so the real offsets can be patched in place
 
