@@ -41,6 +41,9 @@ int HeaderWalker::OpenVolume(const std::string& path, ArchiveInfo& info) {
     int result = reader_->ReadArchiveHeader(info);
     if (result == RAR_SUCCESS || result == RAR_MISSING_PASSWORD) return result;
     if (firstFailure == RAR_UNKNOWN_FORMAT) firstFailure = result;
+    // A file that starts with the marker has no stub: a damaged archive
+    // header there must not make an archive stored inside count instead.
+    if (hit.offset == 0) break;
     from = hit.offset + 1;
   }
   reader_.reset();

@@ -1,6 +1,7 @@
 #include "Rar4HeaderReader.h"
 
 #include <algorithm>
+#include <cstring>
 #include <sys/stat.h>
 #include <zlib.h>
 
@@ -93,6 +94,13 @@ int Rar4HeaderReader::ReadArchiveHeader(ArchiveInfo& info) {
   uint8_t type;
   uint64_t offset = info.signatureOffset + 7;
   if (offset > file_.Size()) return RAR_BAD_ARCHIVE;
+  // The marker is formally a block of its own (type 0x72); repeats of it are skipped.
+  uint8_t marker[7];
+  for (;;) {
+    file_.Seek(offset);
+    if (!file_.ReadExact(marker, sizeof marker) || std::memcmp(marker, "Rar!\x1a\x07\x00", 7) != 0) break;
+    offset += sizeof marker;
+  }
   int result = ReadHeaderBytes(offset, crc, type, flags, size);
   if (result != RAR_SUCCESS) return result;
   if (type != kMainHead || size < kMainSize) return RAR_BAD_ARCHIVE;

@@ -3,7 +3,9 @@
 // instead of hanging (CTest's timeout is the backstop).
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "ModuleListing.h"
 #include "RarWriter.h"
@@ -103,6 +105,23 @@ TEST_P(HostileBothFormats, MillionsOfTinyServiceBlocksAreWalkedPast) {
   EXPECT_EQ(listing.endResult, RAR_END_OF_ARCHIVE);
   ASSERT_EQ(listing.entries.size(), 2u);
   EXPECT_EQ(listing.entries[1].name, "after.txt");
+}
+
+TEST_P(HostileBothFormats, DamagedArchiveHeaderIsNotReplacedByAStoredInnerArchive) {
+  TempDir dir;
+  ArchiveOptions options;
+  options.format = GetParam();
+  ASSERT_TRUE(rarwriter::WriteArchive(dir / "inner.rar", options, {Entry::File("inner.txt", "inner")}));
+  std::ifstream in(dir / "inner.rar", std::ios::binary);
+  std::string inner((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_TRUE(rarwriter::WriteArchive(dir / "outer.rar", options, {Entry::File("inner.rar", inner)}));
+  {
+    std::fstream outer(dir / "outer.rar", std::ios::binary | std::ios::in | std::ios::out);
+    outer.seekp(GetParam() == Format::Rar4 ? 7 : 8);  // first byte of the archive header's CRC
+    outer.put('\x55');
+  }
+  Listing listing = ListWithModule(dir / "outer.rar");
+  EXPECT_EQ(listing.openResult, static_cast<unsigned>(RAR_BAD_ARCHIVE));
 }
 
 TEST_P(HostileBothFormats, DeclaredUnpackedSizeIsReportedNotTrusted) {
