@@ -243,9 +243,14 @@ void GtkBackend::Changed(Window& window, unsigned changes) {
 }
 
 void GtkBackend::ApplyTopLevelIcons(Window& top) {
-  GdkPixbuf* big = m_icons.Get(top.iconBig ? top.iconBig : top.iconSmall, kIconSize);
-  GdkPixbuf* small = m_icons.Get(top.iconSmall ? top.iconSmall : top.iconBig, kSmallIconSize);
-  TopOf(top)->shell->SetIcons(big, small);
+  // A window with no icon of its own (the About box) shows its owner's in
+  // the caption rather than a generic one.
+  const Window* source = &top;
+  while (source && !source->iconBig && !source->iconSmall) source = source->owner;
+  if (!source) return;
+  HICON bigIcon = source->iconBig ? source->iconBig : source->iconSmall;
+  HICON smallIcon = source->iconSmall ? source->iconSmall : source->iconBig;
+  TopOf(top)->shell->SetIcons(m_icons.Get(bigIcon, kIconSize), m_icons.Get(smallIcon, kSmallIconSize));
 }
 
 void GtkBackend::TopLevelChanged(Window& top, unsigned changes) {

@@ -174,11 +174,27 @@ def extents(accessible):
     return box.x, box.y, box.width, box.height
 
 
+def visible_box(accessible):
+    """A window's box without the frame's shadow margin: the union of its children's boxes."""
+    frame = extents(accessible)
+    inside = lambda box: (box[0] >= frame[0] and box[1] >= frame[1] and box[0] + box[2] <= frame[0] + frame[2]
+                          and box[1] + box[3] <= frame[1] + frame[3])
+    boxes = [extents(child) for child in children(accessible) if child is not None and showing(child)]
+    boxes = [box for box in boxes if box[2] > 0 and box[3] > 0 and inside(box)]
+    if not boxes:
+        return frame
+    left = min(box[0] for box in boxes)
+    top = min(box[1] for box in boxes)
+    right = max(box[0] + box[2] for box in boxes)
+    bottom = max(box[1] + box[3] for box in boxes)
+    return left, top, right - left, bottom - top
+
+
 def screenshot(accessible, path):
-    """Saves what the screen shows inside the accessible's box as PNG."""
+    """Saves what the screen shows of the window as PNG."""
     pump()
     time.sleep(0.3)  # let GTK finish drawing the last frame
-    x, y, width, height = extents(accessible)
+    x, y, width, height = visible_box(accessible)
     Gdk.init([])
     root = Gdk.get_default_root_window()
     screen_w, screen_h = root.get_width(), root.get_height()

@@ -28,6 +28,9 @@ LAYOUT = {
 def check_layout(frame, table):
     boxes = {name: extents(find(frame, "push button", name)) for name in ("Load RAR", "Extract All")}
     boxes["list"] = extents(table.accessible.parent)  # the bordered scroller around the table
+    # The client area: 320 x 174 dialog units, below the title bar.
+    client = children(frame)[-1]
+    check_equal(extents(client)[2:], (480, 283), "size of the client area")
     # The client area's origin, wherever the title bar puts it.
     origin_x = boxes["Load RAR"][0] - LAYOUT["Load RAR"][0]
     origin_y = boxes["Load RAR"][1] - LAYOUT["Load RAR"][1]
