@@ -4,7 +4,7 @@
 //
 // SPEC = KIND[+MOD...]:NAME[=VALUE]   (split at the first ':' and the first '=')
 //   file:NAME=TEXT        file holding TEXT        file:NAME         empty file
-//   file:NAME=@PATH       file holding PATH's bytes
+//   file:NAME=@PATH       file holding PATH's bytes (streamed, any size)
 //   dir:NAME              directory
 //   big:NAME=SIZE         SIZE zero bytes written as a hole (K/M/G/T suffixes: 5G)
 //   symlink:NAME=TARGET   Unix symlink (RAR4: S_IFLNK + target as data)
@@ -46,8 +46,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <map>
 
 namespace rarwriter {
@@ -150,13 +148,6 @@ bool ParseEncoding(const std::string& text, NameEncoding& encoding) {
   return true;
 }
 
-bool ReadFile(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
-
 class SpecParser {
  public:
   explicit SpecParser(std::string& error) : m_error(error) {}
@@ -196,11 +187,10 @@ class SpecParser {
     if (m_permissions) e.attributes = *m_permissions | (DefaultAttributes(EntryType::File, Host::Unix) & 0170000);
 
     if (kind == "file") {
-      if (hasValue && !value.empty() && value[0] == '@') {
-        if (!ReadFile(value.substr(1), e.data)) return Fail("cannot read " + value.substr(1));
-      } else {
+      if (hasValue && !value.empty() && value[0] == '@')
+        e.sourcePath = value.substr(1);  // streamed while writing
+      else
         e.data = value;
-      }
       return true;
     }
     if (kind == "dir") {

@@ -47,6 +47,7 @@ struct Entry {
   std::string name;         // UTF-8, '/' separated (RAR4 turns '/' into '\' unless rawName)
   std::string data;         // stored bytes of a File
   uint64_t zeroSize = 0;    // non-zero: the data is this many zeros, written as a hole (`data` unused)
+  std::string sourcePath;   // non-empty: the data is this file's, streamed (`data` unused)
   std::string linkTarget;   // for links and copies
   bool linkToDirectory = false;  // RAR5 redirection flag 0x0001
   std::optional<Host> host;            // default: the archive's
@@ -58,8 +59,6 @@ struct Entry {
   bool encrypted = false;   // data flagged encrypted and replaced by random bytes
   std::optional<bool> solid;           // default: archive solid and not the first file
   Forced forced;
-
-  uint64_t Size() const { return zeroSize != 0 ? zeroSize : data.size(); }
 
   static Entry File(std::string name, std::string data);
   static Entry Zeros(std::string name, uint64_t size);

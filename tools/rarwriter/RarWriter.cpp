@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "Checksum.h"
+#include "DataSource.h"
 #include "EntryDefaults.h"
 #include "FormatEncoder.h"
 #include "OutputFile.h"
@@ -13,25 +14,6 @@
 #include "VolumeNames.h"
 
 namespace rarwriter {
-
-// The bytes behind one data area: real bytes, or a run of zeros left as a hole.
-struct RarWriter::Content {
-  std::string_view bytes;
-  uint64_t zeros = 0;
-
-  uint64_t Size() const { return zeros != 0 ? zeros : bytes.size(); }
-  uint32_t Crc(uint64_t offset, uint64_t length) const {
-    return zeros != 0 ? Crc32OfZeros(length) : Crc32(bytes.substr(offset, length));
-  }
-  Blake2Digest Blake2(uint64_t offset, uint64_t length) const {
-    Blake2sp hash;
-    if (zeros != 0)
-      hash.UpdateZeros(length);
-    else
-      hash.Update(bytes.substr(offset, length));
-    return hash.Final();
-  }
-};
 
 namespace {
 constexpr size_t kRecoveryDataSize = 64;
@@ -56,6 +38,8 @@ uint64_t RarWriter::Offset() const { return m_file->Position(); }
 
 bool RarWriter::Open(const std::string& path, const ArchiveOptions& options) {
   if (m_file->IsOpen()) return Fail("an archive is already open");
+  if (options.format == Format::Rar5 && options.oldComment)
+    return Fail("old-style comments exist only in RAR4");
   m_options = options;
   m_path = path;
   m_random = std::make_unique<Random>(options.seed);
@@ -151,14 +135,8 @@ bool RarWriter::CloseVolume(bool last) {
 
 bool RarWriter::NextVolume() { return CloseVolume(false) && OpenVolume(m_volumeIndex + 1); }
 
-bool RarWriter::WriteData(const Content& content, uint64_t offset, uint64_t length) {
-  const bool ok = content.zeros != 0 ? m_file->Skip(length)
-                                     : m_file->Write(content.bytes.substr(offset, length));
-  return ok || Fail(m_file->Error());
-}
-
 template <class HeaderFn>
-bool RarWriter::WriteSplit(const Content& content, const DataPart& whole, HeaderFn header) {
+bool RarWriter::WriteSplit(DataSource& content, const DataPart& whole, HeaderFn header) {
   const uint64_t total = content.Size();
   uint64_t offset = 0;
   bool first = true;
@@ -181,12 +159,16 @@ bool RarWriter::WriteSplit(const Content& content, const DataPart& whole, Header
         // Non-last parts carry the CRC (and hash) of their own piece.
         part.packedSize = room;
         part.toNext = true;
-        part.crc = content.Crc(offset, room);
-        if (whole.blake2) part.blake2 = content.Blake2(offset, room);
+        if (!content.Crc(offset, room, part.crc)) return Fail(content.Error());
+        if (whole.blake2) {
+          part.blake2.emplace();
+          if (!content.Blake2(offset, room, *part.blake2)) return Fail(content.Error());
+        }
         if (!header(part, h)) return false;
       }
     }
-    if (!WriteHeader(h) || !WriteData(content, offset, part.packedSize)) return false;
+    if (!WriteHeader(h)) return false;
+    if (!content.CopyTo(*m_file, offset, part.packedSize)) return Fail(content.Error());
     m_volumeHasEntries = true;
     offset += part.packedSize;
     if (!part.toNext) return true;
@@ -201,33 +183,41 @@ bool RarWriter::Add(const Entry& entry) {
   if (rar4 && IsLink(entry.type) && entry.type != EntryType::UnixSymlink)
     return Fail("RAR4 has no hard links, copies, junctions or Windows symlinks: " + entry.name);
 
-  Content plain;
+  DataSource plain = DataSource::Bytes({});
   if (entry.type == EntryType::File) {
-    if (entry.zeroSize != 0)
-      plain.zeros = entry.zeroSize;
+    if (!entry.sourcePath.empty())
+      plain = DataSource::File(entry.sourcePath);
+    else if (entry.zeroSize != 0)
+      plain = DataSource::Zeros(entry.zeroSize);
     else
-      plain.bytes = entry.data;
+      plain = DataSource::Bytes(entry.data);
+    if (!plain.Ok()) return Fail(plain.Error());
   } else if (rar4 && entry.type == EntryType::UnixSymlink) {
-    plain.bytes = entry.linkTarget;
-  }
-  Content packed = plain;
-  std::string noise;
-  if (entry.encrypted && plain.Size() > 0) {
-    const uint64_t size = (plain.Size() + 15) / 16 * 16;  // AES blocks
-    if (plain.zeros != 0) {
-      packed.zeros = size;
-    } else {
-      noise = m_random->Bytes(size);
-      packed.bytes = noise;
-    }
+    plain = DataSource::Bytes(entry.linkTarget);
   }
 
   DataPart whole;
   whole.unpackedSize = plain.Size();
-  whole.crc = plain.Crc(0, plain.Size());
+  if (!plain.Crc(0, plain.Size(), whole.crc)) return Fail(plain.Error());
   const HashKind hash = entry.hash.value_or(m_options.hash);
-  if (!rar4 && hash != HashKind::Crc32 && entry.type != EntryType::Directory)
-    whole.blake2 = plain.Blake2(0, plain.Size());
+  if (!rar4 && hash != HashKind::Crc32 && entry.type != EntryType::Directory) {
+    whole.blake2.emplace();
+    if (!plain.Blake2(0, plain.Size(), *whole.blake2)) return Fail(plain.Error());
+  }
+
+  // "Encrypted" data is noise of whole AES blocks; zeros stay a hole.
+  std::string noise;
+  DataSource packed = plain;
+  if (entry.encrypted && plain.Size() > 0) {
+    const uint64_t size = (plain.Size() + 15) / 16 * 16;
+    if (entry.zeroSize != 0 && entry.sourcePath.empty()) {
+      packed = DataSource::Zeros(size);
+    } else {
+      noise = m_random->Bytes(size);
+      packed = DataSource::Bytes(noise);
+    }
+  }
+
   const bool isFile = entry.type == EntryType::File;
   whole.solid = isFile && entry.solid.value_or(m_options.solid && m_filesWritten > 0);
 
@@ -240,8 +230,7 @@ bool RarWriter::Add(const Entry& entry) {
 }
 
 bool RarWriter::WriteService(const ServiceBlock& block) {
-  Content content;
-  content.bytes = block.data;
+  DataSource content = DataSource::Bytes(block.data);
   DataPart whole;
   whole.unpackedSize = block.data.size();
   whole.crc = Crc32(block.data);

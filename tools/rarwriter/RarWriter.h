@@ -29,6 +29,7 @@
 
 namespace rarwriter {
 
+class DataSource;
 class FormatEncoder;
 class OutputFile;
 class Random;
@@ -54,7 +55,6 @@ class RarWriter {
   uint64_t Offset() const;  // position in the current volume
 
  private:
-  struct Content;
   bool Fail(std::string message);
   bool IsVolumeSet() const;
   bool OpenVolume(unsigned index);
@@ -64,9 +64,8 @@ class RarWriter {
   bool NextVolume();
   bool WriteTrailers();
   bool WriteService(const ServiceBlock& block);
-  bool WriteData(const Content& content, uint64_t offset, uint64_t length);
   template <class HeaderFn>
-  bool WriteSplit(const Content& content, const DataPart& whole, HeaderFn header);
+  bool WriteSplit(DataSource& content, const DataPart& whole, HeaderFn header);
   uint64_t TrailerSize();
 
   ArchiveOptions m_options;
