@@ -154,7 +154,8 @@ TEST_P(BigEntry, AFiveGibEntryStreams) {
   EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 256 * 1024) << "max RSS grew by " << after.ru_maxrss - before.ru_maxrss << " KiB";
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, BigEntry, ::testing::Values(rarwriter::Format::Rar4, rarwriter::Format::Rar5));
+INSTANTIATE_TEST_SUITE_P(Formats, BigEntry, ::testing::Values(rarwriter::Format::Rar4, rarwriter::Format::Rar5),
+                         [](const auto& info) { return info.param == rarwriter::Format::Rar4 ? "Rar4" : "Rar5"; });
 
 }  // namespace
 }  // namespace unrar

@@ -110,6 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
         Checked("test_rar_multivolume_uncompressed_files.part01.rar"), Checked("test_read_format_rar5_multiarchive.part01.rar"),
         Checked("test_read_format_rar5_multiarchive_solid.part01.rar")));
 
+// For damaged archives, whether the open or the entry fails is the header
+// reader's call; either way nothing may be written.
 INSTANTIATE_TEST_SUITE_P(
     KnownBad, Fixtures,
     ::testing::Values(
@@ -141,8 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
         Failing("test_read_format_rar5_bad_tables.rar", {{"bad_tables.txt", RAR_BAD_DATA}}),
         Failing("test_read_format_rar5_loop_bug.rar", {{"a", RAR_BAD_DATA}}),
         Failing("test_read_format_rar5_owner_name_toolong.rar", {{"a", RAR_BAD_ARCHIVE}}),
-        Failing("test_read_format_rar5_bytes_remaining_underflow.rar", {{"poc.txt", RAR_MISSING_VOLUME}}),
-        Failing("test_read_format_rar_seek_data_cursor0.rar", {{"LibarchiveAddingTest.html", RAR_MISSING_VOLUME}}),
+        Unreadable("test_read_format_rar5_bytes_remaining_underflow.rar"),
+        Unreadable("test_read_format_rar_seek_data_cursor0.rar"),
         // Opened at a later volume: the entry whose start is missing fails, the rest extract.
         Failing("test_rar_multivolume_uncompressed_files.part05.rar", {{"LibarchiveAddingTest2.html", RAR_MISSING_VOLUME}}),
         Failing("test_read_format_rar5_multiarchive_solid.part02.rar", {{"elf-Linux-ARMv7-ls", RAR_MISSING_VOLUME}}),

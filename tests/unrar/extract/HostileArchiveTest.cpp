@@ -40,6 +40,8 @@ std::ostream& operator<<(std::ostream& out, const Hostile& h) { return out << h.
 const std::vector<Format> kBoth = {Format::Rar4, Format::Rar5};
 const std::vector<Format> kRar5 = {Format::Rar5};
 
+std::string CaseName(const ::testing::TestParamInfo<Hostile>& info) { return info.param.label; }
+
 std::string FormatName(Format f) { return f == Format::Rar4 ? "RAR4" : "RAR5"; }
 
 void ExpectContents(const std::string& dest, const std::map<std::string, std::string>& expected) {
@@ -163,7 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
                                             Entry::File("after.txt", "a")};
                 },
                 {RAR_CREATE_ERROR, RAR_CREATE_ERROR, RAR_SUCCESS},
-                {{"after.txt", "a"}}}));
+                {{"after.txt", "a"}}}),
+    CaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     Links, HostileArchives,
@@ -224,7 +227,8 @@ INSTANTIATE_TEST_SUITE_P(
                                             Typed(Entry::Symlink("c", "t.txt"), rarwriter::EntryType::FileCopy)};
                 },
                 {RAR_SUCCESS, RAR_NOT_SUPPORTED, RAR_NOT_SUPPORTED},
-                {{"j", "<none>"}, {"c", "<none>"}}}));
+                {{"j", "<none>"}, {"c", "<none>"}}}),
+    CaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     Names, HostileArchives,
@@ -258,7 +262,8 @@ INSTANTIATE_TEST_SUITE_P(
                                             WithMode(Entry::File("sock", ""), 0140644)};
                 },
                 {RAR_NOT_SUPPORTED, RAR_NOT_SUPPORTED, RAR_NOT_SUPPORTED, RAR_NOT_SUPPORTED},
-                {{"fifo", "<none>"}, {"chr", "<none>"}, {"blk", "<none>"}, {"sock", "<none>"}}}));
+                {{"fifo", "<none>"}, {"chr", "<none>"}, {"blk", "<none>"}, {"sock", "<none>"}}}),
+    CaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     Data, HostileArchives,
@@ -302,7 +307,8 @@ INSTANTIATE_TEST_SUITE_P(
                 [](const std::string&) { return std::vector<Entry>{Entry::File("b.txt", "blake")}; },
                 {RAR_SUCCESS},
                 {{"b.txt", "blake"}},
-                [](rarwriter::ArchiveOptions& o) { o.hash = rarwriter::HashKind::Blake2sp; }}));
+                [](rarwriter::ArchiveOptions& o) { o.hash = rarwriter::HashKind::Blake2sp; }}),
+    CaseName);
 
 }  // namespace
 }  // namespace unrar
