@@ -1,5 +1,12 @@
 // The module's five entry points. Nothing else is exported; no exception
 // crosses this boundary.
+//
+// Lists: RAR 1.5-4.x and RAR 5.0 archives, self-extracting ones (marker in
+// the first MiB), volume sets in both namings (opened at any volume), entries
+// split across volumes, solid archives (without decoding anything), entries
+// with encrypted data, stored archive comments.
+// Does not: read archives with encrypted headers (no password support), read
+// the pre-1.5 format ("RE~^"), decompress comments, repair from recovery records.
 #include <new>
 
 #include "ArchiveSession.h"
