@@ -185,8 +185,9 @@ void WindowShell::PopupSystemMenu(const GdkEvent* trigger) {
   } else {
     gtk_menu_popup_at_widget(GTK_MENU(m_menu), m_menuButton, GDK_GRAVITY_SOUTH_WEST, GDK_GRAVITY_NORTH_WEST,
                              trigger);
+    // Opened from the keyboard: ready for the arrow keys, as the original's menu is.
+    gtk_menu_shell_select_first(GTK_MENU_SHELL(m_menu), TRUE);
   }
-  gtk_menu_shell_select_first(GTK_MENU_SHELL(m_menu), TRUE);
 }
 
 bool WindowShell::InTitleBar(double windowY) const {

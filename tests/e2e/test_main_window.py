@@ -3,14 +3,16 @@
 Starts the program, checks the caption, the controls' pixel geometry (the
 template's dialog units through the font's metrics; buttons as compact as
 the template's), the list's headings and that it has no rows, opens the About box from the system menu (caption icon, then
-Alt+Space with the item's mnemonic), checks its texts, closes it with
+Alt+Space with the item's mnemonic; a right click on the caption opens the
+menu too), checks its texts, closes it with
 Escape, and ends the program with Escape or the close box.
 """
 import os
+import subprocess
 
 from e2e_support import (
     ListTable, Program, check, check_equal, children, click, extents, find, find_all, keys, run, screenshot,
-    wait_for,
+    showing, wait_for,
 )
 
 CAPTION = "Tamblo Demo"
@@ -81,6 +83,15 @@ def test(args):
         # Back to the main dialog, unchanged.
         check(CAPTION in program.window_names(), "the main window should still be open")
         check_equal(table.row_count(), 0, "rows after the About box")
+
+        # A right click on the caption opens the same menu; Escape closes just the menu.
+        x, y, width, height = extents(children(frame)[0])
+        subprocess.run(["xdotool", "mousemove", str(x + width // 2), str(y + height // 2), "click", "3"], check=True)
+        item = wait_for(lambda: find(program.app, "menu item", "About Tamblo..."), "the system menu on a right click")
+        wait_for(lambda: showing(item), "the menu shown")
+        keys("Escape")
+        wait_for(lambda: not showing(item), "the menu to close")
+        check(CAPTION in program.window_names(), "Escape in the menu should leave the main window open")
 
         keys("alt+space")
         wait_for(lambda: find(program.app, "menu item", "About Tamblo..."), "the system menu on Alt+Space")
