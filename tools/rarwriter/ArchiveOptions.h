@@ -23,7 +23,10 @@ struct ArchiveOptions {
   char rar4Separator = '\\';
 
   // Volumes: 0 = one archive. Otherwise no volume grows past volumeSize bytes
-  // (except when a single header does not fit into an empty volume).
+  // (except when a single header does not fit into an empty volume); an entry
+  // is split wherever its header and one data byte still fit. Measured with
+  // libarchive 3.6.2: it reads a RAR4 set only if every volume end falls inside
+  // an entry's data, and a RAR5 set only if the last volume is over ~512 bytes.
   uint64_t volumeSize = 0;
   VolumeNaming naming = VolumeNaming::Parts;
   int partDigits = 1;

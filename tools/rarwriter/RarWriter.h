@@ -1,6 +1,7 @@
 // Writer of stored (uncompressed) RAR 5.0 and RAR 1.5-4.x archives for tests,
 // fuzz seeds and benchmarks. Streams: each Add() goes straight to the file, so
-// millions of entries cost no memory; zero-filled entries become holes.
+// millions of entries cost no memory; zero-filled entries become holes and
+// files named by Entry::sourcePath are copied in chunks.
 // It also writes, as flags and blocks only, what it cannot really produce
 // (solid, encrypted, comments, recovery, quick open), and every lie in
 // Entry::forced / ArchiveOptions that a reader must survive.
