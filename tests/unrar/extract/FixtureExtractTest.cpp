@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <zlib.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -51,6 +52,14 @@ void ExpectOnDiskAsDeclared(const std::string& dest, const test::EntryOutcome& e
 }
 
 class Fixtures : public ::testing::TestWithParam<FixtureCase> {};
+
+std::string CaseName(const ::testing::TestParamInfo<FixtureCase>& info) {
+  std::string name = info.param.file;
+  for (char& c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return name;
+}
 
 TEST_P(Fixtures, ExtractByteExactOrFailCleanly) {
   const FixtureCase& c = GetParam();
@@ -108,7 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Volume sets, opened at their first volume (bsdtar reads one file only).
         Checked("test_rar_multivolume_multiple_files.part1.rar"), Checked("test_rar_multivolume_single_file.part1.rar"),
         Checked("test_rar_multivolume_uncompressed_files.part01.rar"), Checked("test_read_format_rar5_multiarchive.part01.rar"),
-        Checked("test_read_format_rar5_multiarchive_solid.part01.rar")));
+        Checked("test_read_format_rar5_multiarchive_solid.part01.rar")),
+    CaseName);
 
 // For damaged archives, whether the open or the entry fails is the header
 // reader's call; either way nothing may be written.
@@ -178,7 +188,8 @@ INSTANTIATE_TEST_SUITE_P(
         Unreadable("test_read_format_rar_overflow.rar"),
         Unreadable("test_read_format_rar_ppmd_use_after_free.rar"),
         Unreadable("test_read_format_rar_ppmd_use_after_free2.rar"),
-        Unreadable("test_read_large_splitted_rar_ab")));
+        Unreadable("test_read_large_splitted_rar_ab")),
+    CaseName);
 
 }  // namespace
 }  // namespace unrar
