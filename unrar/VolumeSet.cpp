@@ -50,13 +50,15 @@ std::string OldStyleNext(const std::string& directory, const std::string& stem, 
   return directory + stem + "." + letter('r') + "00";
 }
 
-bool SameSet(VolumeFile& file, const ArchiveInfo& first) {
+// RAR5 volumes carry their number; RAR4 ones only the volume flag.
+bool NextOfSet(VolumeFile& file, const ArchiveInfo& first, uint64_t expectedNumber) {
   SignatureHit hit;
   if (!FindSignature(file, 0, hit) || hit.format != first.format) return false;
   auto reader = FormatReader::Create(hit.format, file);
   ArchiveInfo info;
   info.signatureOffset = hit.offset;
-  return reader->ReadArchiveHeader(info) == RAR_SUCCESS && info.volume;
+  if (reader->ReadArchiveHeader(info) != RAR_SUCCESS || !info.volume) return false;
+  return first.format != 5 || info.volumeNumber == expectedNumber;
 }
 
 }  // namespace
@@ -92,7 +94,7 @@ std::vector<std::string> VolumeSet::Discover(const std::string& path, const Arch
     std::string next = NextName(current, info.newNaming);
     if (next.empty() || !file.Open(next)) break;
     if (!seen.insert({file.Identity().device, file.Identity().inode}).second) break;
-    if (!SameSet(file, info)) break;
+    if (!NextOfSet(file, info, info.volumeNumber + volumes.size())) break;
     volumes.push_back(next);
     current = std::move(next);
   }

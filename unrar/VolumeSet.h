@@ -19,7 +19,8 @@ public:
 
   // Every volume from `path` on, in order, as far as consecutive volumes of the
   // same set exist: each must carry the marker, the format and the volume flag
-  // of `info`, and none may be reached twice (links, a set naming itself).
+  // of `info` (RAR5: and the next volume number), and none may be reached
+  // twice (links, a set naming itself).
   static std::vector<std::string> Discover(const std::string& path, const ArchiveInfo& info);
 };
 

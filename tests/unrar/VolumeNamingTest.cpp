@@ -1,7 +1,9 @@
 // Which file follows which in a volume set.
 #include <gtest/gtest.h>
 
+#include "HeaderWalker.h"
 #include "VolumeSet.h"
+#include "archive/RarLibrary.h"
 
 namespace unrar {
 namespace {
@@ -36,6 +38,28 @@ TEST(VolumeNaming, NextName) {
     EXPECT_EQ(VolumeSet::NextName(c.path, c.newNaming), c.next) << c.path;
   }
   EXPECT_EQ(VolumeSet::NextName("x.z99", false), "");  // nothing after the last letter
+}
+
+std::vector<std::string> DiscoverFrom(const std::string& name) {
+  const std::string path = std::string(TAMBLO_FIXTURES) + "/" + name;
+  HeaderWalker walker;
+  EXPECT_EQ(walker.Open(path), RAR_SUCCESS);
+  return VolumeSet::Discover(path, walker.Info());
+}
+
+TEST(VolumeDiscovery, FromAnyVolumeToTheLast) {
+  const std::string dir = std::string(TAMBLO_FIXTURES) + "/";
+  std::vector<std::string> rar5;
+  for (int i = 1; i <= 8; ++i) rar5.push_back(dir + "test_read_format_rar5_multiarchive.part0" + std::to_string(i) + ".rar");
+  EXPECT_EQ(DiscoverFrom("test_read_format_rar5_multiarchive.part01.rar"), rar5);
+  EXPECT_EQ(DiscoverFrom("test_read_format_rar5_multiarchive.part06.rar"),
+            std::vector<std::string>(rar5.begin() + 5, rar5.end()));
+  EXPECT_EQ(DiscoverFrom("test_read_format_rar_multivolume.part0003.rar"),
+            (std::vector<std::string>{dir + "test_read_format_rar_multivolume.part0003.rar",
+                                      dir + "test_read_format_rar_multivolume.part0004.rar"}));
+  // An archive that is no volume is its own set, whatever its name suggests.
+  EXPECT_EQ(DiscoverFrom("test_read_format_rar5_stored.rar"),
+            std::vector<std::string>{dir + "test_read_format_rar5_stored.rar"});
 }
 
 }  // namespace
