@@ -126,6 +126,12 @@ std::vector<Knob> AllKnobs() {
                    else
                      EXPECT_EQ(Hex(w.bytes.substr(at + 5, 2)), "ffff");
                  }});
+    k.push_back({"short_header_size_keeps_a_valid_crc", f, none,
+                 {With(Hello(), [](Entry& e) { e.forced.headerSize = 10; })}, [](const Written& w) {
+                   ASSERT_GE(w.blocks.size(), 2u);
+                   EXPECT_EQ(w.blocks[1].declaredSize, 10u);
+                   EXPECT_TRUE(w.blocks[1].crcOk);
+                 }});
     k.push_back({"truncated_archive", f, [](ArchiveOptions& o) { o.truncateAt = 30; }, {Hello()},
                  [](const Written& w) { EXPECT_EQ(w.bytes.size(), 30u); }});
     k.push_back({"no_end_block", f, [](ArchiveOptions& o) { o.endBlock = false; }, {Hello()},

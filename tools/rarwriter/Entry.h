@@ -35,7 +35,8 @@ enum class HashKind { Crc32, Blake2sp, Both };  // Blake2sp: RAR5 only
 struct Forced {
   std::optional<uint64_t> unpackedSize;  // declared unpacked size
   std::optional<uint64_t> packedSize;    // declared packed/data size (data written is unchanged)
-  std::optional<uint64_t> headerSize;    // RAR4 HEAD_SIZE (16 bit) / RAR5 header size vint
+  std::optional<uint64_t> headerSize;    // RAR4 HEAD_SIZE (16 bit) / RAR5 header size vint;
+                                         // if shorter, the CRC covers the declared span
   std::optional<uint32_t> dataCrc;       // declared data CRC32
   bool badHeaderCrc = false;             // flip bits of the header CRC
   bool badDataCrc = false;               // flip bits of the true data CRC

@@ -1,5 +1,6 @@
 #include "Rar4Encoder.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include "Bytes.h"
@@ -63,9 +64,14 @@ bool IsAscii(const std::string& s) {
   return true;
 }
 
-// The 16-bit CRC covers [2, crcEnd); crcEnd = whole header unless stated.
+// The 16-bit CRC covers [2, crcEnd); crcEnd = whole header unless stated. A
+// forced HEAD_SIZE shorter than that keeps a valid CRC over the declared span.
 void FinishHeader(std::string& h, const Forced& forced, size_t crcEnd) {
-  if (forced.headerSize) SetLe16(h, 5, static_cast<uint16_t>(*forced.headerSize));
+  if (forced.headerSize) {
+    const auto declared = static_cast<uint16_t>(*forced.headerSize);
+    SetLe16(h, 5, declared);
+    crcEnd = std::clamp<size_t>(declared, 2, crcEnd);
+  }
   uint32_t crc = Crc32(std::string_view(h).substr(2, crcEnd - 2));
   if (forced.badHeaderCrc) crc = BadCrc(crc);
   SetLe16(h, 0, static_cast<uint16_t>(crc));

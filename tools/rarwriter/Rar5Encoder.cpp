@@ -1,5 +1,7 @@
 #include "Rar5Encoder.h"
 
+#include <algorithm>
+
 #include "Bytes.h"
 #include "EntryDefaults.h"
 
@@ -32,13 +34,16 @@ constexpr uint64_t kArcLocked = 0x0010;
 constexpr uint64_t kCompressionSolid = 0x0040;
 constexpr size_t kLocatorWidth = 8;  // padded so the real offsets can be patched in place
 
-// block = CRC32(size vint + body) + size vint + body
+// block = CRC32(size vint + body) + size vint + body. A forced size shorter
+// than the body keeps a valid CRC over the declared span, so readers get past
+// the CRC check to the fields that overrun it.
 std::string Block(const std::string& body, const Forced* forced) {
   std::string out(4, '\0');
   const uint64_t size = forced && forced->headerSize ? *forced->headerSize : body.size();
   PutVint(out, size);
+  const size_t covered = out.size() - 4 + static_cast<size_t>(std::min<uint64_t>(size, body.size()));
   out += body;
-  uint32_t crc = Crc32(std::string_view(out).substr(4));
+  uint32_t crc = Crc32(std::string_view(out).substr(4, covered));
   if (forced && forced->badHeaderCrc) crc = BadCrc(crc);
   std::string crcBytes;
   PutLe32(crcBytes, crc);
