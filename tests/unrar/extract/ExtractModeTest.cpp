@@ -87,9 +87,17 @@ TEST(ExtractMode, LeavesTheHostsLocaleAsItWas) {
   ASSERT_EQ(uselocale(locale_t(0)), LC_GLOBAL_LOCALE);
   const std::string before = setlocale(LC_ALL, nullptr);
   test::ScratchDir scratch;
-  EXPECT_EQ(test::RunArchive(Fixture("test_read_format_rar_unicode.rar"), RAR_EXTRACT, scratch.Path()).Failures(), 0);
+  EXPECT_EQ(test::RunArchive(Fixture("test_read_format_rar_unicode.rar"), RAR_EXTRACT, scratch / "a").Failures(), 0);
   EXPECT_EQ(uselocale(locale_t(0)), LC_GLOBAL_LOCALE);
   EXPECT_EQ(setlocale(LC_ALL, nullptr), before);
+
+  // A thread with a locale of its own gets that one back.
+  const locale_t own = newlocale(LC_ALL_MASK, "POSIX", locale_t(0));
+  ASSERT_NE(own, locale_t(0));
+  uselocale(own);
+  EXPECT_EQ(test::RunArchive(Fixture("test_read_format_rar_unicode.rar"), RAR_EXTRACT, scratch / "b").Failures(), 0);
+  EXPECT_EQ(uselocale(LC_GLOBAL_LOCALE), own);
+  freelocale(own);
 }
 
 TEST(ExtractMode, NonAsciiDestinationReceivesEveryEntry) {
