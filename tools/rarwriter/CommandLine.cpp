@@ -40,13 +40,18 @@
 //                              RAR4 names as ENC (auto|utf8|raw|compact)
 //   --print-volumes            print the files written, one per line
 // Numbers take 0x/0 prefixes. Exit status: 0 done, 1 write error, 2 bad command line.
+// EXAMPLES
+//   tamblo-rarwriter --rar4 t.rar dir:d file:d/a.txt=hello 'file+x:caf\xc3\xa9.txt=line\n'
+//   tamblo-rarwriter --generate 1000000 --folders 100 --file-size 16 bench.rar
+//   tamblo-rarwriter --volume-size 1M --part-digits 2 --print-volumes set.rar big:huge=5G
+//   tamblo-rarwriter evil.rar file+rawname:../x=pwn file+mode=4755:suid=x file+pack=1T:cut=x
 #include "CommandLine.h"
-
-#include "EntryDefaults.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <map>
+
+#include "EntryDefaults.h"
 
 namespace rarwriter {
 
@@ -65,7 +70,12 @@ const char* const kUsage =
     "  --comment TEXT --old-comment TEXT --sfx N --no-end --truncate N --self-next-volume\n"
     "  --forward-slash --seed N --services N --print-volumes\n"
     "  --generate N [--folders F] [--file-size B] [--no-dir-entries] [--names auto|utf8|raw|compact]\n"
-    "SIZE/N: decimal, 0x hex or 0 octal; SIZE also K, M, G, T (powers of 1024).\n";
+    "SIZE/N: decimal, 0x hex or 0 octal; SIZE also K, M, G, T (powers of 1024).\n"
+    "Exit status: 0 done, 1 write error, 2 bad command line. Examples:\n"
+    "  tamblo-rarwriter --rar4 t.rar dir:d file:d/a.txt=hello 'file+x:caf\\xc3\\xa9.txt=line\\n'\n"
+    "  tamblo-rarwriter --generate 1000000 --folders 100 --file-size 16 bench.rar\n"
+    "  tamblo-rarwriter --volume-size 1M --part-digits 2 --print-volumes set.rar big:huge=5G\n"
+    "  tamblo-rarwriter evil.rar file+rawname:../x=pwn file+mode=4755:suid=x file+pack=1T:cut=x\n";
 
 namespace {
 
