@@ -119,6 +119,38 @@ TEST(ExtractMode, ASecondRunIntoOneFolderReplacesFilesWhole) {
   EXPECT_EQ(test::Snapshot(scratch.Path()), first);
 }
 
+// libarchive 3.6.2 never checks stored data; one changed byte must still fail
+// the entry, whichever hash the header records.
+TEST(ExtractMode, ChangedStoredBytesAreCaught) {
+  struct Case {
+    rarwriter::Format format;
+    rarwriter::HashKind hash;
+  };
+  for (const Case c : {Case{rarwriter::Format::Rar4, rarwriter::HashKind::Crc32},
+                       Case{rarwriter::Format::Rar5, rarwriter::HashKind::Crc32},
+                       Case{rarwriter::Format::Rar5, rarwriter::HashKind::Blake2sp}}) {
+    test::ScratchDir scratch;
+    rarwriter::ArchiveOptions options;
+    options.format = c.format;
+    options.hash = c.hash;
+    std::string error;
+    ASSERT_TRUE(rarwriter::WriteArchive(scratch / "a.rar", options,
+                                        {Entry::File("f.txt", "0123456789-MARK-0123456789"), Entry::File("g.txt", "g")},
+                                        &error))
+        << error;
+    std::string bytes = test::ReadFile(scratch / "a.rar");
+    const auto at = bytes.find("MARK");
+    ASSERT_NE(at, std::string::npos);
+    bytes[at] = 'W';
+    test::WriteFile(scratch / "a.rar", bytes);
+    const auto run = test::RunArchive(scratch / "a.rar", RAR_EXTRACT, scratch / "dest");
+    EXPECT_EQ(Results(run), (std::vector<int>{RAR_BAD_DATA, RAR_SUCCESS})) << run.Describe();
+    struct stat st {};
+    EXPECT_NE(lstat((scratch / "dest/f.txt").c_str(), &st), 0);
+    EXPECT_EQ(test::CountTemporaries(scratch.Path()), 0);
+  }
+}
+
 // A RAR 1.5-4.x name in a DOS code page is raw bytes to libarchive and text
 // to the header reader; the entry still extracts, under the header's name.
 TEST(ExtractMode, CodePageNamesExtractUnderTheHeadersName) {
