@@ -263,7 +263,7 @@ std::vector<Knob> AllKnobs() {
                  EXPECT_EQ(w.blocks[2].flags, 0x8000u);
                  EXPECT_EQ(w.blocks[2].name, "\x81.txt");
                  EXPECT_EQ(w.blocks[3].flags, 0x8200u);
-                 EXPECT_EQ(w.blocks[3].name.substr(0, 6), std::string("_.txt\0", 6));
+                 EXPECT_EQ(w.blocks[3].name.substr(0, 6), std::string("\xfc.txt\0", 6));
                  EXPECT_EQ(w.blocks[4].name, "a/b");
                }});
   k.push_back({"old_style_comment", Format::Rar4,

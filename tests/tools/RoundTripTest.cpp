@@ -49,7 +49,7 @@ std::vector<Entry> TreeEntries(Format format) {
       With(Entry::File("win.txt", "windows host\n"), [](Entry& x) { x.host = rarwriter::Host::Windows; }),
   };
   if (format == Format::Rar4) {
-    e.push_back(With(Entry::File("compact-\xc3\xa9\xe8\xa1\xa8 long ascii tail.txt", "c"),
+    e.push_back(With(Entry::File("compact-\xc3\xa9\xe8\xa1\xa8 \xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82 long ascii tail.txt", "c"),
                      [](Entry& x) { x.nameEncoding = rarwriter::NameEncoding::Compact; }));
   } else {
     e.push_back(Entry::HardLink("hard", "docs/readme.txt"));
@@ -70,7 +70,7 @@ std::vector<Expect> TreeExpected(Format format) {
       {"win.txt", 'f', "windows host\n"},
   };
   if (format == Format::Rar4) {
-    x.push_back({"compact-\xc3\xa9\xe8\xa1\xa8 long ascii tail.txt", 'f', "c"});
+    x.push_back({"compact-\xc3\xa9\xe8\xa1\xa8 \xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82 long ascii tail.txt", 'f', "c"});
   } else {
     x.push_back({"hard", 'h', "docs/readme.txt"});
     x.push_back({"hashed.bin", 'f', Binary(1000, 3)});

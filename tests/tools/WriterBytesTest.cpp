@@ -96,11 +96,24 @@ TEST(Checksum, CrcOfZerosMatchesZlibOnRealZeros) {
 }
 
 TEST(CompactName, EncodesEveryOpAndRejectsBadUtf8) {
-  // U+0061 U+0062 (a run: op 3), U+00E9 (op 0), U+8868 (op 2), U+3060 U+3088 (op 1, high 0x30)
-  const auto encoded = rarwriter::EncodeCompactName("ab\xc3\xa9\xe8\xa1\xa8\xe3\x81\xa0\xe3\x82\x88");
-  ASSERT_TRUE(encoded);
-  // ascii "ab____" NUL, high byte 0x30, flags 11 00 10 01 = 0xC9 and operands, flags 01 -> 0x40
-  EXPECT_EQ(Hex(*encoded), "61625f5f5f5f" "00" "30" "c9" "00" "e9" "6888" "60" "40" "88");
+  struct Case {
+    const char* utf8;
+    const char* hex;
+  } cases[] = {
+      // U+0061 U+0062 U+00E9: a plain run (op 3); U+8868: op 2; U+3060 U+3088: op 1 (high 0x30).
+      // Ascii bytes: units below 0x100 as they are, others low byte | 0x80.
+      {"ab\xc3\xa9\xe8\xa1\xa8\xe3\x81\xa0\xe3\x82\x88",
+       "6162e9e8e088" "00" "30" "e5" "01" "6888" "60" "88"},
+      // Cyrillic: one op-3 run of 6 with high byte 0x04 and correction 0x80 (0x9F + 0x80 = 0x1F).
+      {"\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82", "9fc0b8b2b5c2" "00" "04" "c0" "84" "80"},
+      // A lone unit with high byte 0: op 0.
+      {"\xc2\xa0", "a0" "00" "00" "00" "a0"},
+  };
+  for (const Case& c : cases) {
+    const auto encoded = rarwriter::EncodeCompactName(c.utf8);
+    ASSERT_TRUE(encoded) << c.utf8;
+    EXPECT_EQ(Hex(*encoded), c.hex) << c.utf8;
+  }
   EXPECT_FALSE(rarwriter::EncodeCompactName("bad\xff"));
   EXPECT_FALSE(rarwriter::EncodeCompactName("cut\xe8\xa1"));
 }

@@ -76,25 +76,52 @@ class OpWriter {
   unsigned m_shift = 0;
 };
 
+// The ascii name is only a fallback for old readers, so its bytes are chosen to
+// exercise op 3: a unit below 0x100 is its own byte (plain runs), any other
+// unit its low byte with bit 7 set, as an OEM code page would give (runs of
+// e.g. Cyrillic then need op 3's correction byte, like RAR's own names).
+char AsciiFor(char16_t u) {
+  if (u != 0 && u < 0x100) return static_cast<char>(u);
+  return static_cast<char>((u & 0xFF) | 0x80);
+}
+
+// Length of the op-3 run at i (0 if under 2 units): plain (high 0, units equal
+// to their ascii bytes) or corrected (shared high byte, constant difference).
+size_t RunAt(const std::vector<char16_t>& w, const std::string& ascii, size_t i, uint8_t high,
+             bool& corrected, uint8_t& extra) {
+  auto plain = [&](size_t j) { return w[j] < 0x100 && static_cast<char>(w[j]) == ascii[j]; };
+  auto diff = [&](size_t j) { return static_cast<uint8_t>((w[j] & 0xFF) - static_cast<uint8_t>(ascii[j])); };
+  size_t run = 0;
+  while (i + run < w.size() && run < 129 && plain(i + run)) ++run;
+  if (run >= 2) return corrected = false, run;
+  if (high == 0 || (w[i] >> 8) != high) return 0;
+  extra = diff(i);
+  run = 0;
+  while (i + run < w.size() && run < 129 && (w[i + run] >> 8) == high && diff(i + run) == extra) ++run;
+  return run >= 2 ? (corrected = true, run) : 0;
+}
+
 }  // namespace
 
 std::optional<std::string> EncodeCompactName(std::string_view utf8) {
   const auto units = Utf8ToUtf16(utf8);
   if (!units) return std::nullopt;
-  // One ascii byte per UTF-16 unit keeps op 3's positions aligned.
-  std::string out;
-  for (char16_t u : *units) out.push_back(u < 0x80 && u != 0 ? static_cast<char>(u) : '_');
+  const std::vector<char16_t>& w = *units;
+  std::string ascii;
+  for (char16_t u : w) ascii.push_back(AsciiFor(u));  // one byte per unit keeps op 3 aligned
+  const uint8_t high = CommonHighByte(w);
+  std::string out = ascii;
   out.push_back('\0');
-  const uint8_t high = CommonHighByte(*units);
   out.push_back(static_cast<char>(high));
   OpWriter ops(out);
-  const std::vector<char16_t>& w = *units;
   size_t i = 0;
   while (i < w.size()) {
-    size_t run = 0;
-    while (i + run < w.size() && run < 129 && w[i + run] < 0x80 && w[i + run] != 0) ++run;
-    if (run >= 2) {
-      ops.Op(3, std::string(1, static_cast<char>(run - 2)));
+    bool corrected = false;
+    uint8_t extra = 0;
+    if (const size_t run = RunAt(w, ascii, i, high, corrected, extra); run != 0) {
+      std::string operand(1, static_cast<char>((run - 2) | (corrected ? 0x80 : 0)));
+      if (corrected) operand.push_back(static_cast<char>(extra));
+      ops.Op(3, operand);
       i += run;
       continue;
     }

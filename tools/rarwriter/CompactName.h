@@ -2,7 +2,8 @@
 // field holds a NUL: "ascii-name NUL high-byte {flag-byte {ops}}". Each 2-bit
 // op (most significant first) yields UTF-16 units: 0 = low byte (high 0),
 // 1 = low byte with the shared high byte, 2 = full 16-bit unit (LE), 3 = run
-// of 2..129 units copied from the ascii name. The encoder uses all four ops.
+// of 2..129 units copied from the ascii name, optionally with a shared high
+// byte and a correction added to each low byte. The encoder uses all of these.
 #pragma once
 
 #include <optional>
