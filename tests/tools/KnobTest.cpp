@@ -289,7 +289,11 @@ std::vector<Knob> AllKnobs() {
                }});
   k.push_back({"blake2sp", Format::Rar5, none,
                {With(Hello(), [](Entry& e) { e.hash = rarwriter::HashKind::Blake2sp; }),
-                With(Hello(), [](Entry& e) { e.hash = rarwriter::HashKind::Both; })},
+                With(Hello(), [](Entry& e) { e.hash = rarwriter::HashKind::Both; }),
+                With(Hello(), [](Entry& e) {
+                  e.hash = rarwriter::HashKind::Blake2sp;
+                  e.forced.badHash = true;
+                })},
                [](const Written& w) {
                  uint8_t digest[32];
                  ASSERT_EQ(blake2sp(digest, "hello", nullptr, 32, 5, 0), 0);
@@ -298,7 +302,10 @@ std::vector<Knob> AllKnobs() {
                  EXPECT_EQ(w.blocks[1].fileFlags & 4, 0u);  // no CRC32
                  EXPECT_EQ(Hex(Records(w.blocks[2].extra)[2]), expected);
                  EXPECT_EQ(w.blocks[2].dataCrc, rarwriter::Crc32("hello"));
-                 EXPECT_EQ(ReadWithLibarchive({w.path}).error, "");
+                 const std::string bad = Hex(Records(w.blocks[3].extra)[2]);
+                 EXPECT_EQ(bad.size(), expected.size());
+                 EXPECT_NE(bad, expected);
+                 EXPECT_EQ(ReadWithLibarchive({w.path}).entries.size(), 3u);
                }});
   return k;
 }

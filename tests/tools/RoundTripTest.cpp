@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <blake2.h>
+
 #include <filesystem>
 
 #include "Checksum.h"
@@ -226,6 +228,32 @@ TEST(Volumes, SparseEntrySplitsIntoHolesWithPartCrcs) {
     total += blocks[1].packed;
   }
   EXPECT_EQ(total, 5ull << 30);
+}
+
+TEST(Volumes, Blake2spOfASplitEntryCoversEachPartThenTheWhole) {
+  TempDir dir;
+  ArchiveOptions options;
+  options.volumeSize = 1500;
+  options.hash = rarwriter::HashKind::Blake2sp;
+  rarwriter::RarWriter writer;
+  const std::string data = Binary(2500, 9);
+  ASSERT_TRUE(writer.Open(dir / "h.rar", options));
+  ASSERT_TRUE(writer.Add(Entry::File("f", data)));
+  ASSERT_TRUE(writer.Close()) << writer.Error();
+  ASSERT_EQ(writer.VolumePaths().size(), 2u);
+  auto digest = [](const std::string& bytes) {
+    uint8_t d[32];
+    blake2sp(d, bytes.data(), nullptr, 32, bytes.size(), 0);
+    return std::string(reinterpret_cast<char*>(d), 32);
+  };
+  const auto first = WalkRar5(ReadFile(writer.VolumePaths()[0]));
+  const auto second = WalkRar5(ReadFile(writer.VolumePaths()[1]));
+  ASSERT_GE(first.size(), 2u);
+  ASSERT_GE(second.size(), 2u);
+  // Hash record: size 0x22, type 2, BLAKE2sp (0), digest.
+  EXPECT_EQ(Hex(first[1].extra), "220200" + Hex(digest(data.substr(0, first[1].packed))));
+  EXPECT_EQ(Hex(second[1].extra), "220200" + Hex(digest(data)));
+  ExpectEntries(ReadWithLibarchive(writer.VolumePaths()), {{"f", 'f', data}});
 }
 
 }  // namespace

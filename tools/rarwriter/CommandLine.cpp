@@ -19,7 +19,8 @@
 //   enc=auto|utf8|raw|compact   (RAR4 name encoding)   rawname (no '/' -> '\')
 //   hash=crc|blake2|both   encrypted   solid   nosolid   dirlink (redirection to a dir)
 //   unp=N  pack=N  hsize=N  crc=HEX   declared unpacked/packed/header size, data CRC
-//   badcrc  badhcrc  cont   wrong data CRC, wrong header CRC, "continues in next volume"
+//   badcrc  badhcrc  badhash  cont   wrong data CRC, header CRC, BLAKE2sp digest;
+//                    "continues in next volume"
 // OPTIONS
 //   --rar4 | --rar5            format (default --rar5)
 //   --host unix|windows        default host (unix)      --mtime N   default mtime (1700000000)
@@ -63,7 +64,7 @@ const char* const kUsage =
     "  service:NAME=TEXT (CMT, RR, QO...)   raw:HEX (bytes as they are)\n"
     "MOD: x (C escapes) host=unix|windows mode=OCTAL attr=N mtime=N\n"
     "     enc=auto|utf8|raw|compact rawname hash=crc|blake2|both encrypted solid nosolid dirlink\n"
-    "     unp=N pack=N hsize=N crc=HEX badcrc badhcrc cont\n"
+    "     unp=N pack=N hsize=N crc=HEX badcrc badhcrc badhash cont\n"
     "OPTIONS: --rar4|--rar5 --host unix|windows --mtime N --blake2 --blake2-crc\n"
     "  --volume-size SIZE --old-naming --part-digits N\n"
     "  --solid --locked --encrypted-headers --recovery --quick-open\n"
@@ -252,6 +253,7 @@ class SpecParser {
     if (key == "dirlink") return e.linkToDirectory = true;
     if (key == "badcrc") return f.badDataCrc = true;
     if (key == "badhcrc") return f.badHeaderCrc = true;
+    if (key == "badhash") return f.badHash = true;
     if (key == "cont") return f.continuesInNext = true;
     if (key == "host") {
       Host host;

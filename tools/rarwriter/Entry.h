@@ -40,6 +40,7 @@ struct Forced {
   std::optional<uint32_t> dataCrc;       // declared data CRC32
   bool badHeaderCrc = false;             // flip bits of the header CRC
   bool badDataCrc = false;               // flip bits of the true data CRC
+  bool badHash = false;                  // flip bits of the BLAKE2sp digest (RAR5)
   bool continuesInNext = false;          // claim the data goes on in the next volume
 };
 

@@ -145,7 +145,9 @@ std::string Rar5Encoder::ExtraRecords(const Entry& entry, const DataPart& part) 
   if (part.blake2) {
     std::string hash;
     PutVint(hash, 0);  // BLAKE2sp
-    hash.append(reinterpret_cast<const char*>(part.blake2->data()), part.blake2->size());
+    std::string digest(reinterpret_cast<const char*>(part.blake2->data()), part.blake2->size());
+    if (entry.forced.badHash) digest[0] = static_cast<char>(digest[0] ^ 0xFF);
+    hash += digest;
     extra += Record(2, hash);
   }
   if (const uint64_t redirection = RedirectionType(entry.type); redirection != 0) {
