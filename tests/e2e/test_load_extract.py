@@ -180,6 +180,17 @@ def test(args):
         visible = [name for name in os.listdir(os.environ["HOME"]) if not name.startswith(".")]
         check_equal(visible, [], "files in the home folder (GTK's own settings aside)")
 
+        # The folder chooser starts at the desktop folder where one exists: "Select"
+        # with nothing chosen takes the folder the chooser is showing.
+        desktop = os.path.join(os.environ["HOME"], "Desktop")
+        os.mkdir(desktop)
+        click(extract)
+        chooser = program.window(FOLDER_TITLE)
+        click(wait_for(lambda: find(chooser, "push button", "Select"), "the chooser's Select button"))
+        program.window_gone(FOLDER_TITLE)
+        wait_for(lambda: sorted(tree(desktop)) == sorted(tree(source)), "the tree extracted on the desktop")
+        check_same_tree(desktop, source, "tree extracted on the desktop")
+
         # A real archiver's archive replaces every row and extracts as bsdtar does.
         if args.fixtures:
             fixture = os.path.join(args.fixtures, "test_read_format_rar.rar")
