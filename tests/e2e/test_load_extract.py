@@ -5,7 +5,8 @@ the test knows every byte independently of the program. Choices are typed
 into GTK's file chooser (ctrl+L, the path, Return). Also: Extract All before
 any load writes nothing, both choosers' cancel paths change nothing, a
 second archive (one made by a real archiver) replaces the first one's rows
-and extracts like bsdtar does, and a third of 3,000 entries shows them all
+and extracts like bsdtar does, the folder chooser starts at the desktop
+folder once there is one, and a third of 3,000 entries shows them all
 (checked by count and a sample of rows).
 """
 import filecmp

@@ -2,10 +2,11 @@
 
 Starts the program, checks the caption, the controls' pixel geometry (the
 template's dialog units through the font's metrics; buttons as compact as
-the template's), the list's headings and that it has no rows, opens the About box from the system menu (caption icon, then
-Alt+Space with the item's mnemonic; a right click on the caption opens the
-menu too), checks its texts, closes it with
-Escape, and ends the program with Escape or the close box.
+the template's), the list's headings and that it has no rows. Opens the
+About box from the system menu (the caption icon; Alt+Space and the item's
+mnemonic; a right click on the caption opens the menu too), checks its
+texts, closes it with Escape (and with Return, its default button), and
+ends the program with Escape, then in a second run with the close box.
 """
 import os
 import subprocess
@@ -52,7 +53,7 @@ def open_about_from_caption_icon(program, frame):
     click(item)
 
 
-def check_about_box(program, artifacts):
+def check_about_box(program, artifacts, closing_key="Escape"):
     about = program.window(ABOUT)
     texts = [label.name for label in find_all(about, "label")]
     check("Tamblo Version 1.0" in texts, f"the About box should name the version: {texts}")
@@ -60,7 +61,7 @@ def check_about_box(program, artifacts):
     check(find(about, "push button", "OK") is not None, "the About box should have an OK button")
     if artifacts:
         screenshot(about, os.path.join(artifacts, "about-box.png"))
-    keys("Escape")
+    keys(closing_key)
     program.window_gone(ABOUT)
 
 
@@ -96,7 +97,7 @@ def test(args):
         keys("alt+space")
         wait_for(lambda: find(program.app, "menu item", "About Tamblo..."), "the system menu on Alt+Space")
         keys("a")  # the item's mnemonic
-        check_about_box(program, None)
+        check_about_box(program, None, "Return")  # OK is the About box's default button
 
         keys("Escape")
         check_equal(program.wait_exit(), 0, "exit status after Escape")
