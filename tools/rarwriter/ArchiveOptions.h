@@ -43,7 +43,7 @@ struct ArchiveOptions {
 
   // Damage.
   bool endBlock = true;                   // false: archive just stops after the last entry
-  std::optional<uint64_t> truncateAt;     // cut the (last) file at this length
+  std::optional<uint64_t> truncateAt;     // cut the (last) file at this length (never extends)
   bool nextVolumeIsSelf = false;          // last volume says "more follows"; next name links to it
   uint64_t seed = 1;                      // for salts and random "encrypted" bytes
 };

@@ -46,7 +46,8 @@ struct Forced {
 
 struct Entry {
   EntryType type = EntryType::File;
-  std::string name;         // UTF-8, '/' separated (RAR4 turns '/' into '\' unless rawName)
+  std::string name;         // UTF-8, '/' separated; RAR4 turns '/' into '\' unless rawName,
+                            // RAR5 stores it as given
   std::string data;         // stored bytes of a File
   uint64_t zeroSize = 0;    // non-zero: the data is this many zeros, written as a hole (`data` unused)
   std::string sourcePath;   // non-empty: the data is this file's, streamed (`data` unused)

@@ -253,7 +253,10 @@ bool RarWriter::Close() {
   if (!m_file->IsOpen()) return Fail("no archive is open");
   if (!CloseVolume(true)) return false;
   const std::string& last = m_volumePaths.back();
-  if (m_options.truncateAt && !OutputFile::Truncate(last, *m_options.truncateAt, m_error))
+  std::error_code sizeError;
+  const uint64_t size = std::filesystem::file_size(last, sizeError);
+  if (m_options.truncateAt && !sizeError && *m_options.truncateAt < size &&
+      !OutputFile::Truncate(last, *m_options.truncateAt, m_error))
     return false;
   if (m_options.nextVolumeIsSelf) {
     namespace fs = std::filesystem;
