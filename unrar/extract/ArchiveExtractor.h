@@ -12,6 +12,14 @@
 // RAR_SKIP never fails: the header reader moves on by itself, and
 // libarchive's own skip (which decodes in a solid RAR5 archive) only ends the
 // decoder when it meets a fatal error.
+//
+// What lands on disk: files keep their archive mode's 0777 bits less the
+// umask (plus owner read) and their modification time; folders keep theirs
+// plus owner access, their time set when their entry comes (archivers list
+// folders after their contents); links get their own time. Folders created on
+// the way to an entry that then fails stay (empty). An existing file or link
+// at an entry's name is replaced; an existing folder is kept and refuses a
+// file or link of its name.
 #pragma once
 
 #include <optional>

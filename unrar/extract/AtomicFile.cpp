@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "archive/RarLibrary.h"
+#include "FileTime.h"
 #include "TempName.h"
 
 namespace unrar {
@@ -99,10 +100,7 @@ int AtomicFile::Commit(mode_t permissions, std::optional<int64_t> mtime) {
   const int fd = file_.Get();
   if (endsInHole_ && ::ftruncate(fd, static_cast<off_t>(size_)) != 0) return RAR_WRITE_ERROR;
   if (::fchmod(fd, permissions) != 0) return RAR_CLOSE_ERROR;
-  if (mtime) {
-    const struct timespec times[2] = {{0, UTIME_NOW}, {static_cast<time_t>(*mtime), 0}};
-    ::futimens(fd, times);  // a time the file system cannot hold is not worth failing the entry
-  }
+  SetModificationTime(fd, mtime);
   if (::close(file_.Release()) != 0) {
     Discard();
     return RAR_WRITE_ERROR;

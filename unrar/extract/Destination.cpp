@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "archive/RarLibrary.h"
+#include "FileTime.h"
 #include "TempName.h"
 
 namespace unrar {
@@ -36,12 +37,6 @@ int OpenOrCreateRoot(const std::string& path, mode_t folderMode, UniqueFd& out) 
   }
   out.Reset(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   return out.Valid() ? RAR_SUCCESS : RAR_CREATE_ERROR;
-}
-
-void SetTimes(int folder, const char* name, std::optional<int64_t> mtime) {
-  if (!mtime) return;
-  const struct timespec times[2] = {{0, UTIME_NOW}, {static_cast<time_t>(*mtime), 0}};
-  ::utimensat(folder, name, times, AT_SYMLINK_NOFOLLOW);
 }
 
 }  // namespace
@@ -100,10 +95,7 @@ int Destination::MakeDirectory(const EntryPath& path, uint32_t archiveMode, std:
   rc = OpenChild(parent->Get(), path.Leaf(), true, folder);
   if (rc != RAR_SUCCESS) return rc;
   ::fchmod(folder.Get(), mode_.ForFolder(archiveMode));
-  if (mtime) {
-    const struct timespec times[2] = {{0, UTIME_NOW}, {static_cast<time_t>(*mtime), 0}};
-    ::futimens(folder.Get(), times);
-  }
+  SetModificationTime(folder.Get(), mtime);
   return RAR_SUCCESS;
 }
 
@@ -118,7 +110,7 @@ int Destination::PlaceByRename(int folder, const std::string& leaf, const std::f
                                std::optional<int64_t> mtime) const {
   std::string temp;
   if (TempName::Create(make, temp) != 0) return RAR_CREATE_ERROR;
-  SetTimes(folder, temp.c_str(), mtime);
+  SetModificationTimeAt(folder, temp.c_str(), mtime);
   if (::renameat(folder, temp.c_str(), folder, leaf.c_str()) != 0) {
     ::unlinkat(folder, temp.c_str(), 0);
     return RAR_CREATE_ERROR;
