@@ -297,10 +297,9 @@ TEST_P(BothFormats, FlagsOfEntriesAndArchive) {
   EXPECT_TRUE(listing.entries[3].flags & RAR_ENTRY_SYMLINK);
 }
 
-// RAR5 encrypted headers are covered by the real fixtures.
-TEST(WriterEncryption, Rar4EncryptedHeadersRefuseToOpen) {
+TEST_P(BothFormats, EncryptedHeadersRefuseToOpen) {
   TempDir dir;
-  ArchiveOptions options = OptionsFor(Format::Rar4);
+  ArchiveOptions options = OptionsFor(GetParam());
   options.encryptedHeaders = true;
   Listing listing = ListWithModule(Write(dir / "enc.rar", options, {Entry::File("a.txt", "a")}));
   EXPECT_EQ(listing.openResult, static_cast<unsigned>(RAR_MISSING_PASSWORD));
