@@ -151,6 +151,35 @@ TEST(ExtractMode, ChangedStoredBytesAreCaught) {
   }
 }
 
+// Links the destination already holds: one in the way of a folder refuses the
+// entry, one at an entry's name is replaced by the entry, never written through.
+TEST(ExtractMode, LinksAlreadyOnDiskAreNeverFollowed) {
+  for (auto format : {rarwriter::Format::Rar4, rarwriter::Format::Rar5}) {
+    test::ScratchDir scratch;
+    const std::string out = scratch / "out";
+    const std::string dest = scratch / "dest";
+    ASSERT_EQ(mkdir(out.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(dest.c_str(), 0755), 0);
+    test::WriteFile(out + "/secret.txt", "secret");
+    ASSERT_EQ(symlink(out.c_str(), (dest + "/esc").c_str()), 0);
+    ASSERT_EQ(symlink((out + "/secret.txt").c_str(), (dest + "/f.txt").c_str()), 0);
+    const auto before = test::Snapshot(out);
+    rarwriter::ArchiveOptions options;
+    options.format = format;
+    std::string error;
+    ASSERT_TRUE(rarwriter::WriteArchive(scratch / "a.rar", options,
+                                        {Entry::File("esc/secret.txt", "evil"), Entry::File("f.txt", "new")}, &error))
+        << error;
+    const auto run = test::RunArchive(scratch / "a.rar", RAR_EXTRACT, dest);
+    EXPECT_EQ(Results(run), (std::vector<int>{RAR_UNSAFE_ENTRY, RAR_SUCCESS})) << run.Describe();
+    EXPECT_EQ(test::Snapshot(out), before);
+    struct stat st {};
+    ASSERT_EQ(lstat((dest + "/f.txt").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(test::ReadFile(dest + "/f.txt"), "new");
+  }
+}
+
 // A RAR 1.5-4.x name in a DOS code page is raw bytes to libarchive and text
 // to the header reader; the entry still extracts, under the header's name.
 TEST(ExtractMode, CodePageNamesExtractUnderTheHeadersName) {
