@@ -15,8 +15,8 @@
 //
 // What lands on disk: files keep their archive mode's 0777 bits less the
 // umask (plus owner read) and their modification time; folders keep theirs
-// plus owner access, their time set when their entry comes (archivers list
-// folders after their contents); links get their own time. Folders created on
+// plus owner access, and their time (put back when the session closes, since
+// later entries change it); links get their own time. Folders created on
 // the way to an entry that then fails stay (empty). An existing file or link
 // at an entry's name is replaced; an existing folder is kept and refuses a
 // file or link of its name.

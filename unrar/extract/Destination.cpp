@@ -51,6 +51,16 @@ int Destination::Open(const char* folder, Permissions mode, std::optional<Destin
   return RAR_SUCCESS;
 }
 
+Destination::~Destination() {
+  if (!root_) return;  // moved from
+  for (auto it = folderTimes_.rbegin(); it != folderTimes_.rend(); ++it) {
+    std::shared_ptr<const UniqueFd> parent;
+    if (OpenFolder(it->first.Folders(), false, parent) != RAR_SUCCESS) continue;
+    const UniqueFd folder(::openat(parent->Get(), it->first.Leaf().c_str(), kFolderFlags));
+    if (folder.Valid()) SetModificationTime(folder.Get(), it->second);
+  }
+}
+
 int Destination::OpenChild(int parent, const std::string& name, bool create, UniqueFd& out) const {
   out.Reset(::openat(parent, name.c_str(), kFolderFlags));
   if (out.Valid()) return RAR_SUCCESS;
@@ -96,6 +106,7 @@ int Destination::MakeDirectory(const EntryPath& path, uint32_t archiveMode, std:
   if (rc != RAR_SUCCESS) return rc;
   ::fchmod(folder.Get(), mode_.ForFolder(archiveMode));
   SetModificationTime(folder.Get(), mtime);
+  if (mtime && folderTimes_.size() < kMaxFolderTimes) folderTimes_.emplace_back(path, *mtime);
   return RAR_SUCCESS;
 }
 

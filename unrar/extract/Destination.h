@@ -13,6 +13,11 @@
 // (the common case) reuse it. Nothing the extractor does can make that
 // descriptor stand for another path: folders are never removed or renamed,
 // and nothing can be renamed over a folder.
+//
+// A folder's modification time changes whenever something is created in it,
+// so folder times are put on again when the destination is closed (for at
+// most kMaxFolderTimes folders; beyond that a folder keeps the time set when
+// its entry came).
 #pragma once
 
 #include <sys/types.h>
@@ -22,6 +27,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AtomicFile.h"
@@ -33,10 +39,13 @@ namespace unrar {
 
 class Destination {
 public:
+  static constexpr std::size_t kMaxFolderTimes = 1 << 16;
+
   Destination(const Destination&) = delete;
   Destination& operator=(const Destination&) = delete;
   Destination(Destination&&) = default;
-  Destination& operator=(Destination&&) = default;
+  Destination& operator=(Destination&&) = delete;
+  ~Destination();
 
   // Opens folder (null or empty: the current folder), creating it when
   // missing. RAR_SUCCESS or RAR_CREATE_ERROR.
@@ -63,6 +72,7 @@ private:
 
   std::shared_ptr<const UniqueFd> root_;
   Permissions mode_;
+  mutable std::vector<std::pair<EntryPath, int64_t>> folderTimes_;
   mutable std::vector<std::string> cachedFolders_;
   mutable std::shared_ptr<const UniqueFd> cachedFolder_;
 };

@@ -180,6 +180,23 @@ TEST(ExtractMode, LinksAlreadyOnDiskAreNeverFollowed) {
   }
 }
 
+// Folders listed before their contents still end with their own times.
+TEST(ExtractMode, FolderTimesSurviveTheirContents) {
+  test::ScratchDir scratch;
+  std::string error;
+  ASSERT_TRUE(rarwriter::WriteArchive(scratch / "a.rar", {},
+                                      {Entry::Directory("d"), Entry::Directory("d/e"), Entry::File("d/f.txt", "f"),
+                                       Entry::File("d/e/g.txt", "g")},
+                                      &error))
+      << error;
+  ASSERT_EQ(test::RunArchive(scratch / "a.rar", RAR_EXTRACT, scratch / "dest").Failures(), 0);
+  for (const char* folder : {"dest/d", "dest/d/e"}) {
+    struct stat st {};
+    ASSERT_EQ(stat((scratch / folder).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mtime, rarwriter::ArchiveOptions{}.mtime) << folder;
+  }
+}
+
 // A RAR 1.5-4.x name in a DOS code page is raw bytes to libarchive and text
 // to the header reader; the entry still extracts, under the header's name.
 TEST(ExtractMode, CodePageNamesExtractUnderTheHeadersName) {
