@@ -47,25 +47,32 @@ bool CRarArchive::Open(const CString& path) {
   return List(m_strArchivePath);
 }
 
-bool CRarArchive::List(const CString& path) {
-  if (!m_hLibrary) return false;
+bool CRarArchive::LookUpEntryPoints() {
   // Every slot is looked up before any is judged, afresh on each call.
-  const bool found = LookUpInto("RAROpenArchiveEx", m_pfnOpenArchiveEx) &
-                     LookUpInto("RARCloseArchive", m_pfnCloseArchive) &
-                     LookUpInto("RARProcessFile", m_pfnProcessFile) &
-                     LookUpInto("RARReadHeaderEx", m_pfnReadHeaderEx);
-  if (!found) return false;
+  return LookUpInto("RAROpenArchiveEx", m_pfnOpenArchiveEx) &
+         LookUpInto("RARCloseArchive", m_pfnCloseArchive) &
+         LookUpInto("RARProcessFile", m_pfnProcessFile);
+}
 
+bool CRarArchive::OpenArchive(const CString& path, unsigned mode, RAR_HANDLE& handle) {
   RAROpenArchiveDataEx open;
   std::memset(&open, 0, sizeof open);
   open.ArcName = path;
-  open.OpenMode = RAR_OM_LIST;
+  open.OpenMode = mode;
   open.CmtBuf = nullptr;
-  RAR_HANDLE handle = m_pfnOpenArchiveEx(&open);
+  handle = m_pfnOpenArchiveEx(&open);
   if (open.OpenResult != 0) {
     m_strError = kOpenError;
     return false;
   }
+  return true;
+}
+
+bool CRarArchive::List(const CString& path) {
+  if (!m_hLibrary) return false;
+  if (!(LookUpEntryPoints() & LookUpInto("RARReadHeaderEx", m_pfnReadHeaderEx))) return false;
+  RAR_HANDLE handle = nullptr;
+  if (!OpenArchive(path, RAR_OM_LIST, handle)) return false;
 
   // Per-call scratch: the header record and its comment buffer are never kept.
   auto header = std::make_unique<RARHeaderDataEx>();
@@ -103,22 +110,9 @@ void CRarArchive::SetDestFolder(const CString& folder) { m_strDestFolder = folde
 
 bool CRarArchive::Extract() {
   if (!m_hLibrary) return false;
-  const bool found = LookUpInto("RAROpenArchiveEx", m_pfnOpenArchiveEx) &
-                     LookUpInto("RARCloseArchive", m_pfnCloseArchive) &
-                     LookUpInto("RARProcessFile", m_pfnProcessFile) &
-                     LookUpInto("RARReadHeader", m_pfnReadHeader);
-  if (!found) return false;
-
-  RAROpenArchiveDataEx open;
-  std::memset(&open, 0, sizeof open);
-  open.ArcName = m_strArchivePath;
-  open.OpenMode = RAR_OM_EXTRACT;
-  open.CmtBuf = nullptr;
-  RAR_HANDLE handle = m_pfnOpenArchiveEx(&open);
-  if (open.OpenResult != 0) {
-    m_strError = kOpenError;
-    return false;
-  }
+  if (!(LookUpEntryPoints() & LookUpInto("RARReadHeader", m_pfnReadHeader))) return false;
+  RAR_HANDLE handle = nullptr;
+  if (!OpenArchive(m_strArchivePath, RAR_OM_EXTRACT, handle)) return false;
 
   auto header = std::make_unique<RARHeaderData>();
   header->CmtBuf = nullptr;

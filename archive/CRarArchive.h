@@ -32,6 +32,8 @@ public:
   const CString& GetError() const { return m_strError; }
 
 private:
+  bool LookUpEntryPoints();
+  bool OpenArchive(const CString& path, unsigned mode, RAR_HANDLE& handle);
   template <typename Fn>
   bool LookUpInto(const char* name, Fn& slot) const;
 
