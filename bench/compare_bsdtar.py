@@ -4,6 +4,8 @@
 Run by hand after a release build:
     bench/compare_bsdtar.py [--build build] [--runs 5] [--work /tmp/tamblo-bench]
 
+Needs bsdtar (libarchive-tools) and GNU time (Debian package "time").
+
 For each archive, listing and extraction alternate between the two tools
 (fresh destination every time). Wall time, CPU time (user+system) and peak
 resident memory are taken from the child's own rusage (os.wait4); the table
@@ -30,15 +32,27 @@ COMPRESSED_FIXTURES = [
 ]
 
 
+GNU_TIME = "/usr/bin/time"  # Debian package "time"
+
+
 def run(argv, cwd=None):
+    # A child forked from this interpreter inherits its resident set until
+    # exec, and the kernel counts that in the child's peak; GNU time is a
+    # small process, so its child's peak is the tool's own.
+    rss_file = Path("/tmp/tamblo-bench-rss")
     start = time.perf_counter()
-    proc = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, cwd=cwd)
+    proc = subprocess.Popen([GNU_TIME, "-f", "%M", "-o", str(rss_file)] + argv,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, cwd=cwd)
     _, status, usage = os.wait4(proc.pid, 0)
     wall = time.perf_counter() - start
     err = proc.stderr.read().decode(errors="replace")
     proc.stderr.close()
     code = os.waitstatus_to_exitcode(status)
-    return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss, code, err
+    try:
+        rss = int(rss_file.read_text().split()[-1])
+    except (OSError, ValueError, IndexError):
+        rss = 0
+    return wall, usage.ru_utime + usage.ru_stime, rss, code, err
 
 
 def make_archives(writer, work):
@@ -92,7 +106,7 @@ def row(label, op, results):
     b = summarise(results["bsdtar"])
     def cell(v):
         return f"{v[0]*1000:9.1f} ms {v[1]*1000:9.1f} ms {v[2]/1024:7.1f} MiB" if v else "   failed"
-    ratio = f"{t[0]/b[0]:5.2f} {t[1]/max(b[1],1e-6):5.2f} {t[2]/b[2]:5.2f}" if t and b else "  -"
+    ratio = f"{t[0]/b[0]:5.2f} {t[1]/max(b[1],1e-6):5.2f} {t[2]/max(b[2],1):5.2f}" if t and b else "  -"
     return f"| {label} | {op} | {cell(t)} | {cell(b)} | {ratio} |"
 
 
