@@ -42,11 +42,11 @@ def make_source(root):
 
 
 def write_archive(bin_dir, source, archive):
-    specs = []
+    items = []
     for name in ARCHIVE_ORDER:
         path = os.path.join(source, name)
-        specs.append(f"dir:{name}" if os.path.isdir(path) else f"file:{name}=@{path}")
-    subprocess.run([os.path.join(bin_dir, "tamblo-rarwriter"), archive, *specs], check=True)
+        items.append(f"dir:{name}" if os.path.isdir(path) else f"file:{name}=@{path}")
+    subprocess.run([os.path.join(bin_dir, "tamblo-rarwriter"), archive, *items], check=True)
 
 
 def probe_rows(bin_dir, archive):

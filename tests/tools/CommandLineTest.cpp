@@ -1,5 +1,5 @@
 // tamblo-rarwriter as shell tests and benchmarks use it: archives made from
-// SPECs extract with bsdtar to the same files; bad command lines exit 2.
+// ITEMs extract with bsdtar to the same files; bad command lines exit 2.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>

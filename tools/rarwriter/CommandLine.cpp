@@ -1,8 +1,8 @@
 // tamblo-rarwriter command line
 //
-//   tamblo-rarwriter [OPTIONS] OUT.rar [SPEC...]
+//   tamblo-rarwriter [OPTIONS] OUT.rar [ITEM...]
 //
-// SPEC = KIND[+MOD...]:NAME[=VALUE]   (split at the first ':' and the first '=')
+// ITEM = KIND[+MOD...]:NAME[=VALUE]   (split at the first ':' and the first '=')
 //   file:NAME=TEXT        file holding TEXT        file:NAME         empty file
 //   file:NAME=@PATH       file holding PATH's bytes (streamed, any size)
 //   dir:NAME              directory
@@ -57,8 +57,8 @@
 namespace rarwriter {
 
 const char* const kUsage =
-    "usage: tamblo-rarwriter [OPTIONS] OUT.rar [SPEC...]\n"
-    "SPEC = KIND[+MOD...]:NAME[=VALUE]\n"
+    "usage: tamblo-rarwriter [OPTIONS] OUT.rar [ITEM...]\n"
+    "ITEM = KIND[+MOD...]:NAME[=VALUE]\n"
     "  file:NAME=TEXT | file:NAME=@PATH | file:NAME   dir:NAME   big:NAME=SIZE (hole)\n"
     "  symlink:NAME=TARGET  winlink:  junction:  hardlink:  copy:  (RAR5 redirections)\n"
     "  service:NAME=TEXT (CMT, RR, QO...)   raw:HEX (bytes as they are)\n"
@@ -163,19 +163,19 @@ class SpecParser {
  public:
   explicit SpecParser(std::string& error) : m_error(error) {}
 
-  bool Parse(const std::string& spec, Item& item) {
+  bool Parse(const std::string& itemText, Item& item) {
     m_escapes = false;
     m_permissions.reset();
-    const size_t colon = spec.find(':');
-    if (colon == std::string::npos) return Fail("SPEC without ':': " + spec);
+    const size_t colon = itemText.find(':');
+    if (colon == std::string::npos) return Fail("ITEM without ':': " + itemText);
     std::vector<std::string> head;
     size_t start = 0;
-    const std::string kinds = spec.substr(0, colon);
+    const std::string kinds = itemText.substr(0, colon);
     for (size_t plus; (plus = kinds.find('+', start)) != std::string::npos; start = plus + 1)
       head.push_back(kinds.substr(start, plus - start));
     head.push_back(kinds.substr(start));
     const std::string& kind = head[0];
-    const std::string rest = spec.substr(colon + 1);
+    const std::string rest = itemText.substr(colon + 1);
 
     if (kind == "raw") {
       item.kind = Item::Kind::Raw;
@@ -192,7 +192,7 @@ class SpecParser {
       if (!Modifier(head[i], e)) return false;
     if (m_escapes) {
       std::string rawName = name, rawValue = value;
-      if (!Unescape(rawName, name) || !Unescape(rawValue, value)) return Fail("bad escape in: " + spec);
+      if (!Unescape(rawName, name) || !Unescape(rawValue, value)) return Fail("bad escape in: " + itemText);
     }
     e.name = name;
     if (m_permissions) e.attributes = *m_permissions | (DefaultAttributes(EntryType::File, Host::Unix) & 0170000);
@@ -210,7 +210,7 @@ class SpecParser {
       return true;
     }
     if (kind == "big") {
-      return (ParseNumber(value, e.zeroSize) && e.zeroSize > 0) || Fail("big: wants a size: " + spec);
+      return (ParseNumber(value, e.zeroSize) && e.zeroSize > 0) || Fail("big: wants a size: " + itemText);
     }
     if (kind == "service") {
       item.kind = Item::Kind::Service;
@@ -222,7 +222,7 @@ class SpecParser {
         {"junction", EntryType::Junction},   {"hardlink", EntryType::HardLink},
         {"copy", EntryType::FileCopy}};
     const auto link = kLinks.find(kind);
-    if (link == kLinks.end()) return Fail("unknown SPEC kind: " + kind);
+    if (link == kLinks.end()) return Fail("unknown ITEM kind: " + kind);
     e.type = link->second;
     e.linkTarget = value;
     if (m_permissions) e.attributes = *m_permissions | (DefaultAttributes(e.type, Host::Unix) & 0170000);

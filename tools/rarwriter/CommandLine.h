@@ -12,7 +12,7 @@
 
 namespace rarwriter {
 
-// One SPEC in order: an entry, a service block or raw bytes.
+// One ITEM in order: an entry, a service block or raw bytes.
 struct Item {
   enum class Kind { Entry, Service, Raw } kind = Kind::Entry;
   Entry entry;
