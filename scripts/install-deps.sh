@@ -13,6 +13,7 @@ packages=(
   xvfb xdotool x11-apps dbus dbus-x11 at-spi2-core
   python3 python3-gi python3-pyatspi gir1.2-atspi-2.0 gir1.2-gtk-3.0
   desktop-file-utils
+  time
 )
 
 missing=()
