@@ -10,21 +10,13 @@
 #include <filesystem>
 #include <string>
 
+#include "TempDir.h"
+
 namespace fuzz {
 
 class Scratch {
 public:
-  Scratch() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tamblo-fuzz-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    m_root = pattern;
-  }
-  ~Scratch() {
-    std::error_code ignored;
-    std::filesystem::remove_all(m_root, ignored);
-  }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
+  Scratch() : m_root(m_dir.Path()) {}
 
   const std::filesystem::path& Root() const { return m_root; }
 
@@ -44,6 +36,7 @@ public:
   }
 
 private:
+  test_support::TempDir m_dir;
   std::filesystem::path m_root;
 };
 

@@ -46,7 +46,7 @@ Outcome Writer(const std::vector<std::string>& args) {
 class CommandLine : public testing::TestWithParam<const char*> {};
 
 TEST_P(CommandLine, SpecsExtractWithBsdtarToTheSameFiles) {
-  TempDir dir;
+  test_support::TempDir dir;
   {
     std::ofstream(dir / "src.bin", std::ios::binary) << std::string("\0\1\2binary", 9);
   }
@@ -75,7 +75,7 @@ TEST_P(CommandLine, SpecsExtractWithBsdtarToTheSameFiles) {
 }
 
 TEST_P(CommandLine, GeneratorAndSparseEntriesListWithBsdtar) {
-  TempDir dir;
+  test_support::TempDir dir;
   const std::string archive = dir / "g.rar";
   ASSERT_EQ(Writer({GetParam(), "--generate", "1000", "--folders", "10", "--file-size", "5", archive,
                     "big:huge=5G"}).status, 0);
@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(Writer, CommandLine, testing::Values("--rar4", "--rar5"
                          [](const auto& info) { return std::string(info.param + 2); });
 
 TEST(CommandLine, PrintsTheVolumesItWrote) {
-  TempDir dir;
+  test_support::TempDir dir;
   const Outcome run = Writer({"--volume-size", "300", "--old-naming", "--print-volumes", dir / "v.rar",
                           "file:a=" + std::string(1000, 'a')});
   ASSERT_EQ(run.status, 0) << run.output;
@@ -102,7 +102,7 @@ TEST(CommandLine, PrintsTheVolumesItWrote) {
 }
 
 TEST(CommandLine, BadCommandLinesExitTwoWithAReason) {
-  TempDir dir;
+  test_support::TempDir dir;
   const std::vector<std::vector<std::string>> bad{
       {},                                   // no output
       {dir / "a.rar", "nonsense"},           // no kind

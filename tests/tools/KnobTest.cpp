@@ -314,7 +314,7 @@ class Knobs : public testing::TestWithParam<Knob> {};
 
 TEST_P(Knobs, LandInTheBytes) {
   const Knob& knob = GetParam();
-  TempDir dir;
+  test_support::TempDir dir;
   ArchiveOptions options;
   options.format = knob.format;
   knob.options(options);
@@ -339,7 +339,7 @@ INSTANTIATE_TEST_SUITE_P(Writer, Knobs, testing::ValuesIn(AllKnobs()), [](const 
 });
 
 TEST(Knobs, ServiceBlocksAndRawBytesStream) {
-  TempDir dir;
+  test_support::TempDir dir;
   rarwriter::RarWriter writer;
   ASSERT_TRUE(writer.Open(dir / "s.rar", {}));
   ASSERT_TRUE(writer.AddRaw("JUNK"));
@@ -351,7 +351,7 @@ TEST(Knobs, ServiceBlocksAndRawBytesStream) {
 }
 
 TEST(Knobs, Rar4RefusesWhatItCannotStore) {
-  TempDir dir;
+  test_support::TempDir dir;
   ArchiveOptions options;
   options.format = Format::Rar4;
   rarwriter::RarWriter writer;

@@ -103,7 +103,7 @@ void ExpectEntries(const ReadResult& read, const std::vector<Expect>& expected) 
 class RoundTrip : public testing::TestWithParam<Format> {};
 
 TEST_P(RoundTrip, TreeReadsBackThroughLibarchive) {
-  TempDir dir;
+  test_support::TempDir dir;
   ArchiveOptions options;
   options.format = GetParam();
   std::string error;
@@ -112,7 +112,7 @@ TEST_P(RoundTrip, TreeReadsBackThroughLibarchive) {
 }
 
 TEST_P(RoundTrip, SparseFiveGiBEntryListsWithItsSizeAndTakesNoSpace) {
-  TempDir dir;
+  test_support::TempDir dir;
   ArchiveOptions options;
   options.format = GetParam();
   ASSERT_TRUE(rarwriter::WriteArchive(dir / "big.rar", options,
@@ -143,7 +143,7 @@ class Volumes : public testing::TestWithParam<VolumeCase> {};
 
 TEST_P(Volumes, SplitWithinTheSizeAndReadBackAsOneSet) {
   const VolumeCase& c = GetParam();
-  TempDir dir;
+  test_support::TempDir dir;
   ArchiveOptions options;
   options.format = c.format;
   options.naming = c.naming;
@@ -211,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(Volumes, SparseEntrySplitsIntoHolesWithPartCrcs) {
-  TempDir dir;
+  test_support::TempDir dir;
   ArchiveOptions options;
   options.volumeSize = 2ull << 30;
   rarwriter::RarWriter writer;
@@ -231,7 +231,7 @@ TEST(Volumes, SparseEntrySplitsIntoHolesWithPartCrcs) {
 }
 
 TEST(Volumes, Blake2spOfASplitEntryCoversEachPartThenTheWhole) {
-  TempDir dir;
+  test_support::TempDir dir;
   ArchiveOptions options;
   options.volumeSize = 1500;
   options.hash = rarwriter::HashKind::Blake2sp;

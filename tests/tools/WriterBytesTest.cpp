@@ -34,7 +34,7 @@ class GoldenBytes : public testing::TestWithParam<Golden> {};
 
 TEST_P(GoldenBytes, MatchTheFormatNotes) {
   const Golden& g = GetParam();
-  TempDir dir;
+  test_support::TempDir dir;
   ArchiveOptions options;
   options.format = g.format;
   std::string error;

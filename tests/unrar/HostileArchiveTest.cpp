@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(Writer, HostileArchive, testing::ValuesIn(AllParams()),
 
 TEST_P(HostileArchive, EndsCleanlyKeepingEarlierEntries) {
   const HostileCase& c = *GetParam().c;
-  TempDir dir;
+  test_support::TempDir dir;
   ArchiveOptions options;
   options.format = GetParam().format;
   std::vector<Entry> entries = Honest();
@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(Writer, HostileBothFormats, testing::Values(Format::Rar
                          [](const auto& info) { return info.param == Format::Rar4 ? "Rar4" : "Rar5"; });
 
 TEST_P(HostileBothFormats, MillionsOfTinyServiceBlocksAreWalkedPast) {
-  TempDir dir;
+  test_support::TempDir dir;
   ArchiveOptions options;
   options.format = GetParam();
   rarwriter::RarWriter writer;
@@ -108,7 +108,7 @@ TEST_P(HostileBothFormats, MillionsOfTinyServiceBlocksAreWalkedPast) {
 }
 
 TEST_P(HostileBothFormats, DamagedArchiveHeaderIsNotReplacedByAStoredInnerArchive) {
-  TempDir dir;
+  test_support::TempDir dir;
   ArchiveOptions options;
   options.format = GetParam();
   ASSERT_TRUE(rarwriter::WriteArchive(dir / "inner.rar", options, {Entry::File("inner.txt", "inner")}));
@@ -126,7 +126,7 @@ TEST_P(HostileBothFormats, DamagedArchiveHeaderIsNotReplacedByAStoredInnerArchiv
 
 TEST_P(HostileBothFormats, DeclaredUnpackedSizeIsReportedNotTrusted) {
   // An unpacked size cannot be checked while listing; it is shown as declared and costs nothing.
-  TempDir dir;
+  test_support::TempDir dir;
   ArchiveOptions options;
   options.format = GetParam();
   std::vector<Entry> entries = Honest();
@@ -139,7 +139,7 @@ TEST_P(HostileBothFormats, DeclaredUnpackedSizeIsReportedNotTrusted) {
 }
 
 TEST_P(HostileBothFormats, MissingEndBlockStillEndsTheArchive) {
-  TempDir dir;
+  test_support::TempDir dir;
   ArchiveOptions options;
   options.format = GetParam();
   options.endBlock = false;

@@ -82,14 +82,14 @@ std::string OldSubblock() {
   return b + "DATA";
 }
 
-Listing ListBytes(const TempDir& dir, const std::string& bytes) {
+Listing ListBytes(const test_support::TempDir& dir, const std::string& bytes) {
   std::string path = dir / "old.rar";
   std::ofstream(path, std::ios::binary) << bytes;
   return ListWithModule(path);
 }
 
 TEST(OldBlocks, FileCommentOutsideTheCrcIsAccepted) {
-  TempDir dir;
+  test_support::TempDir dir;
   Listing listing = ListBytes(dir, Archive(FileBlock("a.txt", "hello", "a comment", true) + OldSubblock() +
                                            FileBlock("DIR\\b.txt", "bye", "", true)));
   ASSERT_EQ(listing.openResult, 0u);
@@ -101,7 +101,7 @@ TEST(OldBlocks, FileCommentOutsideTheCrcIsAccepted) {
 }
 
 TEST(OldBlocks, WrongCrcIsStillDamage) {
-  TempDir dir;
+  test_support::TempDir dir;
   Listing listing = ListBytes(dir, Archive(FileBlock("a.txt", "hello", "", true) +
                                            FileBlock("b.txt", "bye", "a comment", false)));
   ASSERT_EQ(listing.openResult, 0u);

@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(Writer, BothFormats, testing::Values(Format::Rar4, Form
                          [](const auto& info) { return info.param == Format::Rar4 ? "Rar4" : "Rar5"; });
 
 TEST_P(BothFormats, EntriesAbove4GiBKeepBothHalves) {
-  TempDir dir;
+  test_support::TempDir dir;
   constexpr uint64_t kFive = 5ull << 30;
   constexpr uint64_t kOddSize = (1ull << 32) + 12345;  // high half 1, low half non-zero
   std::string path = Write(dir / "big.rar", OptionsFor(GetParam()),
@@ -97,7 +97,7 @@ ArchiveOptions SetOptions(const VolumeCase& c) {
 }
 
 TEST_P(VolumeSets, FirstVolumeListsTheWholeSet) {
-  TempDir dir;
+  test_support::TempDir dir;
   std::vector<std::string> volumes;
   std::string first = Write(dir / "set.rar", SetOptions(GetParam()), SetContent(), &volumes);
   ASSERT_GT(volumes.size(), 101u);
@@ -120,7 +120,7 @@ TEST_P(VolumeSets, FirstVolumeListsTheWholeSet) {
 }
 
 TEST_P(VolumeSets, MissingVolumeEndsTheListingThere) {
-  TempDir dir;
+  test_support::TempDir dir;
   std::vector<std::string> volumes;
   std::string first = Write(dir / "set.rar", SetOptions(GetParam()), SetContent(), &volumes);
   ASSERT_GT(volumes.size(), 50u);
@@ -141,7 +141,7 @@ TEST_P(VolumeSets, MissingVolumeEndsTheListingThere) {
 }
 
 TEST_P(VolumeSets, TruncatedFinalVolumeEndsWithAnError) {
-  TempDir dir;
+  test_support::TempDir dir;
   ArchiveOptions options = SetOptions(GetParam());
   options.truncateAt = 100;  // inside the last volume's first header
   std::vector<std::string> volumes;
@@ -172,7 +172,7 @@ TEST(WriterNames, Rar4Encodings) {
        "\u65E5\u672C\u8A9E/\u30D5\u30A1\u30A4\u30EB.txt"},
       {"caf\u00E9 \u0416 \U0001F600.txt", NameEncoding::Compact, false, "caf\u00E9 \u0416 \U0001F600.txt"},
   };
-  TempDir dir;
+  test_support::TempDir dir;
   std::vector<Entry> entries;
   for (const Case& c : cases) {
     Entry entry = Entry::File(c.stored, "x");
@@ -186,7 +186,7 @@ TEST(WriterNames, Rar4Encodings) {
 }
 
 TEST(WriterNames, Rar5MalformedUtf8IsReplaced) {
-  TempDir dir;
+  test_support::TempDir dir;
   Entry entry = Entry::File("bad\xFF\xC3.txt", "x");
   entry.rawName = true;
   Listing listing = ListWithModule(Write(dir / "bad.rar", OptionsFor(Format::Rar5), {entry}));
@@ -197,7 +197,7 @@ TEST(WriterNames, Rar5MalformedUtf8IsReplaced) {
 TEST_P(BothFormats, LongNameIsCutOnACharacterBoundary) {
   std::string name;
   for (int i = 0; i < 300; ++i) name += "\u00E9\U0001F600";  // 2 + 4 bytes, so a cut at 1023 falls mid-character
-  TempDir dir;
+  test_support::TempDir dir;
   Entry entry = Entry::File(name, "x");
   Listing listing = ListWithModule(Write(dir / "long.rar", OptionsFor(GetParam()), {entry}));
   ASSERT_EQ(listing.entries.size(), 1u);
@@ -209,7 +209,7 @@ TEST_P(BothFormats, LongNameIsCutOnACharacterBoundary) {
 }
 
 TEST_P(BothFormats, CommentIsCopiedWhenAsked) {
-  TempDir dir;
+  test_support::TempDir dir;
   ArchiveOptions options = OptionsFor(GetParam());
   options.comment = "made for a test";
   std::string path = Write(dir / "comment.rar", options, {Entry::File("a.txt", "a")});
@@ -240,7 +240,7 @@ TEST_P(BothFormats, CommentIsCopiedWhenAsked) {
 }
 
 TEST(WriterComments, OldStyleCommentInsideTheMainHeader) {
-  TempDir dir;
+  test_support::TempDir dir;
   ArchiveOptions options = OptionsFor(Format::Rar4);
   options.oldComment = "old style";
   std::string path = Write(dir / "old.rar", options, {Entry::File("a.txt", "a")});
@@ -260,7 +260,7 @@ TEST(WriterComments, OldStyleCommentInsideTheMainHeader) {
 }
 
 TEST_P(BothFormats, SelfExtractorStubWithinTheFirstMiB) {
-  TempDir dir;
+  test_support::TempDir dir;
   ArchiveOptions options = OptionsFor(GetParam());
   options.sfxSize = 900 * 1024;
   Listing near = ListWithModule(Write(dir / "near.exe", options, {Entry::File("a.txt", "a")}));
@@ -274,7 +274,7 @@ TEST_P(BothFormats, SelfExtractorStubWithinTheFirstMiB) {
 }
 
 TEST_P(BothFormats, FlagsOfEntriesAndArchive) {
-  TempDir dir;
+  test_support::TempDir dir;
   ArchiveOptions options = OptionsFor(GetParam());
   options.solid = true;
   options.locked = true;
@@ -298,7 +298,7 @@ TEST_P(BothFormats, FlagsOfEntriesAndArchive) {
 }
 
 TEST_P(BothFormats, EncryptedHeadersRefuseToOpen) {
-  TempDir dir;
+  test_support::TempDir dir;
   ArchiveOptions options = OptionsFor(GetParam());
   options.encryptedHeaders = true;
   Listing listing = ListWithModule(Write(dir / "enc.rar", options, {Entry::File("a.txt", "a")}));

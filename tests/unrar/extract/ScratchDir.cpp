@@ -18,36 +18,6 @@ namespace fs = std::filesystem;
 
 namespace unrar::test {
 
-ScratchDir::ScratchDir() {
-  std::string pattern = (fs::temp_directory_path() / "tamblo-extract-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-namespace {
-
-// Removes name below parent without building full paths, so trees deeper than
-// PATH_MAX go too; folders left without owner access get it back first.
-void RemoveBelow(int parent, const char* name) {
-  if (unlinkat(parent, name, 0) == 0) return;
-  fchmodat(parent, name, 0700, 0);
-  const int fd = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return;
-  if (DIR* dir = fdopendir(fd)) {
-    while (dirent* e = readdir(dir)) {
-      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) RemoveBelow(fd, e->d_name);
-    }
-    closedir(dir);
-  } else {
-    close(fd);
-  }
-  unlinkat(parent, name, AT_REMOVEDIR);
-}
-
-}  // namespace
-
-ScratchDir::~ScratchDir() { RemoveBelow(AT_FDCWD, path_.c_str()); }
-
 std::map<std::string, std::string> Snapshot(const std::string& root, bool withModes) {
   std::map<std::string, std::string> out;
   std::error_code ec;

@@ -6,21 +6,11 @@
 #include <map>
 #include <string>
 
+#include "TempDir.h"
+
 namespace unrar::test {
 
-class ScratchDir {
-public:
-  ScratchDir();
-  ~ScratchDir();
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-
-  const std::string& Path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-  std::string path_;
-};
+using ScratchDir = test_support::TempDir;
 
 // Every name below root (relative, '/' separated) mapped to a fingerprint of
 // what it is: type, permission bits, link target or file contents' CRC and
