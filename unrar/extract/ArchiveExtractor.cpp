@@ -123,10 +123,11 @@ int ArchiveExtractor::StreamData(const EntryHeader& header, AtomicFile* out) {
 
 int ArchiveExtractor::ExtractFile(const EntryHeader& header, const EntryPath& path, bool write) {
   if (!write) return StreamData(header, nullptr);
+  const mode_t permissions = mode_.ForFile(header.mode);
   AtomicFile file;
-  if (const int rc = destination_->BeginFile(path, file)) return rc;
-  if (const int rc = StreamData(header, &file)) return rc;  // the temporary goes with `file`
-  return file.Commit(mode_.ForFile(header.mode), header.mtime);
+  if (const int rc = destination_->BeginFile(path, permissions, file)) return rc;
+  if (const int rc = StreamData(header, &file)) return rc;  // the unfinished file goes with `file`
+  return file.Commit(permissions, header.mtime);
 }
 
 int ArchiveExtractor::ExtractDirectory(const EntryHeader& header, const EntryPath& path, bool write) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -21,6 +22,24 @@ constexpr std::size_t kMinHole = 4096;
 bool AllZero(const void* data, std::size_t size) {
   const auto* p = static_cast<const unsigned char*>(data);
   return size > 0 && p[0] == 0 && std::memcmp(p, p + 1, size - 1) == 0;
+}
+
+// Gives the unnamed file behind fd the name `name` in folder, 0 or errno.
+// The file is named through /proc; without /proc only a process allowed to
+// link any open file can do it.
+int LinkFd(int fd, int folder, const char* name) {
+  char proc[32];
+  std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
+  if (::linkat(AT_FDCWD, proc, folder, name, AT_SYMLINK_FOLLOW) == 0) return 0;
+  const int err = errno;
+  if (err != ENOENT) return err;
+  return ::linkat(fd, "", folder, name, AT_EMPTY_PATH) == 0 ? 0 : err;
+}
+
+// What a failure to put a finished file at its name becomes.
+int PlacementError(int err) {
+  return (err == EISDIR || err == ENOTEMPTY || err == EEXIST || err == ENOTDIR || err == ENAMETOOLONG) ? RAR_CREATE_ERROR
+                                                                                                 : RAR_CLOSE_ERROR;
 }
 
 bool WriteAll(int fd, const void* data, std::size_t size) {
@@ -46,6 +65,9 @@ AtomicFile& AtomicFile::operator=(AtomicFile&& other) noexcept {
     file_ = std::move(other.file_);
     finalName_ = std::move(other.finalName_);
     tempName_ = std::exchange(other.tempName_, std::string{});
+    unnamed_ = std::exchange(other.unnamed_, false);
+    createdMode_ = other.createdMode_;
+    createdModeIsExact_ = other.createdModeIsExact_;
     size_ = other.size_;
     endsInHole_ = other.endsInHole_;
   }
@@ -55,27 +77,53 @@ AtomicFile& AtomicFile::operator=(AtomicFile&& other) noexcept {
 AtomicFile::~AtomicFile() { Discard(); }
 
 void AtomicFile::Discard() {
-  file_.Reset();
+  file_.Reset();  // an unnamed file is gone with its last descriptor
   if (!tempName_.empty() && folder_) ::unlinkat(folder_->Get(), tempName_.c_str(), 0);
   tempName_.clear();
+  unnamed_ = false;
 }
 
-int AtomicFile::Create(std::shared_ptr<const UniqueFd> folder, std::string finalName, AtomicFile& out) {
-  out.Discard();
-  if (!folder || !folder->Valid()) return RAR_CREATE_ERROR;
+int AtomicFile::CreateNamed(int folder, mode_t mode) {
   int fd = -1;
   std::string name;
   const int err = TempName::Create(
       [&](const char* candidate) {
-        fd = ::openat(folder->Get(), candidate, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        fd = ::openat(folder, candidate, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         return fd < 0 ? errno : 0;
       },
       name);
-  if (err != 0) return RAR_CREATE_ERROR;
+  if (err != 0) return err;
+  file_.Reset(fd);
+  tempName_ = std::move(name);
+  return 0;
+}
+
+int AtomicFile::Create(std::shared_ptr<const UniqueFd> folder, std::string finalName, const Options& options,
+                       AtomicFile& out) {
+  out.Discard();
+  if (!folder || !folder->Valid()) {
+    errno = EBADF;
+    return RAR_CREATE_ERROR;
+  }
+  const int dir = folder->Get();
+  int err = 0;
+  if (options.unnamed) {
+    out.file_.Reset(::openat(dir, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, options.mode));
+    out.unnamed_ = out.file_.Valid();
+    err = out.unnamed_ ? 0 : errno;
+  }
+  // Any failure of the unnamed kind is worth one named try: that one tells
+  // the real reason when there is one.
+  if (!out.unnamed_) err = out.CreateNamed(dir, options.mode);
+  if (err != 0) {
+    out.Discard();
+    errno = err;
+    return RAR_CREATE_ERROR;
+  }
   out.folder_ = std::move(folder);
-  out.file_.Reset(fd);
   out.finalName_ = std::move(finalName);
-  out.tempName_ = std::move(name);
+  out.createdMode_ = options.mode;
+  out.createdModeIsExact_ = options.modeIsExact;
   out.size_ = 0;
   out.endsInHole_ = false;
   return RAR_SUCCESS;
@@ -99,8 +147,40 @@ int AtomicFile::Commit(mode_t permissions, std::optional<int64_t> mtime) {
   if (!file_.Valid()) return RAR_CLOSE_ERROR;
   const int fd = file_.Get();
   if (endsInHole_ && ::ftruncate(fd, static_cast<off_t>(size_)) != 0) return RAR_WRITE_ERROR;
-  if (::fchmod(fd, permissions) != 0) return RAR_CLOSE_ERROR;
+  const bool modeIsRight = createdModeIsExact_ && permissions == createdMode_;
+  if (!modeIsRight && ::fchmod(fd, permissions) != 0) return RAR_CLOSE_ERROR;
   SetModificationTime(fd, mtime);
+  return unnamed_ ? PlaceUnnamed() : RenameIntoPlace();
+}
+
+int AtomicFile::PlaceUnnamed() {
+  const int folder = folder_->Get();
+  int err = LinkFd(file_.Get(), folder, finalName_.c_str());
+  if (err == 0) {
+    unnamed_ = false;
+    if (::close(file_.Release()) != 0) {  // data the file system could not keep: take the name back
+      ::unlinkat(folder, finalName_.c_str(), 0);
+      return RAR_WRITE_ERROR;
+    }
+    return RAR_SUCCESS;
+  }
+  if (err != EEXIST) {
+    Discard();
+    return PlacementError(err);
+  }
+  // A link cannot replace a name; a rename replaces it whole.
+  std::string name;
+  err = TempName::Create([&](const char* candidate) { return LinkFd(file_.Get(), folder, candidate); }, name);
+  if (err != 0) {
+    Discard();
+    return PlacementError(err);
+  }
+  tempName_ = std::move(name);
+  unnamed_ = false;
+  return RenameIntoPlace();
+}
+
+int AtomicFile::RenameIntoPlace() {
   if (::close(file_.Release()) != 0) {
     Discard();
     return RAR_WRITE_ERROR;
@@ -109,8 +189,7 @@ int AtomicFile::Commit(mode_t permissions, std::optional<int64_t> mtime) {
   if (::renameat(folder, tempName_.c_str(), folder, finalName_.c_str()) != 0) {
     const int err = errno;
     Discard();
-    return (err == EISDIR || err == ENOTEMPTY || err == EEXIST || err == ENOTDIR || err == ENAMETOOLONG) ? RAR_CREATE_ERROR
-                                                                                   : RAR_CLOSE_ERROR;
+    return PlacementError(err);
   }
   tempName_.clear();
   return RAR_SUCCESS;

@@ -9,10 +9,11 @@
 // temporary in the same folder, so a link at the final name is replaced as a
 // name and never written through.
 //
-// The folder last walked to is kept open: consecutive entries of one folder
-// (the common case) reuse it. Nothing the extractor does can make that
-// descriptor stand for another path: folders are never removed or renamed,
-// and nothing can be renamed over a folder.
+// Folders walked to are kept open in a bounded cache (FolderCache), so an
+// entry in a folder seen before, and the walk to a sibling of one, start
+// from there. Nothing the extractor does can make such a descriptor stand
+// for another path: folders are never removed or renamed, and nothing can be
+// renamed over a folder.
 //
 // A folder's modification time changes whenever something is created in it,
 // so folder times are put on again when the destination is closed (for at
@@ -32,6 +33,7 @@
 
 #include "AtomicFile.h"
 #include "EntryPath.h"
+#include "FolderCache.h"
 #include "Permissions.h"
 #include "UniqueFd.h"
 
@@ -53,10 +55,14 @@ public:
 
   // The folder that holds path's leaf, with the folders on the way created
   // when create is set. RAR_UNSAFE_ENTRY when a link is in the way.
-  int OpenFolder(const std::vector<std::string>& folders, bool create, std::shared_ptr<const UniqueFd>& out) const;
+  int OpenFolder(const std::vector<std::string>& folders, bool create,
+                 std::shared_ptr<const FolderHandle>& out) const;
 
   int MakeDirectory(const EntryPath& path, uint32_t archiveMode, std::optional<int64_t> mtime) const;
-  int BeginFile(const EntryPath& path, AtomicFile& out) const;
+  // The file is created with permissions (the bits Commit will be given,
+  // when known) so that Commit can leave them alone.
+  int BeginFile(const EntryPath& path, mode_t permissions, AtomicFile& out) const;
+  int BeginFile(const EntryPath& path, AtomicFile& out) const { return BeginFile(path, 0600, out); }
   int PlaceSymlink(const EntryPath& path, const std::string& target, std::optional<int64_t> mtime) const;
   int PlaceHardlink(const EntryPath& path, const EntryPath& target) const;
 
@@ -64,17 +70,22 @@ public:
 
 private:
   Destination(UniqueFd root, Permissions mode)
-      : root_(std::make_shared<const UniqueFd>(std::move(root))), mode_(mode) {}
+      : root_(std::make_shared<const FolderHandle>(std::move(root))),
+        mode_(mode),
+        cache_(FolderCache::CapacityForProcess()) {}
+  // openat for a folder; when the process is out of descriptors, once more
+  // after the cache gave its own back.
+  int OpenAt(int parent, const std::string& name) const;
   int OpenChild(int parent, const std::string& name, bool create, UniqueFd& out) const;
   // Renames the temporary made by make() onto leaf in folder.
   int PlaceByRename(int folder, const std::string& leaf, const std::function<int(const char*)>& make,
                     std::optional<int64_t> mtime) const;
 
-  std::shared_ptr<const UniqueFd> root_;
+  std::shared_ptr<const FolderHandle> root_;
   Permissions mode_;
+  mutable bool unnamedFiles_ = true;  // until the file system refuses them
   mutable std::vector<std::pair<EntryPath, int64_t>> folderTimes_;
-  mutable std::vector<std::string> cachedFolders_;
-  mutable std::shared_ptr<const UniqueFd> cachedFolder_;
+  mutable FolderCache cache_;
 };
 
 }  // namespace unrar

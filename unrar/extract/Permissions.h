@@ -22,6 +22,9 @@ public:
   mode_t ForFile(uint32_t archiveMode) const { return (archiveMode & 0777 & ~umask_) | 0400; }
   mode_t ForFolder(uint32_t archiveMode) const { return (archiveMode & 0777 & ~umask_) | 0700; }
   mode_t ForImplicitFolder() const { return (0777 & ~umask_) | 0700; }
+  // True when a file created with these bits keeps them all (no default ACL
+  // in the way). The umask is the one read when this object was made.
+  bool UmaskLeaves(mode_t bits) const { return (bits & umask_) == 0; }
 
 private:
   mode_t umask_;

@@ -1,13 +1,18 @@
 // What the destination does when the disk already holds something in the way.
 // Each case runs in dest/ with a sentinel folder out/ beside it that must
 // come through untouched.
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ScratchDir.h"
 #include "archive/RarLibrary.h"
@@ -179,6 +184,64 @@ TEST_F(DestinationTest, OverLongNamesFailCleanly) {
   std::string deep;
   for (int i = 0; i < 30; ++i) deep += std::string(200, 'a' + i % 26) + "/";
   ASSERT_EQ(WriteEntry(deep + "f.txt", "deep"), RAR_SUCCESS);  // longer than PATH_MAX as a whole
+}
+
+// The descriptor limit lowered for one test, put back when it ends.
+class DescriptorLimit {
+public:
+  explicit DescriptorLimit(rlim_t soft) {
+    getrlimit(RLIMIT_NOFILE, &saved_);
+    rlimit lowered = saved_;
+    lowered.rlim_cur = soft;
+    EXPECT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
+  }
+  ~DescriptorLimit() { setrlimit(RLIMIT_NOFILE, &saved_); }
+  static rlim_t OpenNow() {
+    rlim_t count = 0;
+    DIR* dir = opendir("/proc/self/fd");
+    while (dir && readdir(dir)) ++count;
+    if (dir) closedir(dir);
+    return count;
+  }
+
+private:
+  rlimit saved_{};
+};
+
+// Entries that take turns among more folders than stay open, nested ones
+// among them, each land in their own folder.
+TEST_F(DestinationTest, EntriesTakingTurnsAmongManyFoldersLandInTheirOwn) {
+  std::optional<Destination> small;
+  {
+    const DescriptorLimit limit(DescriptorLimit::OpenNow() + 24);  // a cache of a few folders
+    ASSERT_EQ(Destination::Open(Dest().c_str(), Permissions(022), small), RAR_SUCCESS);
+  }
+  std::vector<std::string> names;
+  for (int round = 0; round < 3; ++round) {
+    for (int f = 0; f < 30; ++f) {
+      char name[64];
+      std::snprintf(name, sizeof name, f % 3 ? "f%02d/r%d.txt" : "deep/f%02d/in/r%d.txt", f, round);
+      AtomicFile file;
+      ASSERT_EQ(small->BeginFile(Path(name), file), RAR_SUCCESS) << name;
+      ASSERT_EQ(file.Write(name, std::strlen(name)), RAR_SUCCESS);
+      ASSERT_EQ(file.Commit(0644, std::nullopt), RAR_SUCCESS) << name;
+      names.push_back(name);
+    }
+  }
+  for (const auto& name : names) EXPECT_EQ(ReadFile(Dest() + "/" + name), name);
+}
+
+// Folders kept open must not cost the host its descriptors: when none are
+// left, the cache gives its own back and the entry goes on.
+TEST_F(DestinationTest, RunningOutOfDescriptorsEmptiesTheCacheInsteadOfFailing) {
+  const DescriptorLimit limit(DescriptorLimit::OpenNow() + 8);
+  std::vector<std::string> names;
+  for (int f = 0; f < 40; ++f) {
+    // The limit is met while opening folders or while creating a file.
+    names.push_back("many/f" + std::to_string(f) + (f % 2 ? "/x.txt" : "/a/b/x.txt"));
+    ASSERT_EQ(WriteEntry(names.back(), names.back()), RAR_SUCCESS) << names.back();
+  }
+  for (const auto& name : names) EXPECT_EQ(ReadFile(Dest() + "/" + name), name);
 }
 
 TEST(DestinationOpen, CreatesAMissingDestination) {
