@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -25,15 +26,20 @@ bool AllZero(const void* data, std::size_t size) {
 }
 
 // Gives the unnamed file behind fd the name `name` in folder, 0 or errno.
-// The file is named through /proc; without /proc only a process allowed to
-// link any open file can do it.
+// Linking by descriptor needs no /proc, but kernels before 6.10 allow it
+// only to privileged processes (ENOENT otherwise); through /proc anyone can.
 int LinkFd(int fd, int folder, const char* name) {
+  static std::atomic<bool> byDescriptorRefused{false};
+  const bool tryDescriptor = !byDescriptorRefused.load(std::memory_order_relaxed);
+  if (tryDescriptor) {
+    if (::linkat(fd, "", folder, name, AT_EMPTY_PATH) == 0) return 0;
+    if (errno != ENOENT) return errno;
+  }
   char proc[32];
   std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
-  if (::linkat(AT_FDCWD, proc, folder, name, AT_SYMLINK_FOLLOW) == 0) return 0;
-  const int err = errno;
-  if (err != ENOENT) return err;
-  return ::linkat(fd, "", folder, name, AT_EMPTY_PATH) == 0 ? 0 : err;
+  if (::linkat(AT_FDCWD, proc, folder, name, AT_SYMLINK_FOLLOW) != 0) return errno;
+  if (tryDescriptor) byDescriptorRefused.store(true, std::memory_order_relaxed);
+  return 0;
 }
 
 // What a failure to put a finished file at its name becomes.

@@ -5,9 +5,10 @@
 // destination with openat(O_NOFOLLOW | O_DIRECTORY) and mkdirat, never built
 // as a string and opened: a symbolic link met on the way (one extracted
 // earlier or one already on disk) refuses the entry instead of being
-// followed. Final names are only ever created by renaming a finished
-// temporary in the same folder, so a link at the final name is replaced as a
-// name and never written through.
+// followed. Final names are only ever created by linking a finished file
+// to a free name or renaming it over a taken one, in the same folder
+// (AtomicFile), so a link at the final name is replaced as a name and never
+// written through.
 //
 // Folders walked to are kept open in a bounded cache (FolderCache), so an
 // entry in a folder seen before, and the walk to a sibling of one, start
