@@ -1,9 +1,9 @@
 #include "DataVerifier.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstring>
+
+#include "Crc32.h"
 
 namespace unrar {
 
@@ -12,7 +12,7 @@ DataVerifier::DataVerifier(const EntryHeader& header)
       expectedSize_(header.unpackedSize),
       expectedCrc_(header.crc32),
       expectedBlake_(header.blake2sp) {
-  crc_ = static_cast<uint32_t>(crc32(0L, Z_NULL, 0));
+  crc_ = 0;  // the CRC of no bytes
   if (kind_ == HashKind::Blake2sp) blake2sp_init(&blake_, BLAKE2S_OUTBYTES);
 }
 
@@ -20,14 +20,8 @@ bool DataVerifier::Add(const void* data, std::size_t size) {
   if (size == 0) return true;
   if (size > expectedSize_ - std::min(count_, expectedSize_)) return false;
   count_ += size;
-  const auto* bytes = static_cast<const Bytef*>(data);
-  // zlib takes uInt lengths; feed large blocks in pieces.
-  for (std::size_t done = 0; done < size;) {
-    const std::size_t piece = std::min<std::size_t>(size - done, 1u << 30);
-    if (kind_ == HashKind::Crc32) crc_ = static_cast<uint32_t>(crc32(crc_, bytes + done, static_cast<uInt>(piece)));
-    if (kind_ == HashKind::Blake2sp) blake2sp_update(&blake_, bytes + done, piece);
-    done += piece;
-  }
+  if (kind_ == HashKind::Crc32) crc_ = Crc32::Update(crc_, data, size);
+  if (kind_ == HashKind::Blake2sp) blake2sp_update(&blake_, static_cast<const uint8_t*>(data), size);
   return true;
 }
 
