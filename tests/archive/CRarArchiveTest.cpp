@@ -48,12 +48,15 @@ const StubEntry kThree[] = {
     {"c.txt", 13, 17},
 };
 
-StubScript ThreeEntries() {
+template <int N>
+StubScript ScriptOf(const StubEntry (&entries)[N]) {
   StubScript script;
-  script.entries = kThree;
-  script.entryCount = 3;
+  script.entries = entries;
+  script.entryCount = N;
   return script;
 }
+
+StubScript ThreeEntries() { return ScriptOf(kThree); }
 #endif
 
 }  // namespace
@@ -134,11 +137,8 @@ TEST(ArchiveList, ListsEntriesInOrderThroughTheListMode) {
 
 TEST(ArchiveList, SizesAboveFourGibUseBothHalves) {
   const StubEntry big[] = {{"big.bin", 0x1'4000'0001ull, 0x2'0000'0005ull}};
-  StubScript script;
-  script.entries = big;
-  script.entryCount = 1;
   Stub stub;
-  stub.Script(script);
+  stub.Script(ScriptOf(big));
   CRarArchive archive;
   ASSERT_TRUE(archive.Open("big.rar"));
   EXPECT_EQ(archive.GetEntry(0).packedSize, 0x1'4000'0001ll);
@@ -203,10 +203,7 @@ TEST(ArchiveList, ListingReplacesEntriesAndTwiceGivesThemOnce) {
   EXPECT_EQ(archive.GetCount(), 3);
 
   const StubEntry one[] = {{"only.txt", 1, 1}};
-  StubScript script;
-  script.entries = one;
-  script.entryCount = 1;
-  stub.Script(script);
+  stub.Script(ScriptOf(one));
   ASSERT_TRUE(archive.Open("y.rar"));
   ASSERT_EQ(archive.GetCount(), 1);
   EXPECT_EQ(archive.GetEntry(0).name, "only.txt");

@@ -32,7 +32,9 @@ protected:
     options.modeIsExact = exact;
     options.unnamed = GetParam();
     const int rc = AtomicFile::Create(folder_, name, options, file);
-    if (rc == RAR_SUCCESS && !GetParam()) EXPECT_FALSE(file.Unnamed());
+    if (rc == RAR_SUCCESS && !GetParam()) {
+      EXPECT_FALSE(file.Unnamed());
+    }
     return rc;
   }
   int Put(const std::string& name, const std::string& data, mode_t mode = 0644) {
