@@ -10,6 +10,7 @@
 #include <new>
 
 #include "ArchiveSession.h"
+#include "EntryPoints.h"
 #include "HeaderRecord.h"
 #include "archive/RarLibrary.h"
 

@@ -6,14 +6,7 @@
 #include <memory>
 
 #include "ModuleListing.h"
-
-extern "C" {
-RAR_HANDLE RAROpenArchiveEx(RAROpenArchiveDataEx* data);
-int RARCloseArchive(RAR_HANDLE handle);
-int RARReadHeader(RAR_HANDLE handle, RARHeaderData* data);
-int RARReadHeaderEx(RAR_HANDLE handle, RARHeaderDataEx* data);
-int RARProcessFile(RAR_HANDLE handle, int operation, const char* destPath, const char* destName);
-}
+#include "EntryPoints.h"
 
 namespace unrar_test {
 namespace {

@@ -2,13 +2,7 @@
 
 #include <cstring>
 #include <memory>
-
-extern "C" {
-RAR_HANDLE RAROpenArchiveEx(RAROpenArchiveDataEx* data);
-int RARCloseArchive(RAR_HANDLE handle);
-int RARReadHeaderEx(RAR_HANDLE handle, RARHeaderDataEx* data);
-int RARProcessFile(RAR_HANDLE handle, int operation, const char* destPath, const char* destName);
-}
+#include "EntryPoints.h"
 
 namespace unrar_test {
 

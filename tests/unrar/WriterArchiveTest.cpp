@@ -11,11 +11,7 @@
 #include "Utf8.h"
 #include "VolumeSet.h"
 #include "HeaderWalker.h"
-
-extern "C" {
-RAR_HANDLE RAROpenArchiveEx(RAROpenArchiveDataEx* data);
-int RARCloseArchive(RAR_HANDLE handle);
-}
+#include "EntryPoints.h"
 
 namespace unrar_test {
 namespace {

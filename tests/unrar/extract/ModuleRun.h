@@ -9,14 +9,7 @@
 #include <vector>
 
 #include "archive/RarLibrary.h"
-
-// The module's entry points, linked in directly.
-extern "C" {
-RAR_HANDLE RAROpenArchiveEx(RAROpenArchiveDataEx* data);
-int RARCloseArchive(RAR_HANDLE handle);
-int RARReadHeaderEx(RAR_HANDLE handle, RARHeaderDataEx* data);
-int RARProcessFile(RAR_HANDLE handle, int operation, const char* destPath, const char* destName);
-}
+#include "EntryPoints.h"
 
 namespace unrar::test {
 
