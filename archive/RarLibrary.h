@@ -1,4 +1,5 @@
-// The RAR module's five entry points, their records and constants.
+// The RAR module's entry points (the five every caller uses and one of our
+// own for callbacks), their records and constants.
 //
 // This one header is shared by the program (which loads the module at run time
 // and looks the entry points up by name) and by the module itself (which
@@ -38,9 +39,11 @@ extern "C" {
 #define RAR_WRITE_ERROR          19  // writing an extracted file failed
 #define RAR_BAD_PARAMETER        20  // null handle, wrong mode or operation
 #define RAR_NOT_SUPPORTED        21  // an entry the module will not extract (method, link kind, ...)
-#define RAR_MISSING_PASSWORD     22  // encrypted headers or data; there is no password support
+#define RAR_MISSING_PASSWORD     22  // encrypted headers or data, and no password was given
 #define RAR_UNSAFE_ENTRY         23  // the entry would reach outside the destination folder
 #define RAR_MISSING_VOLUME       24  // the next volume of a set is not there
+#define RAR_BAD_PASSWORD         25  // the password given does not open the archive or entry
+#define RAR_CANCELLED            26  // the caller's callback asked to stop
 
 // Entry flags (RARHeaderData.Flags, RARHeaderDataEx.Flags).
 #define RAR_ENTRY_CONTINUED_BEFORE 0x0001  // first part of the data is in a previous volume
@@ -118,6 +121,34 @@ typedef int (*RARReadHeaderFn)(RAR_HANDLE handle, RARHeaderData *data);
 typedef int (*RARReadHeaderExFn)(RAR_HANDLE handle, RARHeaderDataEx *data);
 typedef int (*RARProcessFileFn)(RAR_HANDLE handle, int operation, const char *destPath,
                                 const char *destName);
+
+// The sixth entry point, our own: one callback per open archive, through
+// which the module asks the caller for what only the caller can give. A
+// caller that registers nothing gets no questions: encrypted headers or
+// entries fail with RAR_MISSING_PASSWORD and nothing is ever cancelled.
+//
+// The callback runs on the thread that called into the module, from inside
+// RAROpenArchiveEx's successors (RARReadHeader*, RARProcessFile). Its
+// answer is its return value; `message` says what `param` points to.
+#define RAR_MSG_NEED_PASSWORD 1  // param: RARPasswordRequest*; return 1 with the password written, 0 to refuse
+#define RAR_MSG_PROGRESS      2  // param: const RARProgress*; return 1 to go on, 0 to cancel (RAR_CANCELLED)
+
+typedef struct RARPasswordRequest {
+  char *Buffer;            // out: the password, UTF-8, zero-terminated
+  unsigned int BufSize;    // in: capacity of Buffer, including the zero
+  unsigned int Attempt;    // in: 0 for the first request, n after n wrong passwords
+  const char *EntryName;   // in: the entry that needs it (UTF-8), null for encrypted headers
+} RARPasswordRequest;
+
+typedef struct RARProgress {
+  const char *EntryName;          // UTF-8, the entry being extracted or tested
+  unsigned long long EntryDone;   // bytes of it produced so far
+  unsigned long long EntrySize;   // its unpacked size
+} RARProgress;
+
+typedef int (*RARCallbackFn)(unsigned int message, void *param, void *userData);
+// Registers (or, with a null callback, removes) the archive's callback.
+typedef int (*RARSetCallbackExFn)(RAR_HANDLE handle, RARCallbackFn callback, void *userData);
 
 #ifdef __cplusplus
 }

@@ -1,0 +1,41 @@
+// One decoder per compression family. An object lives as long as a run of
+// entries that share state (a whole solid archive, or a single entry), so the
+// window, tables and models it owns carry over where the format says they do.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "PackedSource.h"
+#include "UnpackSink.h"
+
+namespace unrar {
+
+struct DecodeParams {
+  unsigned format = 0;        // 4 for RAR 1.5-4.x, 5 for RAR 5.0
+  unsigned unpVersion = 0;    // RAR 1.5-4.x: 29 or 36; RAR5: the compression-info version (0 or 1)
+  uint64_t windowSize = 0;    // dictionary size the header declares, in bytes
+  uint64_t unpackedSize = 0;  // exactly this many bytes go to the sink
+  bool solid = false;         // keep the previous entry's state
+};
+
+class Decoder {
+public:
+  virtual ~Decoder() = default;
+
+  // Decodes one entry. Exactly params.unpackedSize bytes reach `out`
+  // (fewer only on failure). Without params.solid every state is reset.
+  // RAR_SUCCESS; RAR_BAD_DATA for a damaged stream; RAR_NOT_SUPPORTED for
+  // something valid this module will not run (an unknown filter program);
+  // RAR_NO_MEMORY when the declared window or model cannot be had; or the
+  // result the source or the sink gave. After a failure the object is only
+  // good for a non-solid entry.
+  virtual int DecodeEntry(PackedSource& in, UnpackSink& out, const DecodeParams& params) = 0;
+};
+
+// RAR 2.9/3.x/4.x (unpack versions 29 and 36): LZ, PPMd and the standard filters.
+std::unique_ptr<Decoder> MakeRar29Decoder();
+// RAR 5.0: LZ and its filters.
+std::unique_ptr<Decoder> MakeRar50Decoder();
+
+}  // namespace unrar
