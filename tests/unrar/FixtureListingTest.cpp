@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "ModuleListing.h"
+#include "Fixtures.h"
 
 namespace unrar_test {
 namespace {
@@ -183,6 +184,7 @@ class CompleteFixture : public testing::TestWithParam<FixtureCase> {};
 
 TEST_P(CompleteFixture, ListsEveryEntryInOrder) {
   const FixtureCase& c = GetParam();
+  TAMBLO_REQUIRE_FIXTURE(Fixture(c.file));
   Listing listing = ListWithModule(Fixture(c.file));
   ASSERT_EQ(listing.openResult, 0u);
   EXPECT_EQ(listing.archiveFlags & c.archiveFlags, c.archiveFlags);

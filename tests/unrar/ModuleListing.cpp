@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 #include "EntryPoints.h"
+#include "Fixtures.h"
 
 namespace unrar_test {
 
@@ -48,6 +49,6 @@ Listing ListWithModule(const std::string& path, size_t maxEntries) {
   return listing;
 }
 
-std::string Fixture(const std::string& name) { return std::string(TAMBLO_FIXTURES) + "/" + name; }
+std::string Fixture(const std::string& name) { return test_support::FixturePath(name); }
 
 }  // namespace unrar_test
