@@ -1,5 +1,7 @@
 #include "CRarArchive.h"
 
+#include <strings.h>
+
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -13,6 +15,8 @@ constexpr unsigned kCommentBufferSize = 16384;
 constexpr const char* kLoadError = "Load Error: unrar.dll could not be loaded";
 constexpr const char* kOpenError = "Open Error: Failed to open RAR file";
 constexpr const char* kExtractError = "Extract Error: Failed to extract RAR file";
+
+bool IsPasswordFailure(int result) { return result == RAR_MISSING_PASSWORD || result == RAR_BAD_PASSWORD; }
 
 int64_t Compose(unsigned high, unsigned low) {
   return static_cast<int64_t>((static_cast<uint64_t>(high) << 32) | low);
@@ -54,17 +58,34 @@ bool CRarArchive::LookUpEntryPoints() {
          LookUpInto("RARProcessFile", m_pfnProcessFile);
 }
 
+// The module's questions, answered for the archive being opened.
+int CRarArchive::Callback(unsigned message, void* param, void* userData) {
+  auto* self = static_cast<CRarArchive*>(userData);
+  if (message != RAR_MSG_NEED_PASSWORD) return 1;  // progress: never cancelled from here
+  auto* request = static_cast<RARPasswordRequest*>(param);
+  if (self->m_pPasswordSource == nullptr || request->Buffer == nullptr || request->BufSize == 0) return 0;
+  std::string password;
+  const CString& name = self->m_pAskingFor != nullptr ? *self->m_pAskingFor : self->m_strArchivePath;
+  bool given = self->m_pPasswordSource->GetPassword(name, request->Attempt, password);
+  given = given && password.size() < request->BufSize && password.find('\0') == std::string::npos;
+  if (given) std::memcpy(request->Buffer, password.c_str(), password.size() + 1);
+  explicit_bzero(password.data(), password.size());
+  return given ? 1 : 0;
+}
+
 bool CRarArchive::OpenArchive(const CString& path, unsigned mode, RAR_HANDLE& handle) {
+  const bool ask = m_pPasswordSource != nullptr && LookUpInto("RARSetCallbackEx", m_pfnSetCallbackEx);
   RAROpenArchiveDataEx open;
   std::memset(&open, 0, sizeof open);
   open.ArcName = path;
-  open.OpenMode = mode;
+  open.OpenMode = mode | (ask ? RAR_OM_DEFER_PASSWORD : 0u);
   open.CmtBuf = nullptr;
   handle = m_pfnOpenArchiveEx(&open);
   if (open.OpenResult != 0) {
     m_strError = kOpenError;
     return false;
   }
+  if (ask) m_pfnSetCallbackEx(handle, &CRarArchive::Callback, this);
   return true;
 }
 
@@ -81,7 +102,9 @@ bool CRarArchive::List(const CString& path) {
   header->CmtBufSize = kCommentBufferSize;
 
   m_entries.clear();
-  while (m_pfnReadHeaderEx(handle, header.get()) == 0) {
+  m_pAskingFor = &path;
+  int read = 0;
+  while ((read = m_pfnReadHeaderEx(handle, header.get())) == 0) {
     header->FileName[sizeof header->FileName - 1] = '\0';
     RarEntry entry;
     entry.name = CString(header->FileName);
@@ -90,7 +113,13 @@ bool CRarArchive::List(const CString& path) {
     m_entries.push_back(entry);
     if (m_pfnProcessFile(handle, RAR_SKIP, nullptr, nullptr) != 0) break;
   }
+  m_pAskingFor = nullptr;
   m_pfnCloseArchive(handle);
+  // Encrypted headers that stay shut leave nothing to list: the open failed.
+  if (m_entries.empty() && IsPasswordFailure(read)) {
+    m_strError = kOpenError;
+    return false;
+  }
   return true;
 }
 

@@ -2,12 +2,17 @@
 // whole life, lists an archive's entries into memory and extracts the
 // archive last opened into a folder. Failures are boolean results plus
 // a last-error text; nothing here reports to the user.
+//
+// Encrypted archives: with a PasswordSource set (and a module that has the
+// callback entry point), the module's questions go to it. A wrong or refused
+// password fails Open when the headers are encrypted, else Extract.
 #pragma once
 
 #include <vector>
 
 #include "CString.h"
 #include "CStringArray.h"
+#include "PasswordSource.h"
 #include "RarEntry.h"
 #include "RarLibrary.h"
 #include "WinTypes.h"
@@ -28,12 +33,15 @@ public:
   void GetNames(CStringArray& names) const;
   void SetDestFolder(const CString& folder);
   bool Extract();
+  // Not owned; null (the default) answers no question.
+  void SetPasswordSource(PasswordSource* source) { m_pPasswordSource = source; }
 
   const CString& GetError() const { return m_strError; }
 
 private:
   bool LookUpEntryPoints();
   bool OpenArchive(const CString& path, unsigned mode, RAR_HANDLE& handle);
+  static int Callback(unsigned message, void* param, void* userData);
   template <typename Fn>
   bool LookUpInto(const char* name, Fn& slot) const;
 
@@ -47,4 +55,7 @@ private:
   RARReadHeaderFn m_pfnReadHeader = nullptr;
   RARProcessFileFn m_pfnProcessFile = nullptr;
   RARReadHeaderExFn m_pfnReadHeaderEx = nullptr;
+  RARSetCallbackExFn m_pfnSetCallbackEx = nullptr;  // optional
+  PasswordSource* m_pPasswordSource = nullptr;
+  const CString* m_pAskingFor = nullptr;  // archive named to the source during a call
 };

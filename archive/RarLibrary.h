@@ -19,6 +19,13 @@ extern "C" {
 // Open modes.
 #define RAR_OM_LIST    0  // walk headers only; RARProcessFile can only skip
 #define RAR_OM_EXTRACT 1  // RARProcessFile can extract, test or skip
+// OR'ed into either mode by a caller that will register a callback (below)
+// before its first header read. An archive whose headers are encrypted then
+// opens without a password (OpenResult RAR_SUCCESS, Flags with
+// RAR_ARCHIVE_ENC_HEADERS and nothing else known yet), and the password is
+// asked for at the first RARReadHeader(Ex), whose result tells how that went.
+// Without it such an open fails with RAR_MISSING_PASSWORD, as it always did.
+#define RAR_OM_DEFER_PASSWORD 0x0100
 
 // Operations of RARProcessFile.
 #define RAR_SKIP    0  // move past the current entry without writing anything
@@ -130,12 +137,26 @@ typedef int (*RARProcessFileFn)(RAR_HANDLE handle, int operation, const char *de
 // The callback runs on the thread that called into the module, from inside
 // RAROpenArchiveEx's successors (RARReadHeader*, RARProcessFile). Its
 // answer is its return value; `message` says what `param` points to.
+//
+// Passwords: asked for once per handle, at the first header read of an
+// archive with encrypted headers (open it with RAR_OM_DEFER_PASSWORD), or
+// else at the first RAR_TEST/RAR_EXTRACT of an encrypted entry. The answer is
+// kept for the rest of the handle's life (every later entry and volume uses
+// it) and wiped when the handle closes. Where the module can tell a wrong
+// password from damage (RAR 5.0 check values; the first encrypted header of
+// a RAR 1.5-4.x archive), it asks again with Attempt counting the wrong
+// ones, up to 3 attempts in all, then fails with RAR_BAD_PASSWORD. A
+// refusal fails with RAR_MISSING_PASSWORD and is not asked again on that
+// handle. A wrong password the module cannot tell apart shows as the
+// entry's RAR_BAD_DATA.
 #define RAR_MSG_NEED_PASSWORD 1  // param: RARPasswordRequest*; return 1 with the password written, 0 to refuse
 #define RAR_MSG_PROGRESS      2  // param: const RARProgress*; return 1 to go on, 0 to cancel (RAR_CANCELLED)
 
+#define RAR_PASSWORD_ATTEMPTS 3
+
 typedef struct RARPasswordRequest {
-  char *Buffer;            // out: the password, UTF-8, zero-terminated
-  unsigned int BufSize;    // in: capacity of Buffer, including the zero
+  char *Buffer;            // out: the password, UTF-8, zero-terminated (the module wipes it)
+  unsigned int BufSize;    // in: capacity of Buffer, including the zero; a longer answer is a refusal
   unsigned int Attempt;    // in: 0 for the first request, n after n wrong passwords
   const char *EntryName;   // in: the entry that needs it (UTF-8), null for encrypted headers
 } RARPasswordRequest;
@@ -148,6 +169,7 @@ typedef struct RARProgress {
 
 typedef int (*RARCallbackFn)(unsigned int message, void *param, void *userData);
 // Registers (or, with a null callback, removes) the archive's callback.
+// RAR_SUCCESS, or RAR_BAD_PARAMETER for a null handle.
 typedef int (*RARSetCallbackExFn)(RAR_HANDLE handle, RARCallbackFn callback, void *userData);
 
 #ifdef __cplusplus

@@ -20,14 +20,21 @@ std::unique_ptr<ArchiveSession> ArchiveSession::Open(RAROpenArchiveDataEx& data)
   data.CmtSize = 0;
   data.CmtState = 0;
   data.Flags = 0;
-  if (data.ArcName == nullptr || (data.OpenMode != RAR_OM_LIST && data.OpenMode != RAR_OM_EXTRACT)) {
+  const unsigned mode = data.OpenMode & ~unsigned{RAR_OM_DEFER_PASSWORD};
+  const bool defer = (data.OpenMode & RAR_OM_DEFER_PASSWORD) != 0;
+  if (data.ArcName == nullptr || (mode != RAR_OM_LIST && mode != RAR_OM_EXTRACT)) {
     data.OpenResult = RAR_BAD_PARAMETER;
     return nullptr;
   }
   std::unique_ptr<ArchiveSession> session(new ArchiveSession);
-  session->mode_ = data.OpenMode;
+  session->mode_ = mode;
   int result = session->walker_.Open(data.ArcName);
   data.Flags = ArchiveFlags(session->walker_.Info());
+  if (result == RAR_MISSING_PASSWORD && defer && session->walker_.Info().encryptedHeaders) {
+    session->locked_ = true;
+    data.OpenResult = RAR_SUCCESS;
+    return session;
+  }
   if (result != RAR_SUCCESS) {
     data.OpenResult = static_cast<unsigned>(result);
     return nullptr;
@@ -64,8 +71,20 @@ void ArchiveSession::CopyComment(RAROpenArchiveDataEx& data) {
   data.CmtState = 1;
 }
 
+// Encrypted headers: the walk can only start once a password opens them.
+int ArchiveSession::Unlock() {
+  const SecretBytes* password = nullptr;
+  int result = password_.Current(nullptr, password);
+  if (result != RAR_SUCCESS) return result;
+  return RAR_NOT_SUPPORTED;
+}
+
 int ArchiveSession::ReadHeader(const EntryHeader*& entry) {
   haveCurrent_ = false;
+  if (locked_) {
+    int result = Unlock();
+    if (result != RAR_SUCCESS) return result;
+  }
   int result = walker_.Next(current_);
   if (result != RAR_SUCCESS) return result;
   if (extractor_) {

@@ -11,6 +11,7 @@
 #include "EntryHeader.h"
 #include "HeaderWalker.h"
 #include "archive/RarLibrary.h"
+#include "crypto/PasswordKeeper.h"
 #include "extract/Extractor.h"
 
 namespace unrar {
@@ -26,15 +27,20 @@ public:
   // RAR_SKIP, RAR_TEST or RAR_EXTRACT on the entry last read.
   int ProcessFile(int operation, const char* destFolder);
 
+  void SetCallback(RARCallbackFn callback, void* userData) { password_.SetCallback(callback, userData); }
+
 private:
   ArchiveSession() = default;
   void CopyComment(RAROpenArchiveDataEx& data);
+  int Unlock();
 
   HeaderWalker walker_;
   unsigned mode_ = RAR_OM_LIST;
   std::unique_ptr<Extractor> extractor_;
   EntryHeader current_;
   bool haveCurrent_ = false;
+  bool locked_ = false;  // headers encrypted and not yet opened with a password
+  PasswordKeeper password_;
 };
 
 // Archive-wide RAR_ARCHIVE_* flags.

@@ -1,5 +1,5 @@
-// The module's five entry points. Nothing else is exported; no exception
-// crosses this boundary.
+// The module's five entry points and our callback one. Nothing else is
+// exported; no exception crosses this boundary.
 //
 // Lists: RAR 1.5-4.x and RAR 5.0 archives, self-extracting ones (marker in
 // the first MiB), volume sets in both namings (opened at any volume), entries
@@ -72,4 +72,10 @@ UNRAR_EXPORT int RARProcessFile(RAR_HANDLE handle, int operation, const char* de
   } catch (...) {
     return RAR_BAD_DATA;
   }
+}
+
+UNRAR_EXPORT int RARSetCallbackEx(RAR_HANDLE handle, RARCallbackFn callback, void* userData) {
+  if (handle == nullptr) return RAR_BAD_PARAMETER;
+  SessionOf(handle)->SetCallback(callback, callback != nullptr ? userData : nullptr);
+  return RAR_SUCCESS;
 }

@@ -6,6 +6,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "CRarArchive.h"
 #include "Module.h"
@@ -57,6 +58,25 @@ StubScript ScriptOf(const StubEntry (&entries)[N]) {
 }
 
 StubScript ThreeEntries() { return ScriptOf(kThree); }
+
+// Answers from a list, one per question, and refuses once it runs out.
+class ScriptedPasswords final : public PasswordSource {
+public:
+  explicit ScriptedPasswords(std::vector<std::string> answers) : m_answers(std::move(answers)) {}
+  bool GetPassword(const CString& archiveName, unsigned attempt, std::string& password) override {
+    m_names.push_back(archiveName.str());
+    m_attempts.push_back(attempt);
+    if (m_asked >= m_answers.size()) return false;
+    password = m_answers[m_asked++];
+    return true;
+  }
+  std::vector<std::string> m_names;
+  std::vector<unsigned> m_attempts;
+
+private:
+  std::vector<std::string> m_answers;
+  size_t m_asked = 0;
+};
 #endif
 
 }  // namespace
@@ -279,6 +299,96 @@ TEST(ArchiveExtract, ADamagedHeaderIsAFailureButTheEndIsNot) {
   EXPECT_EQ(stub.Calls().processFile, 1);
   EXPECT_EQ(archive.GetError(), kExtractError);
 }
+
+#ifdef STUB_WITH_CALLBACK
+
+TEST(ArchivePassword, EncryptedHeadersAskUntilRightAndListThroughTheDeferredOpen) {
+  StubScript script = ThreeEntries();
+  script.passwordAtRead = 0;
+  script.password = "right";
+  Stub stub;
+  stub.Script(script);
+  ScriptedPasswords source({"wrong", "right"});
+  CRarArchive archive;
+  archive.SetPasswordSource(&source);
+  ASSERT_TRUE(archive.Open("/a/secret.rar"));
+  EXPECT_EQ(archive.GetCount(), 3);
+  const StubCalls calls = stub.Calls();
+  EXPECT_EQ(calls.lastOpenMode, unsigned{RAR_OM_LIST | RAR_OM_DEFER_PASSWORD});
+  EXPECT_EQ(calls.callbacksSet, 1);
+  EXPECT_TRUE(calls.lastRequestForHeaders);
+  EXPECT_EQ(source.m_attempts, (std::vector<unsigned>{0, 1}));
+  EXPECT_EQ(source.m_names, (std::vector<std::string>{"/a/secret.rar", "/a/secret.rar"}));
+}
+
+TEST(ArchivePassword, ARefusedOrWrongPasswordOnHeadersFailsTheOpen) {
+  for (const std::vector<std::string>& answers :
+       {std::vector<std::string>{}, std::vector<std::string>{"a", "b", "c", "right"}}) {
+    StubScript script = ThreeEntries();
+    script.passwordAtRead = 0;
+    script.password = "right";
+    Stub stub;
+    stub.Script(script);
+    ScriptedPasswords source(answers);
+    CRarArchive archive;
+    archive.SetPasswordSource(&source);
+    EXPECT_FALSE(archive.Open("x.rar"));
+    EXPECT_EQ(archive.GetError(), kOpenError);
+    EXPECT_EQ(archive.GetCount(), 0);
+    EXPECT_EQ(stub.Calls().closes, 1);
+    EXPECT_EQ(source.m_attempts.size(), answers.empty() ? 1u : 3u);
+  }
+}
+
+TEST(ArchivePassword, AnEncryptedEntryAsksDuringExtractAndAWrongAnswerFailsIt) {
+  for (const char* answer : {"right", "wrong"}) {
+    StubScript script = ThreeEntries();
+    script.passwordAtProcess = 1;
+    script.password = "right";
+    Stub stub;
+    stub.Script(script);
+    ScriptedPasswords source({answer, answer, answer});
+    CRarArchive archive;
+    archive.SetPasswordSource(&source);
+    ASSERT_TRUE(archive.Open("x.rar"));
+    EXPECT_TRUE(source.m_attempts.empty());  // listing needs no password here
+    stub.Script(script);
+    archive.SetDestFolder("/out");
+    const bool right = std::string(answer) == "right";
+    EXPECT_EQ(archive.Extract(), right);
+    EXPECT_EQ(archive.GetError(), right ? "" : kExtractError);
+    EXPECT_EQ(stub.Calls().lastOpenMode, unsigned{RAR_OM_EXTRACT | RAR_OM_DEFER_PASSWORD});
+    EXPECT_FALSE(stub.Calls().lastRequestForHeaders);
+  }
+}
+
+TEST(ArchivePassword, WithoutASourceNothingIsRegisteredAndTheModesArePlain) {
+  StubScript script = ThreeEntries();
+  script.passwordAtRead = 0;
+  Stub stub;
+  stub.Script(script);
+  CRarArchive archive;
+  EXPECT_FALSE(archive.Open("x.rar"));
+  EXPECT_EQ(stub.Calls().lastOpenMode, unsigned{RAR_OM_LIST});
+  EXPECT_EQ(stub.Calls().callbacksSet, 0);
+}
+
+#else
+
+// A module without the callback entry point is still used, as it always was.
+TEST(ArchivePassword, AModuleWithoutTheCallbackEntryPointIgnoresTheSource) {
+  Stub stub;
+  stub.Script(ThreeEntries());
+  ScriptedPasswords source({"x"});
+  CRarArchive archive;
+  archive.SetPasswordSource(&source);
+  ASSERT_TRUE(archive.Open("x.rar"));
+  EXPECT_EQ(archive.GetCount(), 3);
+  EXPECT_EQ(stub.Calls().lastOpenMode, unsigned{RAR_OM_LIST});
+  EXPECT_TRUE(source.m_attempts.empty());
+}
+
+#endif
 
 TEST(ArchiveExtract, BeforeAnyOpenThePathIsEmptyAndTheOpenFails) {
   Stub stub;

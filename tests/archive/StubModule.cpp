@@ -13,6 +13,8 @@ namespace {
 
 struct Handle {
   int next = 0;
+  RARCallbackFn callback = nullptr;
+  void* userData = nullptr;
 };
 
 StubScript g_script;
@@ -24,9 +26,28 @@ void CopyText(char* out, size_t size, const char* text) {
   out[size - 1] = '\0';
 }
 
+// Asks as the real module does: up to three times, then a bad password.
+int AskPassword(Handle* handle, const char* entryName) {
+  if (handle->callback == nullptr) return RAR_MISSING_PASSWORD;
+  for (unsigned attempt = 0; attempt < RAR_PASSWORD_ATTEMPTS; ++attempt) {
+    char buffer[64] = {};
+    RARPasswordRequest request{buffer, sizeof buffer, attempt, entryName};
+    ++g_calls.passwordRequests;
+    g_calls.lastAttempt = attempt;
+    g_calls.lastRequestForHeaders = entryName == nullptr;
+    if (handle->callback(RAR_MSG_NEED_PASSWORD, &request, handle->userData) != 1) return RAR_MISSING_PASSWORD;
+    if (g_script.password == nullptr || std::strcmp(buffer, g_script.password) == 0) return 0;
+  }
+  return RAR_BAD_PASSWORD;
+}
+
 template <typename Record>
 int FillNext(Handle* handle, Record* record) {
   if (handle->next == g_script.failReadAt) return g_script.failReadCode;
+  if (handle->next == g_script.passwordAtRead) {
+    const int asked = AskPassword(handle, nullptr);
+    if (asked != 0) return asked;
+  }
   if (handle->next >= static_cast<int>(g_entries.size())) return RAR_END_OF_ARCHIVE;
   const StubEntry& entry = g_entries[static_cast<size_t>(handle->next)];
   CopyText(record->FileName, sizeof record->FileName, entry.name);
@@ -90,6 +111,19 @@ EXPORT int RARProcessFile(RAR_HANDLE handle, int operation, const char* destPath
   g_calls.lastDestNameNull = destName == nullptr;
   Handle* h = static_cast<Handle*>(handle);
   if (h->next == g_script.failProcessAt) return RAR_BAD_DATA;
+  if (h->next == g_script.passwordAtProcess && operation != RAR_SKIP) {
+    const int asked = AskPassword(h, g_entries[static_cast<size_t>(h->next)].name);
+    if (asked != 0) return asked;
+  }
   ++h->next;
   return 0;
 }
+
+#ifdef STUB_WITH_CALLBACK
+EXPORT int RARSetCallbackEx(RAR_HANDLE handle, RARCallbackFn callback, void* userData) {
+  ++g_calls.callbacksSet;
+  static_cast<Handle*>(handle)->callback = callback;
+  static_cast<Handle*>(handle)->userData = userData;
+  return 0;
+}
+#endif

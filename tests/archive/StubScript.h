@@ -17,6 +17,11 @@ struct StubScript {
   int failReadAt = -1;         // header index whose read fails, -1 for none
   int failReadCode = 13;
   int failProcessAt = -1;      // entry index whose processing fails, -1 for none
+  // With the callback entry point: the password asked for at this header
+  // read, or at processing this entry (-1: never); null accepts any answer.
+  int passwordAtRead = -1;
+  int passwordAtProcess = -1;
+  const char* password = nullptr;
 };
 
 struct StubCalls {
@@ -33,6 +38,10 @@ struct StubCalls {
   char lastArcName[1024] = {};
   char lastDestFolder[1024] = {};
   bool lastDestNameNull = true;
+  int callbacksSet = 0;
+  int passwordRequests = 0;
+  unsigned lastAttempt = 99;
+  bool lastRequestForHeaders = false;  // EntryName was null
 };
 
 extern "C" {

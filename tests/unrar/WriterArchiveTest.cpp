@@ -301,5 +301,43 @@ TEST_P(BothFormats, EncryptedHeadersRefuseToOpen) {
   EXPECT_EQ(listing.openResult, static_cast<unsigned>(RAR_MISSING_PASSWORD));
 }
 
+// A deferred open succeeds and the first read asks; no answer keeps it shut.
+TEST_P(BothFormats, EncryptedHeadersWithADeferredOpenAskAtTheFirstRead) {
+  test_support::TempDir dir;
+  ArchiveOptions options = OptionsFor(GetParam());
+  options.encryptedHeaders = true;
+  const std::string path = Write(dir / "enc.rar", options, {Entry::File("a.txt", "a")});
+  struct Asked {
+    int count = 0;
+    bool forHeaders = false;
+  };
+  for (bool withCallback : {false, true}) {
+    RAROpenArchiveDataEx open{};
+    open.ArcName = path.c_str();
+    open.OpenMode = RAR_OM_LIST | RAR_OM_DEFER_PASSWORD;
+    RAR_HANDLE handle = RAROpenArchiveEx(&open);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(open.OpenResult, 0u);
+    EXPECT_TRUE(open.Flags & RAR_ARCHIVE_ENC_HEADERS);
+    Asked asked;
+    if (withCallback) {
+      RARCallbackFn refuse = [](unsigned message, void* param, void* user) {
+        auto* a = static_cast<Asked*>(user);
+        ++a->count;
+        a->forHeaders = message == RAR_MSG_NEED_PASSWORD && static_cast<RARPasswordRequest*>(param)->EntryName == nullptr;
+        return 0;
+      };
+      EXPECT_EQ(RARSetCallbackEx(handle, refuse, &asked), 0);
+    }
+    RARHeaderDataEx header{};
+    EXPECT_EQ(RARReadHeaderEx(handle, &header), RAR_MISSING_PASSWORD);
+    EXPECT_EQ(RARReadHeaderEx(handle, &header), RAR_MISSING_PASSWORD);  // a refusal is not asked again
+    EXPECT_EQ(asked.count, withCallback ? 1 : 0);
+    EXPECT_EQ(asked.forHeaders, withCallback);
+    RARCloseArchive(handle);
+  }
+  EXPECT_EQ(RARSetCallbackEx(nullptr, nullptr, nullptr), RAR_BAD_PARAMETER);
+}
+
 }  // namespace
 }  // namespace unrar_test

@@ -5,15 +5,54 @@
 //   tamblo-probe list ARCHIVE            one line per entry: unpacked<TAB>packed<TAB>name
 //   tamblo-probe extract ARCHIVE FOLDER  extracts every entry into FOLDER
 //
+// Either takes --password-file FILE before ARCHIVE ("-" reads standard
+// input): its first line is the password, given when the module asks. It is
+// read once, offered once (a wrong one is not retried) and wiped at exit.
+//
 // Exit status 0 on success; otherwise the wrapper's error text on stderr.
+#include <strings.h>
+
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "CRarArchive.h"
 
 namespace {
+
+class FilePassword final : public PasswordSource {
+public:
+  ~FilePassword() override { explicit_bzero(password_.data(), password_.size()); }
+
+  // False when the file cannot be read.
+  bool Load(const char* path) {
+    std::FILE* file = std::strcmp(path, "-") == 0 ? stdin : std::fopen(path, "rb");
+    if (file == nullptr) return false;
+    char chunk[256];
+    size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) password_.append(chunk, got);
+    explicit_bzero(chunk, sizeof chunk);
+    const bool ok = !std::ferror(file);
+    if (file != stdin) std::fclose(file);
+    const size_t end = password_.find_first_of("\r\n");
+    if (end != std::string::npos) {
+      explicit_bzero(password_.data() + end, password_.size() - end);
+      password_.resize(end);
+    }
+    return ok;
+  }
+
+  bool GetPassword(const CString&, unsigned attempt, std::string& password) override {
+    if (attempt > 0) return false;
+    password = password_;
+    return true;
+  }
+
+private:
+  std::string password_;
+};
 
 int Fail(const CRarArchive& archive, const char* fallback) {
   const char* text = archive.GetError().IsEmpty() ? fallback : static_cast<const char*>(archive.GetError());
@@ -21,8 +60,9 @@ int Fail(const CRarArchive& archive, const char* fallback) {
   return 1;
 }
 
-int List(const char* path) {
+int List(const char* path, PasswordSource* source) {
   CRarArchive archive;
+  archive.SetPasswordSource(source);
   if (!archive.Open(path)) return Fail(archive, "Open Error: the module lacks an entry point");
   // One buffered write per entry; the listing of a million entries should
   // cost what the module costs, not what stdio's locking costs.
@@ -44,8 +84,9 @@ int List(const char* path) {
   return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
-int Extract(const char* path, const char* folder) {
+int Extract(const char* path, const char* folder, PasswordSource* source) {
   CRarArchive archive;
+  archive.SetPasswordSource(source);
   if (!archive.Open(path)) return Fail(archive, "Open Error: the module lacks an entry point");
   archive.SetDestFolder(folder);
   if (!archive.Extract()) return Fail(archive, "Extract Error: the module lacks an entry point");
@@ -54,15 +95,26 @@ int Extract(const char* path, const char* folder) {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: tamblo-probe list ARCHIVE\n"
-               "       tamblo-probe extract ARCHIVE FOLDER\n");
+               "usage: tamblo-probe list [--password-file FILE] ARCHIVE\n"
+               "       tamblo-probe extract [--password-file FILE] ARCHIVE FOLDER\n");
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::strcmp(argv[1], "list") == 0) return List(argv[2]);
-  if (argc == 4 && std::strcmp(argv[1], "extract") == 0) return Extract(argv[2], argv[3]);
+  std::vector<const char*> args(argv + 1, argv + argc);
+  FilePassword filePassword;
+  PasswordSource* source = nullptr;
+  if (args.size() >= 3 && std::strcmp(args[1], "--password-file") == 0) {
+    if (!filePassword.Load(args[2])) {
+      std::fprintf(stderr, "tamblo-probe: cannot read the password file\n");
+      return 2;
+    }
+    source = &filePassword;
+    args.erase(args.begin() + 1, args.begin() + 3);
+  }
+  if (args.size() == 2 && std::strcmp(args[0], "list") == 0) return List(args[1], source);
+  if (args.size() == 3 && std::strcmp(args[0], "extract") == 0) return Extract(args[1], args[2], source);
   return Usage();
 }
