@@ -2,10 +2,15 @@
 
 #include <dlfcn.h>
 #include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <string>
+
+#ifndef TAMBLO_MODULE_DIR
+#define TAMBLO_MODULE_DIR ""
+#endif
 
 // The module handle is the dlopen handle itself; the struct is never defined.
 namespace {
@@ -19,54 +24,47 @@ std::string ReadExecutableFolder() {
   return slash == std::string::npos ? std::string() : full.substr(0, slash);
 }
 
-std::string RealFolder(const char* path) {
-  char resolved[PATH_MAX];
-  return realpath(path, resolved) ? std::string(resolved) : std::string();
+bool IsAbsoluteFolder(const std::string& folder) { return !folder.empty() && folder.front() == '/'; }
+
+// Only a regular file is worth handing to the loader; anything else would
+// fail there after its search, or block (a FIFO).
+bool IsRegularFile(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// dlopen's own search could still reach the working directory through an
-// empty or "." entry in LD_LIBRARY_PATH; a module found there is refused.
-bool LoadedFromWorkingDirectory(void* handle) {
-  char origin[PATH_MAX] = {};
-  if (dlinfo(handle, RTLD_DI_ORIGIN, origin) != 0) return false;
-  char cwd[PATH_MAX];
-  if (!getcwd(cwd, sizeof cwd)) return false;
-  const std::string here = RealFolder(cwd);
-  return !here.empty() && RealFolder(origin) == here && here != RealFolder(platform::ExecutableFolder());
-}
-
-void* OpenBeside(const char* fileName) {
-  const std::string folder = platform::ExecutableFolder();
-  if (folder.empty()) return nullptr;
-  const std::string path = folder + "/" + fileName;
-  if (access(path.c_str(), F_OK) != 0) return nullptr;
-  return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+void* OpenInFolders(const char* fileName) {
+  for (const std::string& folder : platform::ModuleFolders()) {
+    const std::string path = folder + "/" + fileName;
+    if (!IsRegularFile(path)) continue;
+    if (void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) return handle;
+  }
+  return nullptr;
 }
 
 }  // namespace
 
 namespace platform {
+
 const char* ExecutableFolder() {
   static const std::string folder = ReadExecutableFolder();
   return folder.c_str();
 }
+
+std::vector<std::string> ModuleFolders() {
+  std::vector<std::string> folders;
+  for (const std::string& folder : {std::string(ExecutableFolder()), std::string(TAMBLO_MODULE_DIR)}) {
+    if (!IsAbsoluteFolder(folder)) continue;  // a relative folder would depend on the working directory
+    if (folders.empty() || folders.front() != folder) folders.push_back(folder);
+  }
+  return folders;
+}
+
 }  // namespace platform
 
 HMODULE LoadLibrary(LPCTSTR fileName) {
   if (!fileName || !*fileName) return nullptr;
-  void* handle = nullptr;
-  if (std::strchr(fileName, '/')) {
-    handle = dlopen(fileName, RTLD_NOW | RTLD_LOCAL);
-  } else {
-    handle = OpenBeside(fileName);
-    if (!handle) {
-      handle = dlopen(fileName, RTLD_NOW | RTLD_LOCAL);
-      if (handle && LoadedFromWorkingDirectory(handle)) {
-        dlclose(handle);
-        handle = nullptr;
-      }
-    }
-  }
+  void* handle = std::strchr(fileName, '/') ? dlopen(fileName, RTLD_NOW | RTLD_LOCAL) : OpenInFolders(fileName);
   return static_cast<HMODULE>(handle);
 }
 
