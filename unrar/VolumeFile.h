@@ -26,7 +26,9 @@ public:
   VolumeFile(const VolumeFile&) = delete;
   VolumeFile& operator=(const VolumeFile&) = delete;
 
-  // False when the path cannot be opened as a regular file.
+  // False when the path cannot be opened, with errno set (EINVAL for
+  // anything but a regular file: a FIFO, device or folder is refused at
+  // once, without waiting on it).
   bool Open(const std::string& path);
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
