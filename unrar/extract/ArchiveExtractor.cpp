@@ -66,7 +66,7 @@ int ArchiveExtractor::Process(const EntryHeader& header, int operation, const ch
   if (operation != RAR_TEST && operation != RAR_EXTRACT) return RAR_BAD_PARAMETER;
 
   EntryPath path;
-  const int pathResult = EntryPath::Parse(header.name, path);
+  const int pathResult = EntryPath::Parse(header.name, NameRulesOf(header), path);
   if (const int refused = Refusal(header, operation, pathResult)) return refused;
   const bool write = operation == RAR_EXTRACT;
   if (write) {
@@ -146,14 +146,14 @@ int ArchiveExtractor::ExtractSymlink(const EntryHeader& header, const EntryPath&
     if (!verifier.Add(raw.data(), raw.size()) || !verifier.Matches()) return RAR_BAD_DATA;
   }
   std::string target;
-  if (const int rc = LinkTarget::Check(raw, path.Folders().size(), target)) return rc;
+  if (const int rc = LinkTarget::Check(raw, path.Folders().size(), target, NameRulesOf(header))) return rc;
   if (!write) return RAR_SUCCESS;
   return destination_->PlaceSymlink(path, target, header.mtime);
 }
 
 int ArchiveExtractor::ExtractHardlink(const EntryHeader& header, const EntryPath& path, bool write) {
   EntryPath target;
-  if (const int rc = EntryPath::ParseRelative(header.linkTarget, target)) return rc;
+  if (const int rc = EntryPath::ParseRelative(header.linkTarget, NameRulesOf(header), target)) return rc;
   if (!write) return RAR_SUCCESS;
   return destination_->PlaceHardlink(path, target);
 }

@@ -1,23 +1,31 @@
 #include "EntryPath.h"
 
+#include "EntryHeader.h"
 #include "archive/RarLibrary.h"
 
 namespace unrar {
 
 namespace {
 
-bool HasDrivePrefix(std::string_view text) {
+// RAR 1.5-4.x: 0 MS-DOS, 1 OS/2, 2 Windows; RAR 5.0: 0 Windows.
+constexpr unsigned kRar4LastDosLikeHost = 2;
+constexpr unsigned kRar5WindowsHost = 0;
+
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+bool HasDrivePrefix(std::string_view text, NameRules rules) {
   if (text.size() < 2 || text[1] != ':') return false;
   const char c = text[0];
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
+  return rules == NameRules::Windows || (text.size() > 2 && IsSeparator(text[2]));
 }
 
-// Drops every leading '/' and "X:", in any order and number.
-std::string_view DropRoot(std::string_view text) {
+// Drops every leading '/' and drive prefix, in any order and number.
+std::string_view DropRoot(std::string_view text, NameRules rules) {
   for (;;) {
     if (!text.empty() && text.front() == '/') {
       text.remove_prefix(1);
-    } else if (HasDrivePrefix(text)) {
+    } else if (HasDrivePrefix(text, rules)) {
       text.remove_prefix(2);
     } else {
       return text;
@@ -26,6 +34,11 @@ std::string_view DropRoot(std::string_view text) {
 }
 
 }  // namespace
+
+NameRules NameRulesOf(const EntryHeader& header) {
+  const bool windows = header.format == 5 ? header.hostOs == kRar5WindowsHost : header.hostOs <= kRar4LastDosLikeHost;
+  return windows ? NameRules::Windows : NameRules::Unix;
+}
 
 bool HasControlCharacter(std::string_view text) {
   for (unsigned char c : text) {
@@ -42,21 +55,23 @@ std::string WithForwardSlashes(std::string_view text) {
   return out;
 }
 
-bool IsAbsoluteOrDrive(std::string_view text) {
-  return (!text.empty() && (text.front() == '/' || text.front() == '\\')) || HasDrivePrefix(text);
+bool IsAbsoluteOrDrive(std::string_view text, NameRules rules) {
+  return (!text.empty() && IsSeparator(text.front())) || HasDrivePrefix(text, rules);
 }
 
-int EntryPath::Parse(std::string_view name, EntryPath& out) { return Split(name, true, out); }
+int EntryPath::Parse(std::string_view name, NameRules rules, EntryPath& out) { return Split(name, rules, true, out); }
 
-int EntryPath::ParseRelative(std::string_view name, EntryPath& out) { return Split(name, false, out); }
+int EntryPath::ParseRelative(std::string_view name, NameRules rules, EntryPath& out) {
+  return Split(name, rules, false, out);
+}
 
-int EntryPath::Split(std::string_view name, bool allowRebase, EntryPath& out) {
+int EntryPath::Split(std::string_view name, NameRules rules, bool allowRebase, EntryPath& out) {
   out = EntryPath{};
   if (HasControlCharacter(name)) return RAR_UNSAFE_ENTRY;
   const std::string slashed = WithForwardSlashes(name);
   std::string_view rest(slashed);
-  if (!allowRebase && IsAbsoluteOrDrive(rest)) return RAR_UNSAFE_ENTRY;
-  rest = DropRoot(rest);
+  if (!allowRebase && IsAbsoluteOrDrive(rest, rules)) return RAR_UNSAFE_ENTRY;
+  rest = DropRoot(rest, rules);
   std::vector<std::string> parts;
   while (!rest.empty()) {
     const std::size_t slash = rest.find('/');

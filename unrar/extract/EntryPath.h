@@ -4,8 +4,11 @@
 // Rules, whatever the archive says:
 // - '\' separates folders like '/' (the names come from a platform where it
 //   does, and a literal backslash must not hide a "..\" climb);
-// - leading separators and drive prefixes ("C:") are dropped, so an absolute
-//   name lands below the destination;
+// - leading separators are dropped, so an absolute name lands below the
+//   destination; so are drive prefixes, which only Windows-like hosts have:
+//   "C:" on names from such hosts, and the unmistakable forms "C:\" and
+//   "C:/" on names from any host (elsewhere a colon is an ordinary byte, and
+//   "a:b.txt" from a Unix host stays "a:b.txt");
 // - "." and empty components are dropped;
 // - a ".." component, a name left empty, a NUL or any other control
 //   character (C0 or DEL) refuses the entry as unsafe.
@@ -18,20 +21,31 @@
 
 namespace unrar {
 
+struct EntryHeader;
+
+// Whose naming a name follows: only names from DOS, OS/2 and Windows hosts
+// can carry a bare drive prefix.
+enum class NameRules { Windows, Unix };
+NameRules NameRulesOf(const EntryHeader& header);
+
 class EntryPath {
 public:
   // RAR_SUCCESS or RAR_UNSAFE_ENTRY.
-  static int Parse(std::string_view name, EntryPath& out);
+  static int Parse(std::string_view name, NameRules rules, EntryPath& out);
+  static int Parse(std::string_view name, EntryPath& out) { return Parse(name, NameRules::Windows, out); }
   // As Parse, but a name that is absolute or carries a drive prefix is refused
   // instead of rebased (for hard-link targets).
-  static int ParseRelative(std::string_view name, EntryPath& out);
+  static int ParseRelative(std::string_view name, NameRules rules, EntryPath& out);
+  static int ParseRelative(std::string_view name, EntryPath& out) {
+    return ParseRelative(name, NameRules::Windows, out);
+  }
 
   const std::vector<std::string>& Folders() const { return folders_; }
   const std::string& Leaf() const { return leaf_; }
   std::string Joined() const;  // '/'-separated, for messages and comparisons
 
 private:
-  static int Split(std::string_view name, bool allowRebase, EntryPath& out);
+  static int Split(std::string_view name, NameRules rules, bool allowRebase, EntryPath& out);
 
   std::vector<std::string> folders_;
   std::string leaf_;
@@ -41,7 +55,8 @@ private:
 bool HasControlCharacter(std::string_view text);
 // '\' turned into '/'.
 std::string WithForwardSlashes(std::string_view text);
-// True when text starts with '/' or a drive prefix such as "C:".
-bool IsAbsoluteOrDrive(std::string_view text);
+// True when text starts with a separator or a drive prefix ("C:" under
+// Windows rules, "C:\" or "C:/" under any).
+bool IsAbsoluteOrDrive(std::string_view text, NameRules rules = NameRules::Windows);
 
 }  // namespace unrar

@@ -5,9 +5,9 @@
 
 namespace unrar {
 
-int LinkTarget::Check(std::string_view target, std::size_t linkFolderDepth, std::string& out) {
+int LinkTarget::Check(std::string_view target, std::size_t linkFolderDepth, std::string& out, NameRules rules) {
   out.clear();
-  if (target.empty() || HasControlCharacter(target) || IsAbsoluteOrDrive(target)) return RAR_UNSAFE_ENTRY;
+  if (target.empty() || HasControlCharacter(target) || IsAbsoluteOrDrive(target, rules)) return RAR_UNSAFE_ENTRY;
   const std::string slashed = WithForwardSlashes(target);
   std::string_view rest(slashed);
   std::size_t climbs = 0;

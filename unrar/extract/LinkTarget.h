@@ -15,13 +15,17 @@
 #include <string>
 #include <string_view>
 
+#include "EntryPath.h"
+
 namespace unrar {
 
 class LinkTarget {
 public:
   // RAR_SUCCESS with the target to write ('\' turned into '/') in out, or
   // RAR_UNSAFE_ENTRY.
-  static int Check(std::string_view target, std::size_t linkFolderDepth, std::string& out);
+  // A drive prefix counts as absolute under the rules of the link's host.
+  static int Check(std::string_view target, std::size_t linkFolderDepth, std::string& out,
+                   NameRules rules = NameRules::Windows);
 };
 
 }  // namespace unrar

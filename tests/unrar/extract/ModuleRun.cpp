@@ -20,11 +20,11 @@ std::string RunOutcome::Describe() const {
   return out.str();
 }
 
-RunOutcome RunArchive(const std::string& archive, int operation, const std::string& dest) {
+RunOutcome RunArchive(const std::string& archive, int operation, const std::string& dest, unsigned openMode) {
   RunOutcome run;
   RAROpenArchiveDataEx open{};
   open.ArcName = archive.c_str();
-  open.OpenMode = RAR_OM_EXTRACT;
+  open.OpenMode = openMode;
   RAR_HANDLE handle = RAROpenArchiveEx(&open);
   run.openResult = static_cast<int>(open.OpenResult);
   if (!handle) return run;

@@ -31,6 +31,8 @@ struct RunOutcome {
 };
 
 // operation: RAR_SKIP, RAR_TEST or RAR_EXTRACT; dest may be empty (null folder).
-RunOutcome RunArchive(const std::string& archive, int operation, const std::string& dest);
+// openMode RAR_OM_LIST allows only RAR_SKIP.
+RunOutcome RunArchive(const std::string& archive, int operation, const std::string& dest,
+                      unsigned openMode = RAR_OM_EXTRACT);
 
 }  // namespace unrar::test

@@ -14,6 +14,7 @@ namespace {
 struct NameCase {
   std::string name;
   std::string expected;  // joined components, or empty when refused
+  NameRules rules = NameRules::Windows;
 };
 
 class EntryNames : public ::testing::TestWithParam<NameCase> {};
@@ -21,7 +22,7 @@ class EntryNames : public ::testing::TestWithParam<NameCase> {};
 TEST_P(EntryNames, LandBelowTheDestinationOrAreRefused) {
   const NameCase& c = GetParam();
   EntryPath path;
-  const int rc = EntryPath::Parse(c.name, path);
+  const int rc = EntryPath::Parse(c.name, c.rules, path);
   if (c.expected.empty()) {
     EXPECT_EQ(rc, RAR_UNSAFE_ENTRY) << "accepted as " << path.Joined();
   } else {
@@ -39,6 +40,12 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"C:/D:/e", "e"}, NameCase{"\\\\server\\share\\f", "server/share/f"},
                       NameCase{"ab:c", "ab:c"}, NameCase{"a:b", "b"}, NameCase{"dir/", "dir"}, NameCase{"..a/b..", "..a/b.."},
                       NameCase{"...", "..."},
+                      // from Unix hosts a colon is an ordinary byte; only "X:/" and "X:\\" are drives
+                      NameCase{"a:b", "a:b", NameRules::Unix}, NameCase{"c:x", "c:x", NameRules::Unix},
+                      NameCase{"C:", "C:", NameRules::Unix}, NameCase{"dir/a:b.txt", "dir/a:b.txt", NameRules::Unix},
+                      NameCase{"C:\\Windows\\x.dll", "Windows/x.dll", NameRules::Unix},
+                      NameCase{"C:/D:/e", "e", NameRules::Unix}, NameCase{"/c:d:e", "c:d:e", NameRules::Unix},
+                      NameCase{"C:..\\x", "C:../x", NameRules::Unix}, NameCase{"C:/../x", "", NameRules::Unix},
                       // refused
                       NameCase{"../x", ""}, NameCase{"a/../../x", ""}, NameCase{"a/..", ""},
                       NameCase{"..\\x", ""}, NameCase{"a\\..\\..\\x", ""}, NameCase{"/../x", ""},
@@ -52,6 +59,10 @@ TEST(EntryNames, HardLinkTargetsMustBeRelative) {
   EXPECT_EQ(EntryPath::ParseRelative("C:\\x", path), RAR_UNSAFE_ENTRY);
   EXPECT_EQ(EntryPath::ParseRelative("\\x", path), RAR_UNSAFE_ENTRY);
   EXPECT_EQ(EntryPath::ParseRelative("../../etc/hostname", path), RAR_UNSAFE_ENTRY);
+  EXPECT_EQ(EntryPath::ParseRelative("C:x", path), RAR_UNSAFE_ENTRY);
+  EXPECT_EQ(EntryPath::ParseRelative("C:/x", NameRules::Unix, path), RAR_UNSAFE_ENTRY);
+  ASSERT_EQ(EntryPath::ParseRelative("C:x", NameRules::Unix, path), RAR_SUCCESS);
+  EXPECT_EQ(path.Joined(), "C:x");
   ASSERT_EQ(EntryPath::ParseRelative("dir/file.txt", path), RAR_SUCCESS);
   EXPECT_EQ(path.Joined(), "dir/file.txt");
 }
@@ -60,6 +71,7 @@ struct TargetCase {
   std::string target;
   std::size_t depth;  // folders above the link
   bool allowed;
+  NameRules rules = NameRules::Windows;
 };
 
 class LinkTargets : public ::testing::TestWithParam<TargetCase> {};
@@ -67,7 +79,7 @@ class LinkTargets : public ::testing::TestWithParam<TargetCase> {};
 TEST_P(LinkTargets, StayInsideTheDestination) {
   const TargetCase& c = GetParam();
   std::string out;
-  EXPECT_EQ(LinkTarget::Check(c.target, c.depth, out), c.allowed ? RAR_SUCCESS : RAR_UNSAFE_ENTRY)
+  EXPECT_EQ(LinkTarget::Check(c.target, c.depth, out, c.rules), c.allowed ? RAR_SUCCESS : RAR_UNSAFE_ENTRY)
       << c.target << " at depth " << c.depth;
 }
 
@@ -81,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TargetCase{"../file.txt", 0, false}, TargetCase{"../../x", 1, false},
                       TargetCase{"..\\..\\x", 1, false}, TargetCase{"/etc/passwd", 3, false},
                       TargetCase{"\\etc", 3, false}, TargetCase{"C:\\Windows", 3, false},
-                      TargetCase{"d:x", 3, false},
+                      TargetCase{"d:x", 3, false}, TargetCase{"d:x", 0, true, NameRules::Unix},
+                      TargetCase{"d:/x", 3, false, NameRules::Unix},
                       // a climb after a named part depends on what that part is on disk
                       TargetCase{"a/../x", 1, false}, TargetCase{"l/../../x", 5, false},
                       TargetCase{"", 0, false}, TargetCase{std::string("a\0b", 3), 0, false},
