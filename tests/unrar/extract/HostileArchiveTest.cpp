@@ -134,7 +134,10 @@ INSTANTIATE_TEST_SUITE_P(
                 {}},
         Hostile{"DrivePrefixDropped", kBoth,
                 [](const std::string&) {
-                  return std::vector<Entry>{Raw(Entry::File("C:\\drive.txt", "d")), Raw(Entry::File("C:..\\up.txt", "u"))};
+                  // "C:" is a drive only on names from DOS-like hosts; from Unix, "C:.." is a name
+                  Entry up = Raw(Entry::File("C:..\\up.txt", "u"));
+                  up.host = rarwriter::Host::Windows;
+                  return std::vector<Entry>{Raw(Entry::File("C:\\drive.txt", "d")), up};
                 },
                 {RAR_SUCCESS, RAR_UNSAFE_ENTRY},
                 {{"drive.txt", "d"}, {"up.txt", "<none>"}}},
