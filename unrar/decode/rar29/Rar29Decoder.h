@@ -1,0 +1,80 @@
+// The RAR 2.9/3.x/4.x decoder (unpack versions 29 and 36): LZ blocks with
+// Huffman tables, PPMd blocks, and the standard filters, over one window
+// that PPMd and LZ share. One object decodes a whole solid stream; every
+// state the format carries between entries stays in it.
+//
+// Output goes to the sink as soon as no pending filter holds it back, so the
+// window is the only buffer of decoded data. It is always the largest
+// window the format allows (4 MiB): that also leaves room to hold back any
+// filtered block while decoding goes on.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "decode/Decoder.h"
+#include "decode/ppmd/PpmdModel.h"
+#include "decode/ppmd/RangeDecoder.h"
+#include "decode/rar29/BitStream.h"
+#include "decode/rar29/FilterQueue.h"
+#include "decode/rar29/HuffmanCode.h"
+
+namespace unrar::rar29 {
+
+class Rar29Decoder final : public Decoder {
+public:
+  static constexpr uint32_t kWindowSize = 4u << 20;
+
+  int DecodeEntry(PackedSource& in, UnpackSink& out, const DecodeParams& params) override;
+
+private:
+  enum class Step { kLimit, kEndOfEntry, kNewBlock };
+  static constexpr unsigned kTableSize = 299 + 60 + 17 + 28;
+
+  void ResetStream();
+  int DecodeBody(UnpackSink& out);
+  int ReadBlockHeader();
+  int ReadLzTables();
+  int ReadPpmdHeader();
+  int DecodeLz(uint64_t limit, Step* step);
+  int DecodePpmd(uint64_t limit, Step* step);
+  int ReadFilterFromLz();
+  int ReadFilterFromPpmd();
+  int CopyMatch(uint32_t distance, uint32_t length);
+  void SkipEndOfEntry();
+  int Flush(UnpackSink& out, uint64_t upTo);
+  int Emit(UnpackSink& out, uint64_t from, uint64_t to);
+  int RunFilter(UnpackSink& out);
+
+  BitStream bits_;
+  std::unique_ptr<uint8_t[]> window_;
+  uint64_t pos_ = 0;      // bytes the stream has produced
+  uint64_t flushed_ = 0;  // of those, already passed on (or not part of any entry)
+  uint64_t entryStart_ = 0;
+  uint64_t entryEnd_ = 0;
+  bool usable_ = false;   // the last entry ended cleanly, so a solid one may follow
+
+  // LZ
+  uint8_t lengths_[kTableSize] = {};
+  HuffmanCode main_, distance_, lowDistance_, length_;
+  bool tablesRead_ = false;
+  uint32_t recent_[4] = {};
+  uint32_t lastDistance_ = 0;
+  uint32_t lastLength_ = 0;
+  uint32_t lastLow_ = 0;
+  uint32_t lowRepeats_ = 0;
+
+  // PPMd
+  bool ppmdBlock_ = false;
+  ppmd::PpmdModel model_;
+  ppmd::RangeDecoder range_;
+  unsigned escape_ = 2;
+
+  FilterQueue filters_;
+  std::vector<uint8_t> filterData_;
+  std::vector<uint8_t> filterSpare_;
+  std::vector<uint8_t> announcement_;
+};
+
+}  // namespace unrar::rar29
