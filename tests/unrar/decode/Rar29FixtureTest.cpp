@@ -1,0 +1,102 @@
+// Every compressed RAR 2.9 entry of the real archives decodes to its stored
+// CRC32, solid runs and volume sets included; the damaged ones fail cleanly.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <regex>
+#include <string>
+
+#include "DecodeHarness.h"
+#include "Rar4PackedData.h"
+#include "archive/RarLibrary.h"
+#include "decode/Decoder.h"
+
+namespace tamblo::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Archives whose data is damaged on purpose (fuzzer finds and crafted
+// cases): decoding may fail, but only with a result code.
+const std::set<std::string> kDamaged = {
+    "test_read_format_rar_invalid1.rar",
+    "test_read_format_rar_overflow.rar",
+    "test_read_format_rar_ppmd_use_after_free.rar",
+    "test_read_format_rar_ppmd_use_after_free2.rar",
+    "test_read_format_rar_unbound_staticdata.rar",  // global data larger than the filter memory
+};
+
+bool FirstVolume(const std::string& name) {
+  static const std::regex later(R"(.*\.part0*([2-9]|[1-9]\d+)\.rar$)");
+  return name.size() > 4 && name.compare(name.size() - 4, 4, ".rar") == 0 && !std::regex_match(name, later);
+}
+
+struct Outcome {
+  int decoded = 0;
+  int failed = 0;
+};
+
+Outcome DecodeArchive(const std::string& path, bool expectGood) {
+  Outcome outcome;
+  std::vector<PackedEntry> entries;
+  if (!ReadPackedEntries(VolumeSet(path), &entries)) return outcome;
+  auto decoder = unrar::MakeRar29Decoder();
+  bool runBroken = false;
+  for (const PackedEntry& e : entries) {
+    if (e.directory || e.method == 0x30) continue;
+    if (e.unpVersion != 29 && e.unpVersion != 36) continue;
+    if (e.encrypted || (e.solid && runBroken)) {
+      runBroken = true;
+      continue;
+    }
+    unrar::DecodeParams params;
+    params.format = 4;
+    params.unpVersion = e.unpVersion;
+    params.windowSize = e.windowSize;
+    params.unpackedSize = e.unpackedSize;
+    params.solid = e.solid;
+    MemorySource in(e.data, 5000);
+    CrcSink out;
+    int r = decoder->DecodeEntry(in, out, params);
+    bool good = r == RAR_SUCCESS && out.count == e.unpackedSize && out.crc == e.crc32;
+    if (good) {
+      ++outcome.decoded;
+      runBroken = false;
+    } else {
+      ++outcome.failed;
+      runBroken = true;
+      EXPECT_TRUE(r == RAR_SUCCESS || r == RAR_BAD_DATA || r == RAR_NOT_SUPPORTED || r == RAR_NO_MEMORY) << r;
+    }
+    if (expectGood) {
+      EXPECT_EQ(r, RAR_SUCCESS) << path << ": " << e.name;
+      EXPECT_EQ(out.count, e.unpackedSize) << path << ": " << e.name;
+      EXPECT_EQ(out.crc, e.crc32) << path << ": " << e.name;
+    }
+  }
+  return outcome;
+}
+
+TEST(Rar29Fixtures, EveryCompressedEntryDecodesToItsChecksum) {
+  int archives = 0, decoded = 0;
+  for (const char* dir : {TAMBLO_FIXTURES, TAMBLO_FIXTURES "/../rar-more"}) {
+    if (!fs::is_directory(dir)) continue;
+    std::vector<std::string> names;
+    for (const auto& item : fs::directory_iterator(dir)) names.push_back(item.path().filename().string());
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+      if (!FirstVolume(name)) continue;
+      SCOPED_TRACE(name);
+      Outcome o = DecodeArchive(std::string(dir) + "/" + name, kDamaged.count(name) == 0);
+      if (o.decoded + o.failed > 0) ++archives;
+      if (getenv("TAMBLO_DECODE_TRACE")) printf("%-70s ok %d failed %d\n", name.c_str(), o.decoded, o.failed);
+      decoded += o.decoded;
+      if (kDamaged.count(name)) EXPECT_EQ(o.decoded, 0) << "a damaged archive decoded";
+    }
+  }
+  if (archives == 0) GTEST_SKIP() << "no fixtures (../shared missing)";
+  EXPECT_GT(decoded, 30);
+}
+
+}  // namespace
+}  // namespace tamblo::test
