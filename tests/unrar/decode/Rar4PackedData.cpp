@@ -1,6 +1,7 @@
 #include "Rar4PackedData.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -75,7 +76,8 @@ bool ReadPackedEntries(const std::vector<std::string>& volumes, std::vector<Pack
           nameAt += 8;
         }
         dataSize |= high << 32;
-        if (at + headSize + dataSize > b.size()) return false;
+        // A truncated archive keeps what is there: damaged data is a case too.
+        dataSize = std::min<uint64_t>(dataSize, b.size() - at - headSize);
         const uint8_t* data = b.data() + at + headSize;
         if ((flags & 0x01) && continuing && !entries->empty()) {
           PackedEntry& e = entries->back();
