@@ -1,0 +1,70 @@
+#include "HuffmanTable.h"
+
+#include <algorithm>
+
+namespace unrar {
+
+void HuffmanTable::Clear() {
+  std::fill_n(primary_.begin(), size_t{1} << primaryBits_, 0u);
+  limit_.fill(0);  // every 16-bit value is >= the last limit: invalid
+}
+
+bool HuffmanTable::Build(const uint8_t* lengths, size_t count) {
+  Clear();
+  if (count > kMaxSymbols) return false;
+
+  std::array<uint16_t, kMaxLength + 1> perLength{};
+  for (size_t i = 0; i < count; ++i) {
+    if (lengths[i] > kMaxLength) return false;
+    ++perLength[lengths[i]];
+  }
+  perLength[0] = 0;
+
+  // Kraft check in units of 2^-15, and the canonical limits on the way.
+  uint32_t code = 0;  // first code of the current length, left-aligned to 16 bits
+  uint16_t index = 0;
+  std::array<uint32_t, kMaxLength + 1> limit{};
+  for (unsigned length = 1; length <= kMaxLength; ++length) {
+    first_[length] = index;
+    index = static_cast<uint16_t>(index + perLength[length]);
+    code += uint32_t{perLength[length]} << (16 - length);
+    if (code > (1u << 16)) return false;
+    limit[length] = code;
+  }
+
+  // Symbols sorted by (length, symbol).
+  std::array<uint16_t, kMaxLength + 1> next = first_;
+  for (size_t i = 0; i < count; ++i) {
+    if (lengths[i] != 0) sorted_[next[lengths[i]]++] = static_cast<uint16_t>(i);
+  }
+
+  // Each code of length L <= primaryBits covers 2^(primaryBits-L) adjacent
+  // primary entries, starting at its left-aligned value.
+  const unsigned shift = 16 - primaryBits_;
+  for (unsigned length = 1; length <= primaryBits_; ++length) {
+    uint32_t start = limit[length] - (uint32_t{perLength[length]} << (16 - length));
+    const size_t run = size_t{1} << (primaryBits_ - length);
+    for (unsigned k = 0; k < perLength[length]; ++k) {
+      const uint32_t entry = uint32_t{sorted_[first_[length] + k]} << kSymbolShift | length;
+      std::fill_n(primary_.begin() + (start >> shift), run, entry);
+      start += 1u << (16 - length);
+    }
+  }
+  limit_ = limit;
+  return true;
+}
+
+int HuffmanTable::DecodeLong(BitInput& in) const {
+  const uint32_t value = in.Peek(16);
+  for (unsigned length = primaryBits_ + 1; length <= kMaxLength; ++length) {
+    if (value < limit_[length]) {
+      // Codes of this length start where the shorter ones ended.
+      const uint32_t offset = (value - limit_[length - 1]) >> (16 - length);
+      in.Skip(length);
+      return sorted_[first_[length] + offset];
+    }
+  }
+  return kInvalid;
+}
+
+}  // namespace unrar

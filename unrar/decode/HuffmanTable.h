@@ -1,0 +1,64 @@
+// A canonical prefix code decoded from its code lengths, as both RAR
+// compression formats send them: at most 15 bits, codes assigned in
+// (length, symbol) order, matched MSB-first.
+//
+// Decoding is one lookup in a primary table of 2^primaryBits entries; codes
+// longer than that go to a search of at most 15 - primaryBits limits. Empty
+// and incomplete codes build fine (archivers send empty tables for unused
+// alphabets); reading a code that no symbol has yields kInvalid. Lengths that
+// over-subscribe the code space make Build() fail.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "BitInput.h"
+
+namespace unrar {
+
+class HuffmanTable {
+public:
+  static constexpr unsigned kMaxLength = 15;
+  static constexpr unsigned kMaxSymbols = 512;
+  static constexpr unsigned kMaxPrimaryBits = 11;
+  static constexpr int kInvalid = -1;
+
+  explicit HuffmanTable(unsigned primaryBits = 10) : primaryBits_(primaryBits > kMaxPrimaryBits ? kMaxPrimaryBits : primaryBits) {}
+
+  // lengths[i] is symbol i's code length, 0 for an unused symbol. False for
+  // a length above 15, more than kMaxSymbols symbols, or over-subscription;
+  // the table then decodes nothing but kInvalid.
+  bool Build(const uint8_t* lengths, size_t count);
+  // Makes every read yield kInvalid.
+  void Clear();
+
+  // The next symbol, or kInvalid. Needs at least 16 held bits (one Refill()
+  // per decoded symbol or two is the usual pattern).
+  int Decode(BitInput& in) const {
+    const uint32_t entry = primary_[in.Peek(primaryBits_)];
+    if (entry & kLengthMask) [[likely]] {
+      in.Skip(entry & kLengthMask);
+      return static_cast<int>(entry >> kSymbolShift);
+    }
+    return DecodeLong(in);
+  }
+
+private:
+  static constexpr uint32_t kLengthMask = 0x1F;
+  static constexpr unsigned kSymbolShift = 5;
+
+  int DecodeLong(BitInput& in) const;
+
+  unsigned primaryBits_;
+  // symbol << 5 | code length; 0 where the code is longer than the primary
+  // width or unassigned.
+  std::array<uint32_t, size_t{1} << kMaxPrimaryBits> primary_{};
+  // Canonical search over 16-bit left-aligned codes: codes of length L are
+  // below limit_[L]; their symbols start at sorted_[first_[L]].
+  std::array<uint32_t, kMaxLength + 1> limit_{};
+  std::array<uint16_t, kMaxLength + 1> first_{};
+  std::array<uint16_t, kMaxSymbols> sorted_{};
+};
+
+}  // namespace unrar
