@@ -57,6 +57,8 @@ public:
   void RunModalLoop(const platform::ModalLoop& loop) override { m_inner->RunModalLoop(loop); }
   void Wake() override { m_inner->Wake(); }
   std::optional<std::string> ChooseFolder(const platform::FolderRequest&) override { return std::nullopt; }
+  int ShowMessageBox(const platform::MessageBoxRequest& request) override { return m_inner->ShowMessageBox(request); }
+  void PumpPending() override { m_inner->PumpPending(); }
 
   void Changed(platform::Window& window, unsigned changes) override {
     m_inner->Changed(window, changes);

@@ -14,6 +14,7 @@
 #include "CWinApp.h"
 #include "CWnd.h"
 #include "CommCtrl.h"
+#include "MessageBox.h"
 #include "Messages.h"
 #include "ShellFolder.h"
 #include "WinTypes.h"

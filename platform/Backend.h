@@ -43,7 +43,10 @@
 //    coordinates. Controls draw themselves natively.
 //  * State reported back: SetIconic when the window is minimised/restored,
 //    SetClientSize when the native client area differs from the template.
-//  * Choosers block (a nested native loop is fine) and return the answer.
+//  * Choosers and message boxes block (a nested native loop is fine) and
+//    return the answer.
+//  * PumpPending runs inside a handler (the core is mid-dispatch): it may
+//    call DispatchPostedMessages, which dispatches nested, and must not block.
 //  * Metrics: MeasureFont reports a font's average character width and line
 //    height in pixels; the core rounds them once (DialogBaseUnits.h).
 #pragma once
@@ -76,6 +79,13 @@ struct FolderRequest {
   HWND owner = nullptr;
   std::string title;          // shown above the folder tree ("RAR Output Folder")
   std::string initialFolder;  // where browsing starts (the desktop folder or home)
+};
+
+struct MessageBoxRequest {
+  HWND owner = nullptr;  // the window it is modal to, or null
+  std::string text;      // may hold several lines
+  std::string caption;
+  UINT type = 0;         // MB_* button and icon bits (MessageBox.h)
 };
 
 // One modal loop, innermost last. The backend only asks whether it ended.
@@ -122,6 +132,16 @@ public:
   // The chosen folder's path (empty string: an item with no file-system
   // path), or nullopt when the user cancelled.
   virtual std::optional<std::string> ChooseFolder(const FolderRequest& request) = 0;
+
+  // Shows a message modally and returns the id of the button pressed (IDOK).
+  virtual int ShowMessageBox(const MessageBoxRequest& request) = 0;
+
+  // A long task on this thread gives the display a turn: handle the input
+  // and painting that is waiting (dispatching what that posts), then return
+  // without blocking. A window the task shows stays live this way.
+  virtual void PumpPending() = 0;
+  // How often, at most, such a task should call PumpPending.
+  virtual int PumpIntervalMs() const { return 40; }
 };
 
 // Installs the backend the framework uses from now on (replacing any other).

@@ -3,6 +3,7 @@
 #include "CDataExchange.h"
 #include "CMenu.h"
 #include "CWinApp.h"
+#include "MessageBox.h"
 #include "WinUser.h"
 
 BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
@@ -136,3 +137,9 @@ void CWnd::OnSysCommand(UINT id, LPARAM lParam) { DefWindowProc(WM_SYSCOMMAND, i
 void CWnd::OnPaint() { Default(); }
 HCURSOR CWnd::OnQueryDragIcon() { return reinterpret_cast<HCURSOR>(Default()); }
 void CWnd::OnClose() { Default(); }
+
+int CWnd::MessageBox(LPCTSTR text, LPCTSTR caption, UINT type) {
+  CWinApp* app = AfxGetApp();
+  if (!caption && app) caption = app->m_pszAppName;
+  return ::MessageBox(m_hWnd, text, caption, type);
+}

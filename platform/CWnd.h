@@ -45,6 +45,8 @@ public:
   BOOL IsWindowVisible() const;
   int GetDlgCtrlID() const;
   virtual BOOL DestroyWindow();
+  // A message box owned by this window; a null caption means the application's name.
+  int MessageBox(LPCTSTR text, LPCTSTR caption = nullptr, UINT type = 0);
 
   // Dialog data exchange: FALSE moves data into the controls, TRUE out of them.
   BOOL UpdateData(BOOL saveAndValidate = TRUE);

@@ -8,6 +8,7 @@
 #include "Natives.h"
 #include "ListView.h"
 #include "MenuText.h"
+#include "MessageBoxDialog.h"
 #include "Messages.h"
 #include "ResourceTable.h"
 #include "Style.h"
@@ -315,6 +316,18 @@ std::optional<std::string> GtkBackend::ChooseOpenFile(const OpenFileRequest& req
 
 std::optional<std::string> GtkBackend::ChooseFolder(const FolderRequest& request) {
   return platform::gtk::ChooseFolder(NativeWindowOf(request.owner), request.title, request.initialFolder);
+}
+
+int GtkBackend::ShowMessageBox(const MessageBoxRequest& request) {
+  return RunMessageBox(NativeWindowOf(request.owner), request);
+}
+
+void GtkBackend::PumpPending() {
+  // Bounded, so a source that is always ready cannot keep the task waiting.
+  constexpr int kMaxIterations = 64;
+  DispatchPostedMessages();
+  for (int i = 0; i < kMaxIterations && gtk_events_pending(); ++i) gtk_main_iteration_do(FALSE);
+  DispatchPostedMessages();
 }
 
 }  // namespace platform::gtk

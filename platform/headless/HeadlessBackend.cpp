@@ -71,6 +71,30 @@ std::optional<std::string> HeadlessBackend::ChooseFolder(const FolderRequest& re
   return NextAnswer(m_folderAnswers);
 }
 
+int HeadlessBackend::ShowMessageBox(const MessageBoxRequest& request) {
+  m_messageBoxes.push_back(request);
+  return IDOK;
+}
+
+HeadlessBackend& HeadlessBackend::WhilePumping(Watcher watcher) {
+  m_watchers.push_back(std::move(watcher));
+  return *this;
+}
+
+void HeadlessBackend::PumpPending() {
+  ++m_pumps;
+  DispatchPostedMessages();
+  // A watcher may add another; run the ones present now, in order.
+  std::vector<Watcher> current;
+  current.swap(m_watchers);
+  std::vector<Watcher> kept;
+  for (Watcher& watcher : current)
+    if (!watcher()) kept.push_back(std::move(watcher));
+  kept.insert(kept.end(), std::make_move_iterator(m_watchers.begin()), std::make_move_iterator(m_watchers.end()));
+  m_watchers = std::move(kept);
+  DispatchPostedMessages();
+}
+
 HWND FindTopLevel(const char* caption) {
   const std::vector<HWND> tops = TopLevelWindows();
   for (auto it = tops.rbegin(); it != tops.rend(); ++it)

@@ -13,6 +13,9 @@
 // inside it (so a step can look at a nested dialog and close it). A loop
 // with nothing left to run is ended with IDABORT and ScriptRanOut() turns
 // true, so a wrong script fails instead of hanging.
+// A long task that pumps (PumpPending) runs the WhilePumping watchers
+// instead, each at every pump until it answers true. Message boxes are
+// recorded and answered IDOK (their only button).
 #pragma once
 
 #include <deque>
@@ -41,10 +44,15 @@ public:
   void AnswerFolder(const std::string& path) { m_folderAnswers.emplace_back(path); }
   void CancelFolder() { m_folderAnswers.emplace_back(std::nullopt); }
   void SetFontMetrics(const FontMetrics& metrics) { m_font = metrics; }
+  // Runs at every PumpPending until it returns true (then it is dropped).
+  using Watcher = std::function<bool()>;
+  HeadlessBackend& WhilePumping(Watcher watcher);
 
   // ---- What happened --------------------------------------------------------
   const std::vector<OpenFileRequest>& OpenFileRequests() const { return m_openRequests; }
   const std::vector<FolderRequest>& FolderRequests() const { return m_folderRequests; }
+  const std::vector<MessageBoxRequest>& MessageBoxes() const { return m_messageBoxes; }
+  int Pumps() const { return m_pumps; }
   // Choosers shown with no scripted answer left (answered as cancelled).
   int UnansweredChoosers() const { return m_unanswered; }
   const std::vector<ChangeRecord>& Changes() const { return m_changes; }
@@ -66,6 +74,10 @@ public:
   void Wake() override {}
   std::optional<std::string> ChooseOpenFile(const OpenFileRequest& request) override;
   std::optional<std::string> ChooseFolder(const FolderRequest& request) override;
+  int ShowMessageBox(const MessageBoxRequest& request) override;
+  void PumpPending() override;
+  // Every pump: a test decides what happens at each one.
+  int PumpIntervalMs() const override { return 0; }
 
 private:
   std::optional<std::string> NextAnswer(std::deque<std::optional<std::string>>& answers);
@@ -76,6 +88,9 @@ private:
   std::vector<OpenFileRequest> m_openRequests;
   std::vector<FolderRequest> m_folderRequests;
   std::vector<ChangeRecord> m_changes;
+  std::vector<MessageBoxRequest> m_messageBoxes;
+  std::vector<Watcher> m_watchers;
+  int m_pumps = 0;
   FontMetrics m_font{6.0, 13.0};
   int m_unanswered = 0;
   int m_listWillChange = 0;
