@@ -7,7 +7,9 @@
 #include <stdexcept>
 
 #include "CodePage.h"
+#include "FolderProblem.h"
 #include "Module.h"
+#include "VolumeNames.h"
 
 namespace {
 
@@ -15,6 +17,34 @@ constexpr unsigned kCommentBufferSize = 16384;
 constexpr const char* kLoadError = "Load Error: unrar.dll could not be loaded";
 constexpr const char* kOpenError = "Open Error: Failed to open RAR file";
 constexpr const char* kExtractError = "Extract Error: Failed to extract RAR file";
+constexpr const char* kEntryPointError = "Load Error: unrar.dll lacks an entry point";
+constexpr const char* kCancelError = "Extract Error: Cancelled";
+constexpr const char* kRefusedError = "Extract Error: %d unsafe entries were not extracted";
+
+using Stage = ArchiveFailure::Stage;
+
+bool IsFolderFailure(int result) {
+  return result == RAR_CREATE_ERROR || result == RAR_WRITE_ERROR || result == RAR_CLOSE_ERROR;
+}
+
+bool ClimbsOut(const char* name) {
+  if (name[0] == '/' || name[0] == '\\') return true;
+  for (const char* part = name; *part;) {
+    const size_t length = std::strcspn(part, "/\\");
+    if (length == 2 && part[0] == '.' && part[1] == '.') return true;
+    part += length;
+    if (*part) ++part;
+  }
+  return false;
+}
+
+RefusalReason ReasonOf(const RARHeaderData& header) {
+  const unsigned type = header.FileAttr & 0170000;
+  if (header.Flags & (RAR_ENTRY_SYMLINK | RAR_ENTRY_HARDLINK) || type == 0120000) return RefusalReason::Link;
+  if (ClimbsOut(header.FileName)) return RefusalReason::Name;
+  if (type == 0020000 || type == 0060000 || type == 0010000 || type == 0140000) return RefusalReason::Device;
+  return RefusalReason::InTheWay;
+}
 
 bool IsPasswordFailure(int result) { return result == RAR_MISSING_PASSWORD || result == RAR_BAD_PASSWORD; }
 
@@ -34,10 +64,21 @@ bool CRarArchive::LoadDll() {
   m_hLibrary = LoadLibrary("unrar.dll");
   if (!m_hLibrary) {
     m_strError = kLoadError;
+    m_failure.stage = Stage::Load;
     return false;
   }
   return true;
 }
+
+bool CRarArchive::Fail(Stage stage, int result, const char* text) {
+  m_failure.stage = stage;
+  m_failure.result = result;
+  if (text) m_strError = text;
+  return false;
+}
+
+// The load error (or a missing entry point) as the failure of this call.
+bool CRarArchive::ModuleMissing(const char* text) { return Fail(Stage::Load, 0, text); }
 
 template <typename Fn>
 bool CRarArchive::LookUpInto(const char* name, Fn& slot) const {
@@ -82,7 +123,8 @@ bool CRarArchive::OpenArchive(const CString& path, unsigned mode, RAR_HANDLE& ha
   open.CmtBuf = nullptr;
   handle = m_pfnOpenArchiveEx(&open);
   if (open.OpenResult != 0) {
-    m_strError = kOpenError;
+    Fail(Stage::Open, static_cast<int>(open.OpenResult), kOpenError);
+    if (open.OpenResult == RAR_MISSING_VOLUME) m_failure.missingVolume = FirstMissingVolume(path.str()).c_str();
     return false;
   }
   if (ask) m_pfnSetCallbackEx(handle, &CRarArchive::Callback, this);
@@ -90,8 +132,9 @@ bool CRarArchive::OpenArchive(const CString& path, unsigned mode, RAR_HANDLE& ha
 }
 
 bool CRarArchive::List(const CString& path) {
-  if (!m_hLibrary) return false;
-  if (!(LookUpEntryPoints() & LookUpInto("RARReadHeaderEx", m_pfnReadHeaderEx))) return false;
+  m_failure = ArchiveFailure();
+  if (!m_hLibrary) return ModuleMissing(nullptr);
+  if (!(LookUpEntryPoints() & LookUpInto("RARReadHeaderEx", m_pfnReadHeaderEx))) return ModuleMissing(kEntryPointError);
   RAR_HANDLE handle = nullptr;
   if (!OpenArchive(path, RAR_OM_LIST, handle)) return false;
 
@@ -138,8 +181,9 @@ void CRarArchive::GetNames(CStringArray& names) const {
 void CRarArchive::SetDestFolder(const CString& folder) { m_strDestFolder = folder; }
 
 bool CRarArchive::Extract() {
-  if (!m_hLibrary) return false;
-  if (!(LookUpEntryPoints() & LookUpInto("RARReadHeader", m_pfnReadHeader))) return false;
+  m_failure = ArchiveFailure();
+  if (!m_hLibrary) return ModuleMissing(nullptr);
+  if (!(LookUpEntryPoints() & LookUpInto("RARReadHeader", m_pfnReadHeader))) return ModuleMissing(kEntryPointError);
   RAR_HANDLE handle = nullptr;
   if (!OpenArchive(m_strArchivePath, RAR_OM_EXTRACT, handle)) return false;
 
@@ -150,20 +194,45 @@ bool CRarArchive::Extract() {
   CharToOem(m_strDestFolder, oemFolder.get());
 
   // A failing entry stops the walk, as does a damaged header; only the
-  // archive's own end counts as success.
-  bool succeeded = true;
+  // archive's own end counts as success. An unsafe entry is only noted: it
+  // leaves nothing on disk and says nothing about the entries after it.
+  int failed = RAR_SUCCESS;
   for (;;) {
     const int read = m_pfnReadHeader(handle, header.get());
     if (read != 0) {
-      succeeded = read == RAR_END_OF_ARCHIVE;
+      if (read != RAR_END_OF_ARCHIVE) failed = read;
       break;
     }
-    if (m_pfnProcessFile(handle, RAR_EXTRACT, oemFolder.get(), nullptr) != 0) {
-      succeeded = false;
+    header->FileName[sizeof header->FileName - 1] = '\0';
+    m_failure.entry = header->FileName;
+    const int processed = m_pfnProcessFile(handle, RAR_EXTRACT, oemFolder.get(), nullptr);
+    if (processed == RAR_UNSAFE_ENTRY) {
+      Refuse(*header);
+    } else if (processed != RAR_SUCCESS) {
+      failed = processed;
       break;
     }
   }
   m_pfnCloseArchive(handle);
-  if (!succeeded) m_strError = kExtractError;
-  return succeeded;
+  return Finish(failed);
+}
+
+void CRarArchive::Refuse(const RARHeaderData& header) {
+  m_failure.refused.push_back({CString(header.FileName), ReasonOf(header)});
+}
+
+bool CRarArchive::Finish(int failed) {
+  if (failed == RAR_SUCCESS && m_failure.refused.empty()) {
+    m_failure.entry.Empty();
+    return true;
+  }
+  if (failed == RAR_SUCCESS) {
+    CString text;
+    text.Format(kRefusedError, static_cast<int>(m_failure.refused.size()));
+    return Fail(Stage::Extract, RAR_UNSAFE_ENTRY, text);
+  }
+  Fail(Stage::Extract, failed, failed == RAR_CANCELLED ? kCancelError : kExtractError);
+  if (failed == RAR_MISSING_VOLUME) m_failure.missingVolume = FirstMissingVolume(m_strArchivePath.str()).c_str();
+  if (IsFolderFailure(failed)) m_failure.folderProblem = FolderProblem(m_strDestFolder.str()).c_str();
+  return false;
 }

@@ -1,7 +1,12 @@
 // The program's only user of the RAR module: loads "unrar.dll" for its
 // whole life, lists an archive's entries into memory and extracts the
 // archive last opened into a folder. Failures are boolean results plus
-// a last-error text; nothing here reports to the user.
+// a last-error text, with the module's own account of the failure beside
+// it (GetFailure); nothing here reports to the user.
+//
+// Extract skips entries the module refuses as unsafe and goes on with the
+// rest; any other failing entry stops it. Refused entries alone make it
+// fail too, once the rest are written.
 //
 // Encrypted archives: with a PasswordSource set (and a module that has the
 // callback entry point), the module's questions go to it. A wrong or refused
@@ -10,6 +15,7 @@
 
 #include <vector>
 
+#include "ArchiveFailure.h"
 #include "CString.h"
 #include "CStringArray.h"
 #include "PasswordSource.h"
@@ -37,9 +43,17 @@ public:
   void SetPasswordSource(PasswordSource* source) { m_pPasswordSource = source; }
 
   const CString& GetError() const { return m_strError; }
+  // The path of the last Open, which Extract works on.
+  const CString& GetArchivePath() const { return m_strArchivePath; }
+  // The last Open or Extract's account; Stage::None after a success.
+  const ArchiveFailure& GetFailure() const { return m_failure; }
 
 private:
   bool LookUpEntryPoints();
+  bool ModuleMissing(const char* entryPoint);
+  bool Fail(ArchiveFailure::Stage stage, int result, const char* text);
+  void Refuse(const RARHeaderData& header);
+  bool Finish(int failed);
   bool OpenArchive(const CString& path, unsigned mode, RAR_HANDLE& handle);
   static int Callback(unsigned message, void* param, void* userData);
   template <typename Fn>
@@ -50,6 +64,7 @@ private:
   CString m_strArchivePath;
   HMODULE m_hLibrary = nullptr;
   std::vector<RarEntry> m_entries;
+  ArchiveFailure m_failure;
   RAROpenArchiveExFn m_pfnOpenArchiveEx = nullptr;
   RARCloseArchiveFn m_pfnCloseArchive = nullptr;
   RARReadHeaderFn m_pfnReadHeader = nullptr;

@@ -103,7 +103,8 @@ TEST(ArchiveWithoutReadHeaderEx, ListFailsWithoutCallingTheModuleButExtractWorks
   CRarArchive archive;
   EXPECT_FALSE(archive.Open("x.rar"));
   EXPECT_EQ(stub.Calls().opens, 0);
-  EXPECT_TRUE(archive.GetError().IsEmpty());
+  EXPECT_EQ(archive.GetError(), "Load Error: unrar.dll lacks an entry point");
+  EXPECT_EQ(archive.GetFailure().stage, ArchiveFailure::Stage::Load);
   archive.SetDestFolder("/out");
   EXPECT_TRUE(archive.Extract());
   EXPECT_EQ(stub.Calls().processFile, 3);
@@ -283,6 +284,60 @@ TEST(ArchiveExtract, AFailingEntryStopsTheRunAndIsReported) {
   EXPECT_EQ(calls.processFile, 3);  // the first two, then the failing third
   EXPECT_EQ(calls.readHeader, 3);
   EXPECT_EQ(calls.closes, 1);
+}
+
+TEST(ArchiveExtract, TheFailureKeepsTheModulesCodeAndTheEntry) {
+  StubScript script = ThreeEntries();
+  script.failProcessAt = 1;
+  script.failProcessCode = RAR_CANCELLED;
+  Stub stub;
+  stub.Script(script);
+  CRarArchive archive;
+  ASSERT_TRUE(archive.Open("x.rar"));
+  stub.Script(script);
+  archive.SetDestFolder("/out");
+  EXPECT_FALSE(archive.Extract());
+  EXPECT_EQ(archive.GetError(), "Extract Error: Cancelled");
+  EXPECT_EQ(archive.GetFailure().stage, ArchiveFailure::Stage::Extract);
+  EXPECT_EQ(archive.GetFailure().result, RAR_CANCELLED);
+  EXPECT_EQ(archive.GetFailure().entry, "dir/b.txt");
+  EXPECT_EQ(stub.Calls().processFile, 2);
+
+  // A success clears the account (the error text stays, as it always has).
+  stub.Script(ThreeEntries());
+  EXPECT_TRUE(archive.Extract());
+  EXPECT_EQ(archive.GetFailure().stage, ArchiveFailure::Stage::None);
+  EXPECT_EQ(archive.GetFailure().result, 0);
+}
+
+TEST(ArchiveExtract, UnsafeEntriesAreSkippedAndCountedWhileOtherFailuresStillStop) {
+  StubScript script = ThreeEntries();
+  script.unsafeMask = 0b011;
+  Stub stub;
+  stub.Script(script);
+  CRarArchive archive;
+  ASSERT_TRUE(archive.Open("x.rar"));
+  stub.Script(script);
+  archive.SetDestFolder("/out");
+  EXPECT_FALSE(archive.Extract());
+  EXPECT_EQ(stub.Calls().processFile, 3);  // the last entry was still attempted
+  EXPECT_EQ(archive.GetError(), "Extract Error: 2 unsafe entries were not extracted");
+  const ArchiveFailure& failure = archive.GetFailure();
+  EXPECT_EQ(failure.result, RAR_UNSAFE_ENTRY);
+  ASSERT_EQ(failure.refused.size(), 2u);
+  EXPECT_EQ(failure.refused[0].name, "a.txt");
+  EXPECT_EQ(failure.refused[1].name, "dir/b.txt");
+
+  // A damaged entry after a refused one stops the run and is what the failure tells.
+  script.unsafeMask = 0b001;
+  script.failProcessAt = 1;
+  stub.Script(script);
+  EXPECT_FALSE(archive.Extract());
+  EXPECT_EQ(stub.Calls().processFile, 2);
+  EXPECT_EQ(archive.GetError(), kExtractError);
+  EXPECT_EQ(archive.GetFailure().result, RAR_BAD_DATA);
+  EXPECT_EQ(archive.GetFailure().entry, "dir/b.txt");
+  EXPECT_EQ(archive.GetFailure().refused.size(), 1u);
 }
 
 TEST(ArchiveExtract, ADamagedHeaderIsAFailureButTheEndIsNot) {

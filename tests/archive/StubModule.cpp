@@ -110,12 +110,14 @@ EXPORT int RARProcessFile(RAR_HANDLE handle, int operation, const char* destPath
   CopyText(g_calls.lastDestFolder, sizeof g_calls.lastDestFolder, destPath);
   g_calls.lastDestNameNull = destName == nullptr;
   Handle* h = static_cast<Handle*>(handle);
-  if (h->next == g_script.failProcessAt) return RAR_BAD_DATA;
+  if (h->next == g_script.failProcessAt) return g_script.failProcessCode;
   if (h->next == g_script.passwordAtProcess && operation != RAR_SKIP) {
     const int asked = AskPassword(h, g_entries[static_cast<size_t>(h->next)].name);
     if (asked != 0) return asked;
   }
+  const bool unsafe = h->next < 32 && ((g_script.unsafeMask >> h->next) & 1u) != 0;
   ++h->next;
+  if (unsafe) return RAR_UNSAFE_ENTRY;
   return 0;
 }
 

@@ -22,6 +22,8 @@ struct StubScript {
   int passwordAtRead = -1;
   int passwordAtProcess = -1;
   const char* password = nullptr;
+  int failProcessCode = 12;    // and with which result (RAR_BAD_DATA)
+  unsigned unsafeMask = 0;     // bit i: entry i is refused with RAR_UNSAFE_ENTRY
 };
 
 struct StubCalls {

@@ -1,0 +1,76 @@
+#include "VolumeNames.h"
+
+#include <sys/stat.h>
+
+#include <cctype>
+#include <strings.h>
+
+namespace {
+
+constexpr int kMaxVolumes = 100000;
+
+bool EndsWithNoCase(const std::string& text, const char* tail) {
+  const size_t n = std::char_traits<char>::length(tail);
+  return text.size() >= n && strcasecmp(text.c_str() + text.size() - n, tail) == 0;
+}
+
+// Adds one to the decimal digits in [begin, end), carrying leftwards; false
+// when they overflow their width.
+bool Increment(std::string& text, size_t begin, size_t end) {
+  for (size_t i = end; i-- > begin;) {
+    if (text[i] != '9') {
+      ++text[i];
+      return true;
+    }
+    text[i] = '0';
+  }
+  return false;
+}
+
+bool Exists(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0;
+}
+
+}  // namespace
+
+std::string NextVolumeName(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  std::string next = path;
+  if (EndsWithNoCase(path, ".rar")) {
+    // name.partN.rar: the last digit group before ".rar" counts.
+    const size_t digitsEnd = path.size() - 4;
+    size_t digitsBegin = digitsEnd;
+    while (digitsBegin > nameStart && std::isdigit(static_cast<unsigned char>(path[digitsBegin - 1]))) --digitsBegin;
+    if (digitsBegin < digitsEnd && digitsBegin >= nameStart + 5 &&
+        strncasecmp(path.c_str() + digitsBegin - 5, ".part", 5) == 0) {
+      return Increment(next, digitsBegin, digitsEnd) ? next : std::string();
+    }
+    next.replace(next.size() - 3, 3, next[next.size() - 3] == 'R' ? "R00" : "r00");
+    return next;
+  }
+  // name.r00 .. name.r99, then name.s00 (the letter counts on).
+  if (next.size() < nameStart + 4 || next[next.size() - 4] != '.') return {};
+  const size_t letter = next.size() - 3;
+  if (!std::isalpha(static_cast<unsigned char>(next[letter])) || !std::isdigit(static_cast<unsigned char>(next[letter + 1])) ||
+      !std::isdigit(static_cast<unsigned char>(next[letter + 2])))
+    return {};
+  if (Increment(next, letter + 1, next.size())) return next;
+  if (next[letter] == 'z' || next[letter] == 'Z') return {};
+  ++next[letter];
+  return next;
+}
+
+std::string FirstMissingVolume(const std::string& path) {
+  std::string current = path;
+  for (int i = 0; i < kMaxVolumes; ++i) {
+    current = NextVolumeName(current);
+    if (current.empty()) return {};
+    if (!Exists(current)) {
+      const size_t slash = current.rfind('/');
+      return slash == std::string::npos ? current : current.substr(slash + 1);
+    }
+  }
+  return {};
+}

@@ -1,0 +1,12 @@
+// The volume names of a multi-volume set as archivers make them, to tell
+// the user which one is missing: name.partN.rar (N keeps its width) and the
+// older name.rar, name.r00 .. name.r99, name.s00 ...
+#pragma once
+
+#include <string>
+
+// The name after `path` in its set's naming, or empty when it has none.
+std::string NextVolumeName(const std::string& path);
+// The file name (no folder) of the first volume after `path` that does not
+// exist, or empty when none is missing within a sane count.
+std::string FirstMissingVolume(const std::string& path);
