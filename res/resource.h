@@ -6,6 +6,7 @@
 #define IDD_ABOUT 100
 #define IDS_ABOUT_MENU 101
 #define IDD_MAIN 102
+#define IDS_MESSAGE_CAPTION 103
 #define IDI_MAIN 128
 
 #define IDC_ENTRY_LIST 1001

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "CAboutDialog.h"
+#include "FailureMessage.h"
 #include "resource.h"
 
 BEGIN_MESSAGE_MAP(CRarDialog, CDialog)
@@ -82,7 +83,10 @@ void CRarDialog::OnLoad() {
   dlg.DoModal();
   const CString path = dlg.GetPathName();
   if (path == "") return;
-  if (!m_archive.Open(path)) return;
+  if (!m_archive.Open(path)) {
+    ShowFailure();
+    return;
+  }
 
   m_list.DeleteAllItems();
   for (int i = 0; i < m_archive.GetCount(); ++i) {
@@ -108,5 +112,12 @@ void CRarDialog::OnExtractAll() {
   std::vector<char> path(MAX_PATH);
   if (!SHGetPathFromIDList(pidl.get(), path.data())) return;
   m_archive.SetDestFolder(path.data());
-  m_archive.Extract();
+  if (!m_archive.Extract()) ShowFailure();
+}
+
+void CRarDialog::ShowFailure() {
+  CString caption;
+  caption.LoadString(IDS_MESSAGE_CAPTION);
+  const CString text = FailureMessage(m_archive.GetArchivePath(), m_archive.GetFailure(), m_archive.GetError());
+  MessageBox(text, caption, MB_ICONWARNING | MB_OK);
 }

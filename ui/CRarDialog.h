@@ -1,7 +1,8 @@
 // The program's only window: a fixed-size modal dialog listing the entries
 // of the archive the user loads, with "Load RAR" and "Extract All". Owns
-// the archive wrapper (and so the RAR module) for its whole life. Shows no
-// message of any kind: every failure is silent.
+// the archive wrapper (and so the RAR module) for its whole life. A failed
+// Load or Extract All says what failed in a message box; success shows in
+// the list and on disk only.
 #pragma once
 
 #include "Afx.h"
@@ -26,6 +27,7 @@ protected:
 
 private:
   void AddColumns();
+  void ShowFailure();
 
   CListCtrl m_list;
   CRarArchive m_archive;

@@ -128,7 +128,10 @@ class Program:
                     return top
             return None
 
-        return wait_for(look, f"window {name!r}", timeout)
+        try:
+            return wait_for(look, f"window {name!r}", timeout)
+        except Failure as failure:
+            raise Failure(f"{failure}; showing: {self.window_names()!r}")
 
     def window_gone(self, name, timeout=TIMEOUT):
         def gone():
@@ -149,6 +152,22 @@ class Program:
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait()
+
+
+def texts(root):
+    """Every label's text below root, in order."""
+    return [node.name for node in find_all(root, "label") if node.name]
+
+
+def dismiss_message(program, caption, expected, shot=None):
+    """Waits for the message box, checks that its text holds `expected`, saves a picture and presses OK."""
+    box = program.window(caption)
+    wait_for(lambda: any(expected in text for text in texts(box)), f"{expected!r} in the message {texts(box)!r}")
+    if shot:
+        screenshot(box, shot)
+    click(wait_for(lambda: find(box, "push button", "OK"), "the message's OK button"))
+    program.window_gone(caption)
+    return texts(box)
 
 
 def click(button):

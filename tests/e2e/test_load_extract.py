@@ -15,10 +15,11 @@ import subprocess
 import time
 
 from e2e_support import (
-    ListTable, Program, check, check_equal, click, find, keys, run, screenshot, type_text, wait_for,
+    ListTable, Program, check, check_equal, click, dismiss_message, find, keys, run, screenshot, type_text, wait_for,
 )
 
 CAPTION = "Tamblo Demo"
+MESSAGE_CAPTION = "Tamblo"
 OPEN_TITLE = "Open"
 FOLDER_TITLE = "RAR Output Folder"
 
@@ -138,12 +139,13 @@ def test(args):
         load = find(frame, "push button", "Load RAR")
         extract = find(frame, "push button", "Extract All")
 
-        # Extract All before any load: the folder stays empty.
+        # Extract All before any load: the folder stays empty, and a message says why.
         untouched = os.path.join(work, "before-load")
         os.mkdir(untouched)
         click(extract)
         choose_in_chooser(program, FOLDER_TITLE, untouched)
-        time.sleep(0.5)
+        dismiss_message(program, MESSAGE_CAPTION, "No archive is loaded",
+                        os.path.join(args.artifacts, "message-box.png"))
         check_equal(os.listdir(untouched), [], "folder after Extract All with nothing loaded")
 
         # Cancelling the file chooser with nothing loaded leaves the list empty.

@@ -61,11 +61,34 @@ std::vector<rarwriter::Entry> MainDialogTest::Files(const std::vector<std::pair<
   return entries;
 }
 
-std::string MainDialogTest::WriteArchive(const std::string& name, const std::vector<rarwriter::Entry>& entries) {
+std::string MainDialogTest::WriteArchive(const std::string& name, const std::vector<rarwriter::Entry>& entries,
+                                         const rarwriter::ArchiveOptions& options) {
   const std::string path = (m_scratch / name).string();
   std::string error;
-  EXPECT_TRUE(rarwriter::WriteArchive(path, rarwriter::ArchiveOptions{}, entries, &error)) << error;
+  EXPECT_TRUE(rarwriter::WriteArchive(path, options, entries, &error)) << error;
   return path;
+}
+
+std::vector<std::string> MainDialogTest::MessagesOf(const std::string& archive,
+                                                    const std::optional<std::string>& folder) {
+  const size_t before = m_backend->MessageBoxes().size();
+  m_backend->AnswerOpenFile(archive);
+  Then([] { Click(IDC_LOAD); });
+  if (folder) {
+    m_backend->AnswerFolder(*folder);
+    Then([] { Click(IDC_EXTRACT); });
+  }
+  Then([] { PressEscape(); });
+  RunMainDialog();
+  std::vector<std::string> texts;
+  for (size_t i = before; i < m_backend->MessageBoxes().size(); ++i) {
+    const platform::MessageBoxRequest& box = m_backend->MessageBoxes()[i];
+    EXPECT_EQ(box.caption, "Tamblo");
+    EXPECT_EQ(box.type, MB_ICONWARNING | MB_OK);
+    EXPECT_NE(box.owner, nullptr);
+    texts.push_back(box.text);
+  }
+  return texts;
 }
 
 std::vector<std::string> MainDialogTest::Tree(const std::filesystem::path& folder) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -50,7 +51,11 @@ protected:
   // A fresh folder below the test's scratch folder.
   std::filesystem::path NewFolder(const std::string& name);
   // Writes a stored RAR5 archive of these entries below the scratch folder.
-  std::string WriteArchive(const std::string& name, const std::vector<rarwriter::Entry>& entries);
+  std::string WriteArchive(const std::string& name, const std::vector<rarwriter::Entry>& entries,
+                           const rarwriter::ArchiveOptions& options = {});
+  // Loads the archive, extracts it into `folder` when one is given, closes the
+  // window, and returns the texts of the message boxes shown meanwhile.
+  std::vector<std::string> MessagesOf(const std::string& archive, const std::optional<std::string>& folder);
   static std::vector<rarwriter::Entry> Files(const std::vector<std::pair<std::string, std::string>>& files);
   // The files below a folder as "relative path=contents", sorted.
   static std::vector<std::string> Tree(const std::filesystem::path& folder);
