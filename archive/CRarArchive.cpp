@@ -159,10 +159,7 @@ bool CRarArchive::List(const CString& path) {
   m_pAskingFor = nullptr;
   m_pfnCloseArchive(handle);
   // Encrypted headers that stay shut leave nothing to list: the open failed.
-  if (m_entries.empty() && IsPasswordFailure(read)) {
-    m_strError = kOpenError;
-    return false;
-  }
+  if (m_entries.empty() && IsPasswordFailure(read)) return Fail(Stage::Open, read, kOpenError);
   return true;
 }
 
