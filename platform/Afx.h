@@ -8,6 +8,7 @@
 #include "CListCtrl.h"
 #include "CMenu.h"
 #include "CPaintDC.h"
+#include "CProgressCtrl.h"
 #include "CRect.h"
 #include "CString.h"
 #include "CStringArray.h"

@@ -77,6 +77,11 @@ int CString::GetLength() const {
 }
 bool CString::IsEmpty() const { return GetLength() == 0; }
 void CString::Empty() { Release(); }
+
+void CString::SecureEmpty() {
+  if (Header* header = GetHeader()) explicit_bzero(m_pchData, static_cast<size_t>(header->length));
+  Release();
+}
 CString::operator LPCTSTR() const { return m_pchData; }
 std::string CString::str() const { return std::string(m_pchData, static_cast<size_t>(GetLength())); }
 

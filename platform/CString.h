@@ -25,6 +25,9 @@ public:
   int GetLength() const;
   bool IsEmpty() const;
   void Empty();
+  // Overwrites the text with zeros, then empties: for secrets. Copies that
+  // still share the buffer read zeros from then on.
+  void SecureEmpty();
   operator LPCTSTR() const;  // NOLINT: implicit, zero-terminated, valid while this string lives unchanged
   std::string str() const;
 

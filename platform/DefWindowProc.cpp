@@ -6,6 +6,7 @@
 
 #include "CoreState.h"
 #include "WinUser.h"
+#include "WindowStyles.h"
 
 namespace platform {
 namespace {
@@ -55,14 +56,45 @@ LRESULT Paint(HWND window) {
   return 0;
 }
 
+// Positions stay inside the range; a range given backwards is put right.
+LRESULT ProgressProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case PBM_SETRANGE32: {
+      const int low = static_cast<int>(wParam);
+      const int high = static_cast<int>(lParam);
+      const LRESULT previous = MAKEWPARAM(static_cast<UINT>(window->rangeMin), static_cast<UINT>(window->rangeMax));
+      window->rangeMin = std::min(low, high);
+      window->rangeMax = std::max(low, high);
+      window->position = std::clamp(window->position, window->rangeMin, window->rangeMax);
+      MarkChanged(window, kChangeValue);
+      return previous;
+    }
+    case PBM_GETRANGE: return wParam ? window->rangeMin : window->rangeMax;
+    case PBM_SETPOS: {
+      const int previous = window->position;
+      const int position = std::clamp(static_cast<int>(wParam), window->rangeMin, window->rangeMax);
+      if (position != previous) {
+        window->position = position;
+        MarkChanged(window, kChangeValue);
+      }
+      return previous;
+    }
+    case PBM_GETPOS: return window->position;
+    default: return 0;
+  }
+}
+
 }  // namespace
 
 LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (!IsWindow(window)) return 0;
   if (window->kind == WindowKind::ListView && message >= LVM_FIRST && message < LVM_FIRST + 0x100)
     return ListViewProc(window, message, wParam, lParam);
+  if (window->kind == WindowKind::ProgressBar && message > WM_USER && message < WM_USER + 0x20)
+    return ProgressProc(window, message, wParam, lParam);
   switch (message) {
     case WM_SETTEXT:
+      if (window->kind == WindowKind::Edit && (window->style & ES_PASSWORD)) window->text.SecureEmpty();
       window->text = reinterpret_cast<LPCTSTR>(lParam);
       MarkChanged(window, kChangeText);
       return TRUE;

@@ -25,6 +25,8 @@ WindowKind KindOf(const DialogItemTemplate& item) {
   if (ClassIs(item.className, "Static"))
     return (item.style & 0x1F) == SS_ICON ? WindowKind::StaticIcon : WindowKind::StaticText;
   if (ClassIs(item.className, "SysListView32")) return WindowKind::ListView;
+  if (ClassIs(item.className, "Edit")) return WindowKind::Edit;
+  if (ClassIs(item.className, "msctls_progress32")) return WindowKind::ProgressBar;
   return WindowKind::Other;
 }
 

@@ -26,6 +26,8 @@ enum class WindowKind {
   StaticText,  // "Static", text styles
   StaticIcon,  // "Static" with SS_ICON
   ListView,    // "SysListView32" in report view
+  Edit,        // "Edit", one line (ES_PASSWORD: the text is masked)
+  ProgressBar, // "msctls_progress32"
   Other,       // a class this stand-in does not draw (kept so ids still resolve)
 };
 
@@ -40,6 +42,7 @@ enum WindowChange : unsigned {
   kChangeMenu = 1u << 6,     // top level: systemMenu items
   kChangeIconic = 1u << 7,   // top level: minimised or restored by a system command (not by SetIconic)
   kChangeGeometry = 1u << 8, // Window::rect
+  kChangeValue = 1u << 9,    // progress bar: range or position
 };
 
 // The framework side of a window: whoever handles its messages.
@@ -74,6 +77,9 @@ public:
   HICON iconBig = nullptr;        // WM_SETICON ICON_BIG
   HICON iconSmall = nullptr;      // WM_SETICON ICON_SMALL
   HICON icon = nullptr;           // icon static's picture
+  int rangeMin = 0;               // progress bar: its range and position
+  int rangeMax = 100;
+  int position = 0;
   std::unique_ptr<ListViewStore> list;  // list views only
   std::unique_ptr<Menu> systemMenu;     // top levels with WS_SYSMENU only
 

@@ -46,6 +46,14 @@ constexpr DWORD SS_RIGHT = 0x00000002;
 constexpr DWORD SS_ICON = 0x00000003;
 constexpr DWORD SS_NOPREFIX = 0x00000080;
 
+// Edit styles.
+constexpr DWORD ES_LEFT = 0x0000;
+constexpr DWORD ES_PASSWORD = 0x0020;
+constexpr DWORD ES_AUTOHSCROLL = 0x0080;
+
+// Progress bar styles.
+constexpr DWORD PBS_SMOOTH = 0x01;
+
 // List-view styles.
 constexpr DWORD LVS_ICON = 0x0000;
 constexpr DWORD LVS_REPORT = 0x0001;

@@ -6,6 +6,7 @@
 
 #include "CoreState.h"
 #include "Messages.h"
+#include "WindowStyles.h"
 
 namespace platform {
 
@@ -59,7 +60,10 @@ void DestroyWindow(HWND window) {
   for (const auto& child : window->children) SendMessage(child.get(), WM_NCDESTROY);
   SendMessage(window, WM_NCDESTROY);
   if (Backend* backend = CurrentBackend()) backend->DestroyNative(*window);
-  for (const auto& child : window->children) Forget(core, child.get());
+  for (const auto& child : window->children) {
+    if (child->kind == WindowKind::Edit && (child->style & ES_PASSWORD)) child->text.SecureEmpty();
+    Forget(core, child.get());
+  }
   Forget(core, window);
   for (const auto& other : core.topLevels)
     if (other->owner == window) other->owner = nullptr;
@@ -205,6 +209,12 @@ void ChangeIconic(HWND topLevel, bool iconic) {
   if (!IsWindow(topLevel) || topLevel->iconic == iconic) return;
   SetIconic(topLevel, iconic);
   MarkChanged(topLevel, kChangeIconic);
+}
+
+void SetTextFromUser(HWND edit, const char* text) {
+  if (!IsWindow(edit) || edit->kind != WindowKind::Edit) return;
+  if (edit->style & ES_PASSWORD) edit->text.SecureEmpty();
+  edit->text = text;
 }
 
 void SetClientSize(HWND topLevel, int width, int height) {

@@ -56,6 +56,10 @@ void PostCloseBox(HWND topLevel);                 // WM_SYSCOMMAND SC_CLOSE
 // Dialog keys: VK_ESCAPE posts IDCANCEL, VK_RETURN the default button's id.
 void PostDialogKey(HWND topLevel, UINT virtualKey);
 
+// The user changed an edit control's text (the backend shows it already, so
+// it is not told). A password edit's previous text is wiped.
+void SetTextFromUser(HWND edit, const char* text);
+
 // Dispatches WM_PAINT to the top level and returns what it drew.
 std::vector<DrawOp> PaintWindow(HWND topLevel);
 void SetIconic(HWND topLevel, bool iconic);

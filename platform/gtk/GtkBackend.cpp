@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Choosers.h"
+#include "FormControls.h"
 #include "Natives.h"
 #include "ListView.h"
 #include "MenuText.h"
@@ -206,6 +207,12 @@ void GtkBackend::CreateControl(Window& control, Window& top) {
     case WindowKind::StaticIcon:
       native->widget = CreateIconStatic(m_icons.Get(control.icon, kIconSize));
       break;
+    case WindowKind::Edit:
+      native->widget = CreateEdit(control);
+      break;
+    case WindowKind::ProgressBar:
+      native->widget = CreateProgressBar(control);
+      break;
     case WindowKind::ListView:
       if (control.list) {
         native->list = std::make_unique<ListView>(*control.list, (control.style & WS_BORDER) != 0, control.text);
@@ -273,8 +280,11 @@ void GtkBackend::ControlChanged(Window& control, unsigned changes) {
       gtk_button_set_label(GTK_BUTTON(native.widget), MnemonicLabel(control.text.str()).c_str());
     } else if (control.kind == WindowKind::StaticText) {
       SetStaticText(GTK_LABEL(native.widget), control);
+    } else if (control.kind == WindowKind::Edit) {
+      UpdateEdit(native.widget, control);
     }
   }
+  if ((changes & kChangeValue) && control.kind == WindowKind::ProgressBar) UpdateProgressBar(native.widget, control);
   if ((changes & kChangeIcon) && IsIconStatic(control)) {
     gtk_image_set_from_pixbuf(GTK_IMAGE(native.widget), m_icons.Get(control.icon, kIconSize));
   }
