@@ -1,6 +1,6 @@
 #include "CRarArchive.h"
 
-#include <strings.h>
+#include <string.h>
 
 #include <cstring>
 #include <memory>

@@ -5,10 +5,10 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  libarchive-dev zlib1g-dev libb2-dev libgtk-3-dev
+  libarchive-dev zlib1g-dev libb2-dev nettle-dev libgtk-3-dev
   googletest libgtest-dev
   clang libclang-rt-14-dev
-  libarchive-tools
+  libarchive-tools unar
   fonts-liberation2
   xvfb xdotool x11-apps dbus dbus-x11 at-spi2-core
   python3 python3-gi python3-pyatspi gir1.2-atspi-2.0 gir1.2-gtk-3.0

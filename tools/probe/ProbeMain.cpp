@@ -10,7 +10,7 @@
 // read once, offered once (a wrong one is not retried) and wiped at exit.
 //
 // Exit status 0 on success; otherwise the wrapper's error text on stderr.
-#include <strings.h>
+#include <string.h>
 
 #include <cinttypes>
 #include <cstdio>

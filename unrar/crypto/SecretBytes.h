@@ -3,7 +3,7 @@
 // implicitly (a copy would be one more place to forget).
 #pragma once
 
-#include <strings.h>
+#include <string.h>
 
 #include <cstddef>
 #include <cstdint>
