@@ -30,6 +30,7 @@ std::unique_ptr<ArchiveSession> ArchiveSession::Open(RAROpenArchiveDataEx& data)
   session->mode_ = mode;
   int result = session->walker_.Open(data.ArcName);
   data.Flags = ArchiveFlags(session->walker_.Info());
+  session->arcName_ = data.ArcName;
   if (result == RAR_MISSING_PASSWORD && defer && session->walker_.Info().encryptedHeaders) {
     session->locked_ = true;
     data.OpenResult = RAR_SUCCESS;
@@ -42,16 +43,22 @@ std::unique_ptr<ArchiveSession> ArchiveSession::Open(RAROpenArchiveDataEx& data)
   if (data.CmtBuf != nullptr && data.CmtBufSize > 0) session->CopyComment(data);
 
   if (session->mode_ == RAR_OM_EXTRACT) {
-    std::vector<std::string> volumes = VolumeSet::Discover(data.ArcName, session->walker_.Info());
-    result = RAR_SUCCESS;
-    session->extractor_ = Extractor::Create(volumes, result);
-    if (!session->extractor_) {
-      data.OpenResult = static_cast<unsigned>(result != RAR_SUCCESS ? result : RAR_OPEN_ERROR);
+    result = session->StartExtractor(data.ArcName);
+    if (result != RAR_SUCCESS) {
+      data.OpenResult = static_cast<unsigned>(result);
       return nullptr;
     }
   }
   data.OpenResult = RAR_SUCCESS;
   return session;
+}
+
+int ArchiveSession::StartExtractor(const char* arcName) {
+  std::vector<std::string> volumes = VolumeSet::Discover(arcName, walker_.Info());
+  int result = RAR_SUCCESS;
+  extractor_ = Extractor::Create(volumes, result);
+  if (!extractor_) return result != RAR_SUCCESS ? result : RAR_OPEN_ERROR;
+  return RAR_SUCCESS;
 }
 
 void ArchiveSession::CopyComment(RAROpenArchiveDataEx& data) {
@@ -73,10 +80,21 @@ void ArchiveSession::CopyComment(RAROpenArchiveDataEx& data) {
 
 // Encrypted headers: the walk can only start once a password opens them.
 int ArchiveSession::Unlock() {
-  const SecretBytes* password = nullptr;
-  int result = password_.Current(nullptr, password);
-  if (result != RAR_SUCCESS) return result;
-  return RAR_NOT_SUPPORTED;
+  for (;;) {
+    const SecretBytes* password = nullptr;
+    int result = password_.Current(nullptr, password);
+    if (result != RAR_SUCCESS) return result;
+    keys_.SetPassword(password);
+    result = walker_.Unlock(keys_);
+    if (result == RAR_BAD_PASSWORD) {
+      keys_.SetPassword(nullptr);
+      password_.Reject();
+      continue;
+    }
+    if (result != RAR_SUCCESS) return result;
+    locked_ = false;
+    return mode_ == RAR_OM_EXTRACT ? StartExtractor(arcName_.c_str()) : RAR_SUCCESS;
+  }
 }
 
 int ArchiveSession::ReadHeader(const EntryHeader*& entry) {

@@ -11,6 +11,7 @@
 #include "EntryHeader.h"
 #include "HeaderWalker.h"
 #include "archive/RarLibrary.h"
+#include "crypto/KeyRing.h"
 #include "crypto/PasswordKeeper.h"
 #include "extract/Extractor.h"
 
@@ -32,6 +33,7 @@ public:
 private:
   ArchiveSession() = default;
   void CopyComment(RAROpenArchiveDataEx& data);
+  int StartExtractor(const char* arcName);
   int Unlock();
 
   HeaderWalker walker_;
@@ -40,7 +42,9 @@ private:
   EntryHeader current_;
   bool haveCurrent_ = false;
   bool locked_ = false;  // headers encrypted and not yet opened with a password
+  std::string arcName_;
   PasswordKeeper password_;
+  KeyRing keys_;  // of password_'s current answer
 };
 
 // Archive-wide RAR_ARCHIVE_* flags.

@@ -21,6 +21,26 @@ enum class EntryKind {
 
 enum class HashKind { None, Crc32, Blake2sp };
 
+// How an encrypted entry's data was encrypted, as its header says.
+enum class CipherKind {
+  None,
+  Rar3Aes128,  // RAR 3.x/4.x: AES-128-CBC, SHA-1 key derivation over password and salt
+  Rar5Aes256,  // RAR 5.0: AES-256-CBC, PBKDF2-HMAC-SHA256
+  Old,         // the ciphers of RAR 1.5 and 2.0, which this module does not run
+  Unknown,     // a RAR5 record of a version this module does not know
+};
+
+struct EntryCipher {
+  CipherKind kind = CipherKind::None;
+  std::array<uint8_t, 16> salt{};
+  unsigned saltSize = 0;       // RAR4: 8 or 0; RAR5: 16
+  std::array<uint8_t, 16> iv{};  // RAR5
+  unsigned log2Rounds = 0;     // RAR5
+  bool hasCheck = false;       // RAR5: a password check value is stored
+  std::array<uint8_t, 12> check{};
+  bool macChecksums = false;   // RAR5: the stored CRC32/BLAKE2sp are MACs under the hash key
+};
+
 struct EntryHeader {
   std::string name;            // UTF-8, '/' separated, exactly as stored otherwise (not sanitised)
   uint64_t packedSize = 0;     // sum over all volume parts
@@ -33,6 +53,7 @@ struct EntryHeader {
   std::array<uint8_t, 32> blake2sp{};  // when hashKind == Blake2sp
 
   bool encrypted = false;       // the data is encrypted
+  EntryCipher cipher;           // when encrypted
   bool solid = false;           // decoding depends on previous entries
   bool continuedBefore = false; // only set on an entry whose first part is missing
   bool continuedAfter = false;  // only set when a later part could not be found

@@ -12,6 +12,7 @@
 
 namespace unrar {
 
+class KeyRing;
 class VolumeFile;
 
 class FormatReader {
@@ -19,8 +20,16 @@ public:
   virtual ~FormatReader() = default;
 
   // Reads the archive header that follows the signature at info.signatureOffset.
-  // RAR_SUCCESS, RAR_BAD_ARCHIVE or RAR_MISSING_PASSWORD.
+  // RAR_SUCCESS, RAR_BAD_ARCHIVE or RAR_MISSING_PASSWORD (headers encrypted:
+  // info.encryptedHeaders is set and Unlock can go on from there).
   virtual int ReadArchiveHeader(ArchiveInfo& info) = 0;
+
+  // After RAR_MISSING_PASSWORD: reads every later header with the ring's
+  // password, finishing `info` where the archive header was encrypted too.
+  // RAR_SUCCESS; RAR_BAD_PASSWORD when the password is known to be wrong
+  // (check value, or the first encrypted header does not decrypt); or the
+  // errors of ReadBlock. The ring must outlive the reader.
+  virtual int Unlock(KeyRing& keys, ArchiveInfo& info) = 0;
 
   // Reads the block at the file's position and leaves the position after its
   // data. RAR_SUCCESS, RAR_END_OF_ARCHIVE (no further block in this volume),

@@ -39,6 +39,11 @@ int HeaderWalker::OpenVolume(const std::string& path, ArchiveInfo& info) {
     info.signatureOffset = hit.offset;
     reader_ = FormatReader::Create(hit.format, file_);
     int result = reader_->ReadArchiveHeader(info);
+    if (result == RAR_MISSING_PASSWORD && keys_ != nullptr) {
+      result = reader_->Unlock(*keys_, info);
+      if (result == RAR_BAD_PASSWORD) result = RAR_BAD_ARCHIVE;  // the first volume took this password
+      return result;
+    }
     if (result == RAR_SUCCESS || result == RAR_MISSING_PASSWORD) return result;
     if (firstFailure == RAR_UNKNOWN_FORMAT) firstFailure = result;
     // A file that starts with the marker has no stub: a damaged archive
@@ -53,6 +58,7 @@ int HeaderWalker::OpenVolume(const std::string& path, ArchiveInfo& info) {
 int HeaderWalker::Open(const std::string& path) {
   firstPath_ = path;
   sticky_ = 0;
+  keys_ = nullptr;
   visited_.clear();
   int result = OpenVolume(path, info_);
   if (result == RAR_MISSING_VOLUME) result = RAR_OPEN_ERROR;
@@ -60,8 +66,23 @@ int HeaderWalker::Open(const std::string& path) {
     sticky_ = result;
     return result;
   }
+  Opened();
+  return RAR_SUCCESS;
+}
+
+void HeaderWalker::Opened() {
+  sticky_ = 0;
   volumeInfo_ = info_;
   LocateComment();
+}
+
+int HeaderWalker::Unlock(KeyRing& keys) {
+  if (sticky_ != RAR_MISSING_PASSWORD || !reader_) return sticky_ != 0 ? sticky_ : RAR_BAD_PARAMETER;
+  int result = reader_->Unlock(keys, info_);
+  if (result == RAR_BAD_PASSWORD) return result;
+  if (result != RAR_SUCCESS) return sticky_ = result;
+  keys_ = &keys;
+  Opened();
   return RAR_SUCCESS;
 }
 

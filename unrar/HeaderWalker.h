@@ -24,6 +24,8 @@
 
 namespace unrar {
 
+class KeyRing;
+
 class HeaderWalker {
 public:
   HeaderWalker() = default;
@@ -34,6 +36,11 @@ public:
   // RAR_SUCCESS, RAR_OPEN_ERROR, RAR_UNKNOWN_FORMAT, RAR_BAD_ARCHIVE,
   // RAR_READ_ERROR or RAR_MISSING_PASSWORD (encrypted headers).
   int Open(const std::string& path);
+
+  // After Open gave RAR_MISSING_PASSWORD: opens the encrypted headers with
+  // the ring's password, for this volume and every later one. RAR_SUCCESS,
+  // RAR_BAD_PASSWORD (try another password), or why the open fails.
+  int Unlock(KeyRing& keys);
 
   // The archive header of the opened volume, with its comment located.
   const ArchiveInfo& Info() const { return info_; }
@@ -50,6 +57,7 @@ public:
 
 private:
   int OpenVolume(const std::string& path, ArchiveInfo& info);
+  void Opened();
   void LocateComment();
   int NextVolume();
   int Finish(EntryHeader& pending, int reason);
@@ -63,6 +71,7 @@ private:
   std::set<std::pair<uint64_t, uint64_t>> visited_;
   Block block_;
   int sticky_ = 0;
+  KeyRing* keys_ = nullptr;  // once the headers are unlocked
 };
 
 }  // namespace unrar

@@ -11,6 +11,7 @@
 #include "Rar4Name.h"
 #include "VolumeFile.h"
 #include "archive/RarLibrary.h"
+#include "crypto/KeyRing.h"
 
 namespace unrar {
 
@@ -68,6 +69,8 @@ EntryKind KindOf(uint16_t flags, uint8_t host, uint32_t attributes) {
 
 int Rar4HeaderReader::ReadHeaderBytes(uint64_t offset, uint16_t& crc, uint8_t& type, uint16_t& flags,
                                       uint16_t& size) {
+  if (keys_ != nullptr) return ReadEncryptedHeaderBytes(offset, crc, type, flags, size);
+  headerSpan_ = 0;
   if (file_.Size() - offset < kBaseSize) return RAR_BAD_ARCHIVE;
   uint8_t base[kBaseSize];
   file_.Seek(offset);
@@ -80,7 +83,52 @@ int Rar4HeaderReader::ReadHeaderBytes(uint64_t offset, uint16_t& crc, uint8_t& t
   header_.resize(size);
   std::copy(base, base + kBaseSize, header_.begin());
   if (!file_.ReadExact(header_.data() + kBaseSize, size - kBaseSize)) return RAR_READ_ERROR;
+  headerSpan_ = size;
   return RAR_SUCCESS;
+}
+
+int Rar4HeaderReader::ReadEncryptedHeaderBytes(uint64_t offset, uint16_t& crc, uint8_t& type, uint16_t& flags,
+                                               uint16_t& size) {
+  constexpr size_t kSalt = 8;
+  constexpr size_t kBlock = AesCbc::kBlock;
+  headerSpan_ = 0;
+  const uint64_t available = file_.Size() - std::min(offset, file_.Size());
+  if (available < kSalt + kBlock) return RAR_BAD_ARCHIVE;
+  uint8_t salt[kSalt];
+  file_.Seek(offset);
+  header_.resize(kBlock);
+  if (!file_.ReadExact(salt, kSalt) || !file_.ReadExact(header_.data(), kBlock)) return RAR_READ_ERROR;
+  const Rar3Keys* derived = keys_->Rar3(salt, kSalt);
+  if (derived == nullptr) return RAR_MISSING_PASSWORD;
+  cipher_.Start(derived->key.data(), 16, derived->iv.data());
+  cipher_.Decrypt(header_.data(), kBlock);
+  crc = static_cast<uint16_t>(header_[0] | header_[1] << 8);
+  type = header_[2];
+  flags = static_cast<uint16_t>(header_[3] | header_[4] << 8);
+  size = static_cast<uint16_t>(header_[5] | header_[6] << 8);
+  const uint64_t padded = (uint64_t{size} + kBlock - 1) / kBlock * kBlock;
+  if (size < kBaseSize || padded > available - kSalt) return RAR_BAD_ARCHIVE;
+  header_.resize(padded);
+  if (!file_.ReadExact(header_.data() + kBlock, padded - kBlock)) return RAR_READ_ERROR;
+  cipher_.Decrypt(header_.data() + kBlock, padded - kBlock);
+  header_.resize(size);
+  headerSpan_ = kSalt + padded;
+  return RAR_SUCCESS;
+}
+
+// A wrong password garbles the first encrypted header; damage would too,
+// but a password is by far the likelier cause.
+int Rar4HeaderReader::Unlock(KeyRing& keys, ArchiveInfo&) {
+  if (!keys.HasPassword()) return RAR_MISSING_PASSWORD;
+  const uint64_t start = file_.Position();
+  keys_ = &keys;
+  Block probe;
+  int result = ReadBlock(probe);
+  file_.Seek(start);
+  if (result == RAR_BAD_ARCHIVE) result = RAR_BAD_PASSWORD;
+  if (result == RAR_END_OF_ARCHIVE) result = RAR_SUCCESS;
+  if (result != RAR_SUCCESS) keys_ = nullptr;
+  return result;
 }
 
 bool Rar4HeaderReader::CrcMatches(uint16_t stored, size_t coveredEnd) const {
@@ -143,7 +191,7 @@ int Rar4HeaderReader::ReadBlock(Block& block) {
   if (result != RAR_SUCCESS) return result;
 
   block.headerOffset = offset;
-  block.dataOffset = offset + size;
+  block.dataOffset = offset + headerSpan_;
   block.dataSize = 0;
   block.splitBefore = block.splitAfter = false;
   block.dataStored = false;
@@ -206,7 +254,7 @@ int Rar4HeaderReader::ParseFileHeader(uint16_t flags, uint16_t size, Block& bloc
   std::string_view storedName = cursor.Bytes(nameSize);
   if (cursor.Failed()) return RAR_BAD_ARCHIVE;
   // Salt and extended times are optional extras: a short header only loses them.
-  if (flags & kFileSalt) cursor.Skip(8);
+  std::string_view salt = (flags & kFileSalt) ? cursor.Bytes(8) : std::string_view();
   bool extraSecond = false;
   if ((flags & kFileExtTime) && cursor.Remaining() >= 2) {
     uint16_t timeFlags = cursor.U16();
@@ -223,6 +271,13 @@ int Rar4HeaderReader::ParseFileHeader(uint16_t flags, uint16_t size, Block& bloc
   entry.hashKind = HashKind::Crc32;
   entry.crc32 = fileCrc;
   entry.encrypted = flags & kFileEncrypted;
+  entry.cipher = EntryCipher{};
+  if (entry.encrypted) {
+    // Version 29 brought AES; what came before used ciphers of its own.
+    entry.cipher.kind = unpVersion >= 29 ? CipherKind::Rar3Aes128 : CipherKind::Old;
+    entry.cipher.saltSize = salt.size() == 8 ? 8 : 0;
+    if (entry.cipher.saltSize != 0) std::memcpy(entry.cipher.salt.data(), salt.data(), 8);
+  }
   entry.solid = flags & kFileSolid;
   entry.continuedBefore = entry.continuedAfter = false;
   entry.format = 4;

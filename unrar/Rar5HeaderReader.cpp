@@ -12,6 +12,8 @@
 #include "Utf8.h"
 #include "VolumeFile.h"
 #include "archive/RarLibrary.h"
+#include "crypto/KeyDerivation.h"
+#include "crypto/KeyRing.h"
 
 namespace unrar {
 
@@ -47,26 +49,37 @@ constexpr uint64_t kHostUnix = 1;
 
 }  // namespace
 
-int Rar5HeaderReader::ReadHeader(Common& common, uint64_t& headerEnd) {
-  const uint64_t offset = file_.Position();
+namespace {
+
+// The CRC and size that open every header. False when they cannot be right.
+bool ParsePrefix(const uint8_t* bytes, size_t length, uint32_t& storedCrc, uint64_t& size, size_t& sizeBytes) {
+  if (length < 5) return false;
+  storedCrc = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+  size = 0;
+  sizeBytes = 0;
+  for (;;) {
+    if (4 + sizeBytes >= length || sizeBytes >= kMaxSizeBytes) return false;
+    uint8_t byte = bytes[4 + sizeBytes];
+    size |= static_cast<uint64_t>(byte & 0x7F) << (7 * sizeBytes);
+    ++sizeBytes;
+    if ((byte & 0x80) == 0) return size != 0 && size <= kMaxHeaderSize;
+  }
+}
+
+}  // namespace
+
+int Rar5HeaderReader::ReadPlainHeader(uint64_t offset, uint64_t& headerEnd) {
   const uint64_t available = file_.Size() - std::min(offset, file_.Size());
   uint8_t prefix[4 + kMaxSizeBytes];
   size_t prefixLength = std::min<uint64_t>(sizeof prefix, available);
   if (prefixLength < 5) return RAR_BAD_ARCHIVE;
   if (!file_.ReadExact(prefix, prefixLength)) return RAR_READ_ERROR;
-
-  uint32_t storedCrc = prefix[0] | prefix[1] << 8 | prefix[2] << 16 | static_cast<uint32_t>(prefix[3]) << 24;
+  uint32_t storedCrc = 0;
   uint64_t size = 0;
   size_t sizeBytes = 0;
-  for (;;) {
-    if (4 + sizeBytes >= prefixLength || sizeBytes >= kMaxSizeBytes) return RAR_BAD_ARCHIVE;
-    uint8_t byte = prefix[4 + sizeBytes];
-    size |= static_cast<uint64_t>(byte & 0x7F) << (7 * sizeBytes);
-    ++sizeBytes;
-    if ((byte & 0x80) == 0) break;
-  }
+  if (!ParsePrefix(prefix, prefixLength, storedCrc, size, sizeBytes)) return RAR_BAD_ARCHIVE;
   const uint64_t bodyStart = offset + 4 + sizeBytes;
-  if (size == 0 || size > kMaxHeaderSize || size > file_.Size() - bodyStart) return RAR_BAD_ARCHIVE;
+  if (size > file_.Size() - bodyStart) return RAR_BAD_ARCHIVE;
 
   header_.resize(size);
   file_.Seek(bodyStart);
@@ -74,7 +87,45 @@ int Rar5HeaderReader::ReadHeader(Common& common, uint64_t& headerEnd) {
   uLong crc = crc32(0L, prefix + 4, static_cast<uInt>(sizeBytes));
   crc = crc32(crc, header_.data(), static_cast<uInt>(size));
   if (static_cast<uint32_t>(crc) != storedCrc) return RAR_BAD_ARCHIVE;
+  headerEnd = bodyStart + size;
+  return RAR_SUCCESS;
+}
 
+// An IV, then the whole header (CRC and size included) encrypted and padded.
+int Rar5HeaderReader::ReadEncryptedHeader(uint64_t offset, uint64_t& headerEnd) {
+  constexpr size_t kBlock = AesCbc::kBlock;
+  const uint64_t available = file_.Size() - std::min(offset, file_.Size());
+  if (available < 2 * kBlock) return RAR_BAD_ARCHIVE;
+  uint8_t iv[kBlock];
+  sealed_.resize(kBlock);
+  if (!file_.ReadExact(iv, kBlock) || !file_.ReadExact(sealed_.data(), kBlock)) return RAR_READ_ERROR;
+  cipher_.Start(headerKey_.data(), 32, iv);
+  cipher_.Decrypt(sealed_.data(), kBlock);
+  uint32_t storedCrc = 0;
+  uint64_t size = 0;
+  size_t sizeBytes = 0;
+  if (!ParsePrefix(sealed_.data(), kBlock, storedCrc, size, sizeBytes)) return RAR_BAD_ARCHIVE;
+  const uint64_t total = 4 + sizeBytes + size;
+  const uint64_t padded = (total + kBlock - 1) / kBlock * kBlock;
+  if (padded > available - kBlock) return RAR_BAD_ARCHIVE;
+  sealed_.resize(padded);
+  if (!file_.ReadExact(sealed_.data() + kBlock, padded - kBlock)) return RAR_READ_ERROR;
+  cipher_.Decrypt(sealed_.data() + kBlock, padded - kBlock);
+  uLong crc = crc32(0L, sealed_.data() + 4, static_cast<uInt>(total - 4));
+  if (static_cast<uint32_t>(crc) != storedCrc) return RAR_BAD_ARCHIVE;
+  header_.assign(sealed_.begin() + static_cast<long>(4 + sizeBytes), sealed_.begin() + static_cast<long>(total));
+  headerEnd = offset + kBlock + padded;
+  return RAR_SUCCESS;
+}
+
+int Rar5HeaderReader::ReadHeader(Common& common, uint64_t& headerEnd) {
+  const uint64_t offset = file_.Position();
+  int result = unlocked_ ? ReadEncryptedHeader(offset, headerEnd) : ReadPlainHeader(offset, headerEnd);
+  if (result != RAR_SUCCESS) return result;
+  return ParseCommon(common);
+}
+
+int Rar5HeaderReader::ParseCommon(Common& common) {
   ByteCursor cursor(header_.data(), header_.size());
   common.type = cursor.Vint();
   common.flags = cursor.Vint();
@@ -88,7 +139,6 @@ int Rar5HeaderReader::ReadHeader(Common& common, uint64_t& headerEnd) {
     common.extraSize = 0;
   }
   fieldsStart_ = cursor.Offset();
-  headerEnd = bodyStart + size;
   return RAR_SUCCESS;
 }
 
@@ -100,11 +150,46 @@ int Rar5HeaderReader::ReadArchiveHeader(ArchiveInfo& info) {
   if (result != RAR_SUCCESS) return result;
   info.format = 5;
   info.newNaming = true;
-  if (common.type == kCrypt) {
-    info.encryptedHeaders = true;
-    return RAR_MISSING_PASSWORD;
+  if (common.type != kCrypt) {
+    if (common.type != kMain) return RAR_BAD_ARCHIVE;
+    return ParseMainHeader(common, headerEnd, info);
   }
-  if (common.type != kMain) return RAR_BAD_ARCHIVE;
+  info.encryptedHeaders = true;
+  ByteCursor fields(header_.data() + fieldsStart_, header_.size() - fieldsStart_ - common.extraSize);
+  const uint64_t version = fields.Vint();
+  const uint64_t flags = fields.Vint();
+  headerLog2Rounds_ = fields.U8();
+  std::string_view salt = fields.Bytes(16);
+  headerHasCheck_ = flags & 0x0001;
+  std::string_view check = headerHasCheck_ ? fields.Bytes(12) : std::string_view();
+  if (fields.Failed()) return RAR_BAD_ARCHIVE;
+  if (version != 0 || headerLog2Rounds_ > kMaxRar5Log2Rounds) return RAR_NOT_SUPPORTED;
+  std::memcpy(headerSalt_, salt.data(), 16);
+  if (headerHasCheck_) std::memcpy(headerCheck_, check.data(), 12);
+  encryptedStart_ = headerEnd;
+  return RAR_MISSING_PASSWORD;
+}
+
+int Rar5HeaderReader::Unlock(KeyRing& keys, ArchiveInfo& info) {
+  const Rar5Keys* derived = keys.Rar5(headerSalt_, headerLog2Rounds_);
+  if (derived == nullptr) return RAR_MISSING_PASSWORD;
+  // A damaged check value tells nothing; the main header's CRC then decides.
+  const bool checked = headerHasCheck_ && CheckValueIntact(headerCheck_);
+  if (checked && std::memcmp(derived->check, headerCheck_, 8) != 0) return RAR_BAD_PASSWORD;
+  std::memcpy(headerKey_.data(), derived->key.data(), 32);
+  unlocked_ = true;
+  file_.Seek(encryptedStart_);
+  Common common;
+  uint64_t headerEnd = 0;
+  int result = ReadHeader(common, headerEnd);
+  if (result == RAR_SUCCESS && common.type != kMain) result = RAR_BAD_ARCHIVE;
+  if (result == RAR_SUCCESS) result = ParseMainHeader(common, headerEnd, info);
+  if (result == RAR_BAD_ARCHIVE && !checked) result = RAR_BAD_PASSWORD;
+  if (result != RAR_SUCCESS) unlocked_ = false;
+  return result;
+}
+
+int Rar5HeaderReader::ParseMainHeader(const Common& common, uint64_t headerEnd, ArchiveInfo& info) {
   ByteCursor fields(header_.data() + fieldsStart_, header_.size() - fieldsStart_ - common.extraSize);
   uint64_t flags = fields.Vint();
   info.volumeNumber = (flags & kArcVolumeNumber) ? fields.Vint() : 0;
@@ -190,6 +275,7 @@ int Rar5HeaderReader::ParseFileHeader(ByteCursor& fields, ByteCursor& extra, con
   entry.hashKind = (fileFlags & kFileCrc) ? HashKind::Crc32 : HashKind::None;
   entry.crc32 = dataCrc;
   entry.encrypted = false;
+  entry.cipher = EntryCipher{};
   entry.solid = compression & 0x40;
   entry.continuedBefore = entry.continuedAfter = false;
   entry.format = 5;
@@ -215,9 +301,28 @@ void Rar5HeaderReader::ParseFileExtras(ByteCursor& extra, EntryHeader& entry) {
     extra.Skip(recordSize);
     uint64_t type = record.Vint();
     switch (type) {
-      case kExtraCrypt:
+      case kExtraCrypt: {
         entry.encrypted = true;
+        EntryCipher& cipher = entry.cipher;
+        const uint64_t version = record.Vint();
+        const uint64_t flags = record.Vint();
+        cipher.log2Rounds = record.U8();
+        std::string_view salt = record.Bytes(16);
+        std::string_view iv = record.Bytes(16);
+        cipher.hasCheck = flags & 0x0001;
+        std::string_view check = cipher.hasCheck ? record.Bytes(12) : std::string_view();
+        cipher.macChecksums = flags & 0x0002;
+        if (record.Failed() || version != 0 || cipher.log2Rounds > kMaxRar5Log2Rounds) {
+          cipher.kind = CipherKind::Unknown;
+          break;
+        }
+        cipher.kind = CipherKind::Rar5Aes256;
+        cipher.saltSize = 16;
+        std::memcpy(cipher.salt.data(), salt.data(), 16);
+        std::memcpy(cipher.iv.data(), iv.data(), 16);
+        if (cipher.hasCheck) std::memcpy(cipher.check.data(), check.data(), 12);
         break;
+      }
       case kExtraHash: {
         uint64_t hashType = record.Vint();
         std::string_view digest = record.Bytes(32);
