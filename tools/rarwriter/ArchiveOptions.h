@@ -35,6 +35,11 @@ struct ArchiveOptions {
   bool solid = false;
   bool locked = false;
   bool encryptedHeaders = false;  // RAR4 flag 0x0080 / RAR5 type-4 header; later headers are noise
+  // Real encryption: with a password, "encrypted" entries and encrypted
+  // headers are sealed with it (AES-256 / AES-128) instead of being noise.
+  std::optional<std::string> password;
+  bool macChecksums = true;       // RAR5: encrypted entries store MACs of their checksums
+  bool encryptEveryFile = false;  // with a password: every file entry, as archivers do
   bool recoveryRecord = false;    // flag + "RR" block at the end of each volume
   bool quickOpen = false;         // RAR5 "QO" block + locator; RAR4 "QO" subblock
   std::optional<std::string> comment;     // "CMT" service block after the main header

@@ -34,7 +34,10 @@
 //   --no-end                   no end-of-archive block   --truncate N   cut the (last) file at N bytes
 //   --self-next-volume         last volume claims a successor; that name links to itself
 //   --forward-slash            RAR4: keep '/' as the separator
-//   --seed N                   noise seed (salts, "encrypted" bytes)
+//   --seed N                   noise seed (salts, IVs, "encrypted" bytes)
+//   --password-file FILE       encrypt every file with the first line of FILE ("-": standard
+//                              input); "encrypted" and --encrypted-headers become real
+//   --plain-checksums          RAR5: encrypted entries keep plain checksums, not MACs
 //   --services N               N tiny "XX" service blocks after everything else
 //   --generate N [--folders F] [--file-size B] [--no-dir-entries] [--names ENC]
 //                              N files "dossier-é-07/fichier-ü-00042.txt" of B bytes,
@@ -48,7 +51,9 @@
 //   tamblo-rarwriter evil.rar file+rawname:../x=pwn file+mode=4755:suid=x file+pack=1T:cut=x
 #include "CommandLine.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 
@@ -70,6 +75,7 @@ const char* const kUsage =
     "  --solid --locked --encrypted-headers --recovery --quick-open\n"
     "  --comment TEXT --old-comment TEXT --sfx N --no-end --truncate N --self-next-volume\n"
     "  --forward-slash --seed N --services N --print-volumes\n"
+    "  --password-file FILE (- = stdin) --plain-checksums\n"
     "  --generate N [--folders F] [--file-size B] [--no-dir-entries] [--names auto|utf8|raw|compact]\n"
     "SIZE/N: decimal, 0x hex or 0 octal; SIZE also K, M, G, T (powers of 1024).\n"
     "Exit status: 0 done, 1 write error, 2 bad command line. Examples:\n"
@@ -305,6 +311,7 @@ bool FlagOption(const std::string& a, Job& job) {
   if (a == "--blake2-crc") return o.hash = HashKind::Both, true;
   if (a == "--old-naming") return o.naming = VolumeNaming::Old, true;
   if (a == "--no-end") return o.endBlock = false, true;
+  if (a == "--plain-checksums") return o.macChecksums = false, true;
   if (a == "--forward-slash") return o.rar4Separator = '/', true;
   if (a == "--print-volumes") return job.printVolumes = true;
   if (a == "--help") return job.help = true;
@@ -313,6 +320,19 @@ bool FlagOption(const std::string& a, Job& job) {
     return job.tree->directoryEntries = false, true;
   }
   return false;
+}
+
+// The first line of a file, or of standard input for "-".
+bool ReadPasswordFile(const std::string& path, std::string& password) {
+  std::FILE* file = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return false;
+  char chunk[256];
+  size_t got = 0;
+  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) password.append(chunk, got);
+  const bool ok = !std::ferror(file);
+  if (file != stdin) std::fclose(file);
+  password.resize(std::min(password.size(), password.find_first_of("\r\n")));
+  return ok;
 }
 
 // Options taking a value.
@@ -337,6 +357,13 @@ bool ValueOption(const std::string& a, const std::string& v, Job& job, std::stri
   if (a == "--sfx") return number(o.sfxSize);
   if (a == "--truncate") return number(n) && (o.truncateAt = n, true);
   if (a == "--seed") return number(o.seed);
+  if (a == "--password-file") {
+    std::string password;
+    if (!ReadPasswordFile(v, password)) return error = "cannot read " + v, false;
+    o.password = std::move(password);
+    o.encryptEveryFile = true;
+    return true;
+  }
   if (a == "--services") return number(job.serviceBlocks);
   if (a == "--generate") return number(tree().files);
   if (a == "--folders") return number(tree().folders);

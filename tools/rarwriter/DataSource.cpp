@@ -122,4 +122,23 @@ bool DataSource::CopyTo(OutputFile& out, uint64_t offset, uint64_t length) {
   return ReadFile(offset, length, [&](std::string_view chunk) { return out.Write(chunk) || failed(); });
 }
 
+bool DataSource::Read(uint64_t offset, uint64_t length, std::string& out) {
+  out.clear();
+  switch (m_kind) {
+    case Kind::Bytes:
+      out.assign(m_bytes.substr(offset, length));
+      return true;
+    case Kind::Zeros:
+      out.assign(length, '\0');
+      return true;
+    case Kind::File:
+      break;
+  }
+  out.reserve(length);
+  return ReadFile(offset, length, [&](std::string_view chunk) {
+    out.append(chunk);
+    return true;
+  });
+}
+
 }  // namespace rarwriter

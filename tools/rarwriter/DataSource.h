@@ -27,6 +27,8 @@ class DataSource {
   bool Crc(uint64_t offset, uint64_t length, uint32_t& crc);
   bool Blake2(uint64_t offset, uint64_t length, Blake2Digest& digest);
   bool CopyTo(OutputFile& out, uint64_t offset, uint64_t length);
+  // The bytes themselves, for what must see all of them (encryption).
+  bool Read(uint64_t offset, uint64_t length, std::string& out);
 
  private:
   enum class Kind { Bytes, Zeros, File };

@@ -181,7 +181,7 @@ bool Rar4Encoder::FileHeader(const Entry& entry, const DataPart& part, std::stri
   if (entry.encrypted) {
     f.flags |= kFileEncrypted;
     f.version = 29;
-    f.salt = m_random.Bytes(8);
+    f.salt = m_sealer ? m_sealer->Salt() : m_random.Bytes(8);
   }
 
   std::string name = entry.name;
@@ -243,6 +243,7 @@ size_t Rar4Encoder::ConcealedSize(size_t headerSize) const {
 }
 
 std::string Rar4Encoder::Conceal(std::string_view header) const {
+  if (m_sealer) return m_sealer->SealHeader(header);
   return m_random.Bytes(ConcealedSize(header.size()));
 }
 

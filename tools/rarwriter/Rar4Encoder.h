@@ -2,13 +2,14 @@
 #pragma once
 
 #include "FormatEncoder.h"
+#include "Sealer.h"
 
 namespace rarwriter {
 
 class Rar4Encoder final : public FormatEncoder {
  public:
-  Rar4Encoder(const ArchiveOptions& options, Random& random)
-      : m_options(options), m_random(random) {}
+  Rar4Encoder(const ArchiveOptions& options, Random& random, const Sealer* sealer = nullptr)
+      : m_options(options), m_random(random), m_sealer(sealer) {}
 
   std::string Signature() const override;
   std::string EncryptionHeader() const override { return {}; }
@@ -31,6 +32,7 @@ class Rar4Encoder final : public FormatEncoder {
 
   const ArchiveOptions& m_options;
   Random& m_random;
+  const Sealer* m_sealer;  // null: encryption is noise
 };
 
 }  // namespace rarwriter

@@ -101,8 +101,12 @@ std::string Rar5Encoder::EncryptionHeader() const {
   PutVint(body, 0);  // header flags
   PutVint(body, 0);  // AES-256
   PutVint(body, 1);  // password check present
-  PutByte(body, 15);  // KDF count (log2)
-  body += m_random.Bytes(16 + 12);  // salt, check value
+  if (m_sealer) {
+    body += m_sealer->Rar5HeaderFields();
+  } else {
+    PutByte(body, 15);  // KDF count (log2)
+    body += m_random.Bytes(16 + 12);  // salt, check value
+  }
   return Block(body, nullptr);
 }
 
@@ -134,7 +138,10 @@ std::string Rar5Encoder::MainHeader(const VolumeInfo& volume, uint64_t quickOpen
 
 std::string Rar5Encoder::ExtraRecords(const Entry& entry, const DataPart& part) const {
   std::string extra;
-  if (entry.encrypted) {
+  const bool sealed = entry.encrypted && m_sealer;
+  if (sealed) {
+    extra += Record(1, m_sealer->Rar5EntryRecord());
+  } else if (entry.encrypted) {
     std::string crypt;
     PutVint(crypt, 0);  // AES-256
     PutVint(crypt, 1);  // password check present
@@ -146,6 +153,7 @@ std::string Rar5Encoder::ExtraRecords(const Entry& entry, const DataPart& part) 
     std::string hash;
     PutVint(hash, 0);  // BLAKE2sp
     std::string digest(reinterpret_cast<const char*>(part.blake2->data()), part.blake2->size());
+    if (sealed) m_sealer->Blake2AsStored(part.blake2->data(), reinterpret_cast<uint8_t*>(digest.data()));
     if (entry.forced.badHash) digest[0] = static_cast<char>(digest[0] ^ 0xFF);
     hash += digest;
     extra += Record(2, hash);
@@ -173,7 +181,10 @@ bool Rar5Encoder::FileHeader(const Entry& entry, const DataPart& part, std::stri
   PutVint(fields, DeclaredUnpacked(entry.forced, part));
   PutVint(fields, entry.attributes.value_or(DefaultAttributes(entry.type, host)));
   PutLe32(fields, entry.mtime.value_or(m_options.mtime));
-  if (withCrc) PutLe32(fields, DeclaredCrc(entry.forced, part.crc));
+  if (withCrc) {
+    const uint32_t crc = DeclaredCrc(entry.forced, part.crc);
+    PutLe32(fields, entry.encrypted && m_sealer ? m_sealer->CrcAsStored(crc) : crc);
+  }
   PutVint(fields, part.solid ? kCompressionSolid : 0);
   PutVint(fields, HostCode(host));
   PutVint(fields, entry.name.size());
@@ -217,6 +228,7 @@ size_t Rar5Encoder::ConcealedSize(size_t headerSize) const {
 }
 
 std::string Rar5Encoder::Conceal(std::string_view header) const {
+  if (m_sealer) return m_sealer->SealHeader(header);
   return m_random.Bytes(ConcealedSize(header.size()));
 }
 

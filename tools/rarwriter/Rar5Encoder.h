@@ -2,13 +2,14 @@
 #pragma once
 
 #include "FormatEncoder.h"
+#include "Sealer.h"
 
 namespace rarwriter {
 
 class Rar5Encoder final : public FormatEncoder {
  public:
-  Rar5Encoder(const ArchiveOptions& options, Random& random)
-      : m_options(options), m_random(random) {}
+  Rar5Encoder(const ArchiveOptions& options, Random& random, const Sealer* sealer = nullptr)
+      : m_options(options), m_random(random), m_sealer(sealer) {}
 
   std::string Signature() const override;
   std::string EncryptionHeader() const override;
@@ -29,6 +30,7 @@ class Rar5Encoder final : public FormatEncoder {
 
   const ArchiveOptions& m_options;
   Random& m_random;
+  const Sealer* m_sealer;  // null: encryption is noise
 };
 
 }  // namespace rarwriter

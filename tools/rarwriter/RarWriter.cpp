@@ -1,5 +1,7 @@
 #include "RarWriter.h"
 
+#include "Sealer.h"
+
 #include <filesystem>
 #include <system_error>
 
@@ -43,10 +45,13 @@ bool RarWriter::Open(const std::string& path, const ArchiveOptions& options) {
   m_options = options;
   m_path = path;
   m_random = std::make_unique<Random>(options.seed);
+  m_sealer.reset();
+  if (options.password)
+    m_sealer = std::make_unique<Sealer>(options.format, *options.password, *m_random, options.macChecksums);
   if (options.format == Format::Rar5)
-    m_encoder = std::make_unique<Rar5Encoder>(m_options, *m_random);
+    m_encoder = std::make_unique<Rar5Encoder>(m_options, *m_random, m_sealer.get());
   else
-    m_encoder = std::make_unique<Rar4Encoder>(m_options, *m_random);
+    m_encoder = std::make_unique<Rar4Encoder>(m_options, *m_random, m_sealer.get());
   m_volumePaths.clear();
   m_filesWritten = 0;
   m_error.clear();
@@ -179,6 +184,11 @@ bool RarWriter::WriteSplit(DataSource& content, const DataPart& whole, HeaderFn 
 
 bool RarWriter::Add(const Entry& entry) {
   if (!m_file->IsOpen()) return Fail("no archive is open");
+  if (m_sealer && m_options.encryptEveryFile && entry.type == EntryType::File && !entry.encrypted) {
+    Entry sealed = entry;
+    sealed.encrypted = true;
+    return Add(sealed);
+  }
   const bool rar4 = m_options.format == Format::Rar4;
   if (rar4 && IsLink(entry.type) && entry.type != EntryType::UnixSymlink)
     return Fail("RAR4 has no hard links, copies, junctions or Windows symlinks: " + entry.name);
@@ -205,10 +215,18 @@ bool RarWriter::Add(const Entry& entry) {
     if (!plain.Blake2(0, plain.Size(), *whole.blake2)) return Fail(plain.Error());
   }
 
-  // "Encrypted" data is noise of whole AES blocks; zeros stay a hole.
+  // "Encrypted" data is noise of whole AES blocks (zeros stay a hole), or
+  // the real thing with a password.
   std::string noise;
   DataSource packed = plain;
-  if (entry.encrypted && plain.Size() > 0) {
+  if (entry.encrypted && m_sealer) {
+    m_sealer->BeginEntry();
+    if (plain.Size() > 0) {
+      if (!plain.Read(0, plain.Size(), noise)) return Fail(plain.Error());
+      noise = m_sealer->SealData(noise);
+      packed = DataSource::Bytes(noise);
+    }
+  } else if (entry.encrypted && plain.Size() > 0) {
     const uint64_t size = (plain.Size() + 15) / 16 * 16;
     if (entry.zeroSize != 0 && entry.sourcePath.empty()) {
       packed = DataSource::Zeros(size);

@@ -30,6 +30,9 @@
 
 namespace rarwriter {
 
+class Sealer;
+
+
 class DataSource;
 class FormatEncoder;
 class OutputFile;
@@ -72,6 +75,7 @@ class RarWriter {
   ArchiveOptions m_options;
   std::string m_path;
   std::unique_ptr<Random> m_random;
+  std::unique_ptr<Sealer> m_sealer;  // with a password
   std::unique_ptr<FormatEncoder> m_encoder;
   std::unique_ptr<OutputFile> m_file;
   std::vector<std::string> m_volumePaths;
