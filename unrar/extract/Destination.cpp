@@ -57,70 +57,85 @@ int Destination::Open(const char* folder, Permissions mode, std::optional<Destin
 
 Destination::~Destination() {
   if (!root_) return;  // moved from
-  for (auto it = folderTimes_.rbegin(); it != folderTimes_.rend(); ++it) {
-    if (const auto cached = cache_.Find(it->first.Joined())) {
-      SetModificationTime(cached->Get(), it->second);
-      continue;
-    }
-    std::shared_ptr<const FolderHandle> parent;
-    if (OpenFolder(it->first.Folders(), false, parent) != RAR_SUCCESS) continue;
-    const UniqueFd folder(OpenAt(parent->Get(), it->first.Leaf()));
-    if (folder.Valid()) SetModificationTime(folder.Get(), it->second);
-  }
+  cache_->Close([this](FolderCache::Node* node) {
+    std::shared_ptr<const FolderHandle> folder;
+    return Walk(node, false, folder) == RAR_SUCCESS ? folder : nullptr;
+  });
+}
+
+void Destination::Trim() const {
+  cache_->Trim([this](FolderCache::Node* node) {
+    std::shared_ptr<const FolderHandle> folder;
+    return Walk(node, false, folder) == RAR_SUCCESS ? folder : nullptr;
+  });
 }
 
 int Destination::OpenAt(int parent, const std::string& name) const {
   const int fd = ::openat(parent, name.c_str(), kFolderFlags);
-  if (fd >= 0 || !OutOfDescriptors(errno) || cache_.Size() == 0) return fd;
-  cache_.Clear();
+  if (fd >= 0 || !OutOfDescriptors(errno) || cache_->Handles() == 0) return fd;
+  cache_->DropHandles();
   return ::openat(parent, name.c_str(), kFolderFlags);
 }
 
-int Destination::OpenChild(int parent, const std::string& name, bool create, UniqueFd& out) const {
+int Destination::OpenChild(int parent, const std::string& name, bool create, UniqueFd& out, bool& created) const {
+  created = false;
   out.Reset(OpenAt(parent, name));
   if (out.Valid()) return RAR_SUCCESS;
   if (errno != ENOENT || !create) return errno == ENOENT ? RAR_CREATE_ERROR : FolderError(parent, name);
-  if (::mkdirat(parent, name.c_str(), mode_.ForImplicitFolder()) != 0 && errno != EEXIST) return RAR_CREATE_ERROR;
+  if (::mkdirat(parent, name.c_str(), mode_.ForImplicitFolder()) != 0) {
+    if (errno != EEXIST) return RAR_CREATE_ERROR;
+  } else {
+    created = true;
+  }
   out.Reset(OpenAt(parent, name));
   if (!out.Valid()) return FolderError(parent, name);
-  ::fchmod(out.Get(), mode_.ForImplicitFolder());  // mkdirat applied the umask; keep the owner's access
+  if (created) ::fchmod(out.Get(), mode_.ForImplicitFolder());  // mkdirat applied the umask; keep the owner's access
   return RAR_SUCCESS;
 }
 
-int Destination::OpenFolder(const std::vector<std::string>& folders, bool create,
-                            std::shared_ptr<const FolderHandle>& out) const {
-  // From the deepest folder on the way that is open already, else the root.
-  std::size_t depth = folders.size();
+FolderCache::Node* Destination::Find(const std::vector<std::string>& folders, const std::string* leaf) const {
+  FolderCache::Node* node = cache_->Root();
+  for (const std::string& name : folders) node = cache_->Child(node, name);
+  if (leaf) node = cache_->Child(node, *leaf);
+  cache_->Touch(node);
+  return node;
+}
+
+int Destination::Walk(FolderCache::Node* node, bool create, std::shared_ptr<const FolderHandle>& out) const {
+  std::vector<FolderCache::Node*> missing;  // from node up to the first open one
   std::shared_ptr<const FolderHandle> current;
-  for (; depth > 0 && !current; --depth) current = cache_.Find(FolderCache::Key(folders, depth));
-  if (current) {
-    ++depth;
-  } else {
-    current = root_;
-  }
-  for (; depth < folders.size(); ++depth) {
+  for (FolderCache::Node* n = node; !(current = cache_->Handle(n)); n = n->parent) missing.push_back(n);
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
     UniqueFd next;
-    const int rc = OpenChild(current->Get(), folders[depth], create, next);
+    bool created = false;
+    const int rc = OpenChild(current->Get(), (*it)->name, create, next, created);
     if (rc != RAR_SUCCESS) return rc;
+    if (created) (*it)->created = true;
     current = std::make_shared<const FolderHandle>(std::move(next));
-    cache_.Put(FolderCache::Key(folders, depth + 1), current);
+    cache_->Keep(*it, current);
   }
   out = std::move(current);
   return RAR_SUCCESS;
 }
 
+int Destination::OpenFolder(const std::vector<std::string>& folders, bool create,
+                            std::shared_ptr<const FolderHandle>& out) const {
+  const int rc = Walk(Find(folders, nullptr), create, out);
+  Trim();
+  return rc;
+}
+
 int Destination::MakeDirectory(const EntryPath& path, uint32_t archiveMode, std::optional<int64_t> mtime) const {
-  std::shared_ptr<const FolderHandle> parent;
-  int rc = OpenFolder(path.Folders(), true, parent);
-  if (rc != RAR_SUCCESS) return rc;
-  UniqueFd folder;
-  rc = OpenChild(parent->Get(), path.Leaf(), true, folder);
-  if (rc != RAR_SUCCESS) return rc;
-  ::fchmod(folder.Get(), mode_.ForFolder(archiveMode));
-  SetModificationTime(folder.Get(), mtime);
-  if (mtime && folderTimes_.size() < kMaxFolderTimes) folderTimes_.emplace_back(path, *mtime);
-  cache_.Put(path.Joined(), std::make_shared<const FolderHandle>(std::move(folder)));  // its entries usually follow
-  return RAR_SUCCESS;
+  FolderCache::Node* node = Find(path.Folders(), &path.Leaf());
+  std::shared_ptr<const FolderHandle> folder;
+  const int rc = Walk(node, true, folder);
+  if (rc == RAR_SUCCESS && node->created) {
+    ::fchmod(folder->Get(), mode_.ForFolder(archiveMode));
+    SetModificationTime(folder->Get(), mtime);
+    if (mtime) node->time = mtime;
+  }
+  Trim();
+  return rc;
 }
 
 int Destination::BeginFile(const EntryPath& path, mode_t permissions, AtomicFile& out) const {
@@ -133,8 +148,8 @@ int Destination::BeginFile(const EntryPath& path, mode_t permissions, AtomicFile
   options.unnamed = unnamedFiles_;
   const std::shared_ptr<const UniqueFd> folder(parent, &parent->Fd());
   rc = AtomicFile::Create(folder, path.Leaf(), options, out);
-  if (rc == RAR_CREATE_ERROR && OutOfDescriptors(errno) && cache_.Size() > 0) {
-    cache_.Clear();
+  if (rc == RAR_CREATE_ERROR && OutOfDescriptors(errno) && cache_->Handles() > 0) {
+    cache_->DropHandles();
     rc = AtomicFile::Create(folder, path.Leaf(), options, out);
   }
   if (rc == RAR_SUCCESS && options.unnamed && !out.Unnamed()) unnamedFiles_ = false;

@@ -10,16 +10,20 @@
 // (AtomicFile), so a link at the final name is replaced as a name and never
 // written through.
 //
-// Folders walked to are kept open in a bounded cache (FolderCache), so an
-// entry in a folder seen before, and the walk to a sibling of one, start
-// from there. Nothing the extractor does can make such a descriptor stand
-// for another path: folders are never removed or renamed, and nothing can be
-// renamed over a folder.
+// Folders walked to are remembered by name and kept open in a bounded
+// cache (FolderCache), so an entry in a folder seen before, and the walk to
+// a sibling of one, start from there; a walk costs time linear in the bytes
+// of the entry's name, and memory bounded whatever the depth. Nothing the
+// extractor does can make such a descriptor stand for another path: folders
+// are never removed or renamed, and nothing can be renamed over a folder.
 //
-// A folder's modification time changes whenever something is created in it,
-// so folder times are put on again when the destination is closed (for at
-// most kMaxFolderTimes folders; beyond that a folder keeps the time set when
-// its entry came).
+// A folder that was there before the extraction keeps its mode, owner and
+// times: an archive's folder entry sets mode and time only on a folder this
+// extraction created (on the way to an earlier entry, or for this one). A
+// folder's modification time changes whenever something is created in it,
+// so those times are put on again when the cache lets go of the folder:
+// when the destination is closed, or earlier if the folders walked to are
+// more than the cache holds.
 #pragma once
 
 #include <sys/types.h>
@@ -42,8 +46,6 @@ namespace unrar {
 
 class Destination {
 public:
-  static constexpr std::size_t kMaxFolderTimes = 1 << 16;
-
   Destination(const Destination&) = delete;
   Destination& operator=(const Destination&) = delete;
   Destination(Destination&&) = default;
@@ -59,6 +61,9 @@ public:
   int OpenFolder(const std::vector<std::string>& folders, bool create,
                  std::shared_ptr<const FolderHandle>& out) const;
 
+  // The cache's bounds at work, for tests.
+  const FolderCache& Cache() const { return *cache_; }
+
   int MakeDirectory(const EntryPath& path, uint32_t archiveMode, std::optional<int64_t> mtime) const;
   // The file is created with permissions (the bits Commit will be given,
   // when known) so that Commit can leave them alone.
@@ -73,11 +78,17 @@ private:
   Destination(UniqueFd root, Permissions mode)
       : root_(std::make_shared<const FolderHandle>(std::move(root))),
         mode_(mode),
-        cache_(FolderCache::CapacityForProcess()) {}
+        cache_(std::make_unique<FolderCache>(root_, FolderCache::CapacityForProcess())) {}
   // openat for a folder; when the process is out of descriptors, once more
   // after the cache gave its own back.
   int OpenAt(int parent, const std::string& name) const;
-  int OpenChild(int parent, const std::string& name, bool create, UniqueFd& out) const;
+  // created tells whether the folder was made by this call.
+  int OpenChild(int parent, const std::string& name, bool create, UniqueFd& out, bool& created) const;
+  // The cache's node of folders[0..count), the leaf when given.
+  FolderCache::Node* Find(const std::vector<std::string>& folders, const std::string* leaf) const;
+  // The node's folder, from its nearest ancestor that is open.
+  int Walk(FolderCache::Node* node, bool create, std::shared_ptr<const FolderHandle>& out) const;
+  void Trim() const;
   // Renames the temporary made by make() onto leaf in folder.
   int PlaceByRename(int folder, const std::string& leaf, const std::function<int(const char*)>& make,
                     std::optional<int64_t> mtime) const;
@@ -85,8 +96,7 @@ private:
   std::shared_ptr<const FolderHandle> root_;
   Permissions mode_;
   mutable bool unnamedFiles_ = true;  // until the file system refuses them
-  mutable std::vector<std::pair<EntryPath, int64_t>> folderTimes_;
-  mutable FolderCache cache_;
+  std::unique_ptr<FolderCache> cache_;  // held apart: its nodes point into it
 };
 
 }  // namespace unrar

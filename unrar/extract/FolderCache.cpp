@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "FileTime.h"
+
 namespace unrar {
 
 namespace {
@@ -21,53 +23,96 @@ std::size_t OpenDescriptors() {
 
 }  // namespace
 
-FolderCache::FolderCache(std::size_t capacity) : capacity_(std::max<std::size_t>(capacity, 1)) {}
+std::size_t FolderCache::KeyHash::operator()(const Key& key) const {
+  const std::size_t h = std::hash<std::string_view>{}(key.name);
+  return h ^ (std::hash<const void*>{}(key.parent) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2));
+}
+
+FolderCache::FolderCache(std::shared_ptr<const FolderHandle> root, std::size_t descriptors, std::size_t bytes)
+    : descriptors_(std::max<std::size_t>(descriptors, 1)), maxBytes_(bytes) {
+  root_.handle = std::move(root);
+}
+
+FolderCache::~FolderCache() {
+  index_.clear();
+  handles_.clear();
+  nodes_.clear();
+}
 
 // A quarter of what is left, so that the host process keeps most of its
 // descriptors while an extraction runs.
 std::size_t FolderCache::CapacityForProcess() {
   struct rlimit limit {};
   if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return 16;
-  const std::size_t soft = limit.rlim_cur == RLIM_INFINITY ? kMaxEntries * 4 : static_cast<std::size_t>(limit.rlim_cur);
+  const std::size_t soft =
+      limit.rlim_cur == RLIM_INFINITY ? kMaxDescriptors * 4 : static_cast<std::size_t>(limit.rlim_cur);
   const std::size_t open = OpenDescriptors();
   const std::size_t left = soft > open ? soft - open : 0;
-  return std::clamp<std::size_t>(left / 4, 1, kMaxEntries);
+  return std::clamp<std::size_t>(left / 4, 1, kMaxDescriptors);
 }
 
-std::string FolderCache::Key(const std::vector<std::string>& components, std::size_t count) {
-  std::string key;
-  for (std::size_t i = 0; i < count && i < components.size(); ++i) {
-    if (i > 0) key += '/';
-    key += components[i];
-  }
-  return key;
+FolderCache::Node* FolderCache::Child(Node* parent, std::string_view name) {
+  if (const auto it = index_.find(Key{parent, name}); it != index_.end()) return it->second;
+  nodes_.emplace_front();
+  Node* node = &nodes_.front();
+  node->self = nodes_.begin();
+  node->parent = parent;
+  node->name.assign(name);
+  bytes_ += node->name.size() + kNodeCost;
+  index_.emplace(Key{parent, node->name}, node);
+  return node;
 }
 
-std::shared_ptr<const FolderHandle> FolderCache::Find(const std::string& key) {
-  const auto it = index_.find(key);
-  if (it == index_.end()) return nullptr;
-  entries_.splice(entries_.begin(), entries_, it->second);
-  return it->second->folder;
+std::shared_ptr<const FolderHandle> FolderCache::Handle(Node* node) {
+  if (node == &root_ || !node->handle) return node->handle;
+  handles_.splice(handles_.begin(), handles_, node->handlePos);
+  return node->handle;
 }
 
-void FolderCache::Put(const std::string& key, std::shared_ptr<const FolderHandle> folder) {
-  if (!folder) return;
-  if (const auto it = index_.find(key); it != index_.end()) {
-    it->second->folder = std::move(folder);
-    entries_.splice(entries_.begin(), entries_, it->second);
+void FolderCache::Keep(Node* node, std::shared_ptr<const FolderHandle> handle) {
+  if (node == &root_ || !handle) return;
+  if (node->handle) {
+    node->handle = std::move(handle);
+    handles_.splice(handles_.begin(), handles_, node->handlePos);
     return;
   }
-  if (entries_.size() >= capacity_) {
-    index_.erase(entries_.back().key);
-    entries_.pop_back();
-  }
-  entries_.push_front(Entry{key, std::move(folder)});
-  index_.emplace(entries_.front().key, entries_.begin());
+  if (handles_.size() >= descriptors_) Release(handles_.back());
+  node->handle = std::move(handle);
+  handles_.push_front(node);
+  node->handlePos = handles_.begin();
 }
 
-void FolderCache::Clear() {
-  index_.clear();
-  entries_.clear();
+void FolderCache::Release(Node* node) {
+  if (!node->handle) return;
+  handles_.erase(node->handlePos);
+  node->handle.reset();
+}
+
+void FolderCache::Touch(Node* node) {
+  for (; node && node != &root_; node = node->parent) nodes_.splice(nodes_.begin(), nodes_, node->self);
+}
+
+void FolderCache::Evict(Node* node, const Reopen& reopen) {
+  if (node->time) {
+    std::shared_ptr<const FolderHandle> folder = node->handle ? node->handle : reopen(node);
+    if (folder) SetModificationTime(folder->Get(), node->time);
+  }
+  Release(node);
+  index_.erase(Key{node->parent, node->name});
+  bytes_ -= node->name.size() + kNodeCost;
+  nodes_.erase(node->self);
+}
+
+void FolderCache::Trim(const Reopen& reopen) {
+  while (bytes_ > maxBytes_ && !nodes_.empty()) Evict(&nodes_.back(), reopen);
+}
+
+void FolderCache::Close(const Reopen& reopen) {
+  while (!nodes_.empty()) Evict(&nodes_.back(), reopen);
+}
+
+void FolderCache::DropHandles() {
+  while (!handles_.empty()) Release(handles_.back());
 }
 
 }  // namespace unrar

@@ -44,6 +44,7 @@ struct Situation {
   // Checks on the destination after extraction; may be empty.
   std::function<void(const std::string& dest)> check = nullptr;
   bool alsoList = false;  // the list mode must end too, with the same open result
+  long memoryKiB = 0;     // peak memory the extraction may add, KiB; 0 for no bound
 };
 
 std::ostream& operator<<(std::ostream& out, const Situation& s) { return out << s.label; }
@@ -63,6 +64,103 @@ Entry WithHost(Entry e, rarwriter::Host host) {
 bool IsFolder(const std::string& path) {
   struct stat st {};
   return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMeasuresMemory = false;  // the sanitizer's own bookkeeping grows with every allocation
+#else
+constexpr bool kMeasuresMemory = true;
+#endif
+
+long PeakKiB() {
+  struct rusage usage {};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+struct stat StatAt(const std::string& dest, const std::string& relative) {
+  struct stat st {};
+  EXPECT_EQ(::lstat((dest + "/" + relative).c_str(), &st), 0) << relative;
+  return st;
+}
+
+std::string Repeat(const std::string& part, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += (i ? "/" : "") + part;
+  return out;
+}
+
+// The status of dest/relative where the path is longer than the kernel
+// takes in one call: one component at a time.
+struct stat DeepStat(const std::string& dest, const std::string& relative) {
+  struct stat st {};
+  int fd = ::open(dest.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  std::size_t start = 0;
+  while (fd >= 0) {
+    const std::size_t slash = relative.find('/', start);
+    const std::string part = relative.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    if (slash == std::string::npos) {
+      EXPECT_EQ(::fstatat(fd, part.c_str(), &st, AT_SYMLINK_NOFOLLOW), 0) << part;
+      ::close(fd);
+      return st;
+    }
+    const int next = ::openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    ::close(fd);
+    fd = next;
+    start = slash + 1;
+  }
+  ADD_FAILURE() << "no such folder on the way to " << relative.substr(0, 40) << "...";
+  return st;
+}
+
+constexpr int kDeep = 3000;
+constexpr int kDeepFiles = 20;
+constexpr uint32_t kFolderTime = 1500000000;
+
+// Files taking turns between two trees kDeep folders deep, and a folder
+// entry with its own time for every level of the first tree.
+Scene DeepTrees(const test::ScratchDir& scratch, const std::string&) {
+  rarwriter::ArchiveOptions options;
+  options.format = rarwriter::Format::Rar4;
+  rarwriter::RarWriter writer;
+  EXPECT_TRUE(writer.Open(scratch / "deep.rar", options));
+  for (int i = 0; i < kDeepFiles; ++i) {
+    EXPECT_TRUE(writer.Add(Entry::File(Repeat(i % 2 ? "b" : "a", kDeep) + "/f" + std::to_string(i), "data")));
+  }
+  std::string folder;
+  for (int level = 1; level <= kDeep; ++level) {
+    folder += (level > 1 ? "/a" : "a");
+    Entry dir = Entry::Directory(folder);
+    dir.mtime = kFolderTime;
+    EXPECT_TRUE(writer.Add(dir));
+  }
+  EXPECT_TRUE(writer.Close()) << writer.Error();
+  return {scratch / "deep.rar", {}};
+}
+
+// The bits a created folder gets: the archive's less the umask, and the owner's access.
+mode_t FolderMode(mode_t bits) {
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  return (bits & ~mask) | 0700;
+}
+
+std::vector<int> Successes(int count) { return std::vector<int>(static_cast<std::size_t>(count), RAR_SUCCESS); }
+
+// A folder the user made before, private and with its own time.
+constexpr uint32_t kUserTime = 1234567890;
+void MakeUserFolder(const std::string& path) {
+  EXPECT_EQ(::mkdir(path.c_str(), 0700), 0);
+  test::WriteFile(path + "/mine.txt", "the user's");
+  const struct timespec times[2] = {{kUserTime, 0}, {kUserTime, 0}};
+  EXPECT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+Entry Folder(const std::string& name, uint32_t mode, uint32_t mtime) {
+  Entry e = Entry::Directory(name);
+  e.attributes = 040000 | mode;
+  e.mtime = mtime;
+  return e;
 }
 
 // Runs fn on another thread; a run still going after the deadline is
@@ -153,6 +251,53 @@ const Situation kSituations[] = {
        EXPECT_EQ(test::ReadFile(dest + "/x.txt"), "slash");
        EXPECT_EQ(test::ReadFile(dest + "/y.txt"), "windows entry");
      }},
+    {"AnExistingPrivateFolderKeepsItsModeAndTime",
+     [](const test::ScratchDir& s, const std::string& dest) {
+       MakeUserFolder(dest + "/private");
+       MakeUserFolder(dest + "/written");
+       return Scene{Write(s / "a.rar", {Folder("private", 0755, 0), Folder("written", 0777, 0),
+                                        Entry::File("written/new.txt", "new")}),
+                    {}};
+     },
+     {RAR_SUCCESS, {RAR_SUCCESS, RAR_SUCCESS, RAR_SUCCESS}},
+     [](const std::string& dest) {
+       const struct stat kept = StatAt(dest, "private");
+       EXPECT_EQ(kept.st_mode & 07777, 0700u);
+       EXPECT_EQ(kept.st_mtime, kUserTime);
+       EXPECT_EQ(test::ReadFile(dest + "/private/mine.txt"), "the user's");
+       const struct stat written = StatAt(dest, "written");
+       EXPECT_EQ(written.st_mode & 07777, 0700u);
+       EXPECT_NE(written.st_mtime, 0) << "the archive's time was put on a folder it did not create";
+       EXPECT_EQ(test::ReadFile(dest + "/written/new.txt"), "new");
+     }},
+    {"AFolderThisExtractionCreatedTakesItsEntrysModeAndTime",
+     [](const test::ScratchDir& s, const std::string&) {
+       return Scene{Write(s / "a.rar", {Entry::File("made/on/the/way.txt", "x"), Folder("made", 0750, 1600000000),
+                                        Folder("made/on", 0705, 1600000001), Folder("fresh", 0751, 1600000002)}),
+                    {}};
+     },
+     {RAR_SUCCESS, {RAR_SUCCESS, RAR_SUCCESS, RAR_SUCCESS, RAR_SUCCESS}},
+     [](const std::string& dest) {
+       const struct stat made = StatAt(dest, "made"), on = StatAt(dest, "made/on"), fresh = StatAt(dest, "fresh");
+       EXPECT_EQ(made.st_mode & 0777, FolderMode(0750));
+       EXPECT_EQ(made.st_mtime, 1600000000);
+       EXPECT_EQ(on.st_mode & 0777, FolderMode(0705));
+       EXPECT_EQ(on.st_mtime, 1600000001);
+       EXPECT_EQ(fresh.st_mode & 0777, FolderMode(0751));
+       EXPECT_EQ(fresh.st_mtime, 1600000002);
+     }},
+    {"DeepTreesTakingTurnsWithATimeOnEveryLevel", DeepTrees,
+     {RAR_SUCCESS, Successes(kDeepFiles + kDeep)},
+     [](const std::string& dest) {
+       for (int i = 0; i < kDeepFiles; i += 7) {
+         const struct stat st = DeepStat(dest, Repeat(i % 2 ? "b" : "a", kDeep) + "/f" + std::to_string(i));
+         EXPECT_TRUE(S_ISREG(st.st_mode) && st.st_size == 4) << i;
+       }
+       for (int level : {1, kDeep / 2, kDeep}) {
+         EXPECT_EQ(DeepStat(dest, Repeat("a", level)).st_mtime, kFolderTime) << "level " << level;
+       }
+     },
+     false, 24 * 1024},
 };
 
 class Hardening : public ::testing::TestWithParam<Situation> {};
@@ -170,7 +315,11 @@ TEST_P(Hardening, EndsWithTheSafeResult) {
     EXPECT_EQ(listed.openResult, s.expected.openResult) << listed.Describe();
     EXPECT_EQ(listed.endResult, s.expected.endResult) << listed.Describe();
   }
+  const long peakBefore = PeakKiB();
   const auto run = Guarded(scene, [&] { return test::RunArchive(scene.archive, RAR_EXTRACT, dest); });
+  if (s.memoryKiB > 0 && kMeasuresMemory) {
+    EXPECT_LE(PeakKiB() - peakBefore, s.memoryKiB) << "peak memory grew by that many KiB";
+  }
   EXPECT_EQ(run.openResult, s.expected.openResult) << run.Describe();
   std::vector<int> results;
   for (const auto& e : run.entries) results.push_back(e.result);

@@ -43,14 +43,29 @@ std::map<std::string, std::string> Snapshot(const std::string& root, bool withMo
   return out;
 }
 
-int CountTemporaries(const std::string& root) {
-  int count = 0;
-  std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
-       it.increment(ec)) {
-    if (it->path().filename().string().rfind(".tamblo-part-", 0) == 0) ++count;
+// Walked by descriptor: joined paths would make a deep tree cost the square
+// of its depth.
+static int CountTemporariesIn(int folder) {
+  DIR* dir = ::fdopendir(folder);
+  if (!dir) {
+    ::close(folder);
+    return 0;
   }
+  int count = 0;
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    if (name.rfind(".tamblo-part-", 0) == 0) ++count;
+    const int child = ::openat(::dirfd(dir), e->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (child >= 0) count += CountTemporariesIn(child);
+  }
+  ::closedir(dir);
   return count;
+}
+
+int CountTemporaries(const std::string& root) {
+  const int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  return fd < 0 ? 0 : CountTemporariesIn(fd);
 }
 
 void WriteFile(const std::string& path, const std::string& contents) {
