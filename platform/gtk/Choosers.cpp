@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "BenchTrace.h"
 #include "WindowShell.h"
 
 namespace platform::gtk {
@@ -47,7 +48,9 @@ public:
   GtkFileChooser* Chooser() const { return GTK_FILE_CHOOSER(m_widget); }
 
   std::optional<std::string> Run() {
-    if (gtk_dialog_run(GTK_DIALOG(m_widget)) != GTK_RESPONSE_ACCEPT) return std::nullopt;
+    const int response = gtk_dialog_run(GTK_DIALOG(m_widget));
+    BenchTrace("chooser-answered", response);
+    if (response != GTK_RESPONSE_ACCEPT) return std::nullopt;
     GText path(gtk_file_chooser_get_filename(Chooser()));
     // An accepted item with no local path (a network place) reads as empty.
     return path ? std::string(path.get()) : std::string();

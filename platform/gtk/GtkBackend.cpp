@@ -4,8 +4,10 @@
 
 #include <vector>
 
+#include "BenchTrace.h"
 #include "Choosers.h"
 #include "FormControls.h"
+#include "FrameProbe.h"
 #include "Natives.h"
 #include "ListView.h"
 #include "MenuText.h"
@@ -297,7 +299,13 @@ void GtkBackend::ControlChanged(Window& control, unsigned changes) {
   }
   if (native.list) {
     if (changes & kChangeColumns) native.list->SyncColumns();
-    if (changes & kChangeRows) native.list->Attach();
+    if (changes & kChangeRows) {
+      native.list->Attach();
+      if (BenchTraceEnabled()) {
+        const long rows = control.list ? control.list->RowCount() : 0;
+        AfterNextFrame(&control, [rows] { BenchTrace("rows-drawn", rows); });
+      }
+    }
   }
 }
 

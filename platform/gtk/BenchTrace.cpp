@@ -1,0 +1,40 @@
+#include "BenchTrace.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+namespace platform::gtk {
+namespace {
+
+const char* TraceFile() {
+  static const char* const file = [] {
+    const char* value = std::getenv("TAMBLO_BENCH_TRACE");
+    return value && *value ? value : nullptr;
+  }();
+  return file;
+}
+
+}  // namespace
+
+bool BenchTraceEnabled() { return TraceFile() != nullptr; }
+
+void BenchTrace(const char* event, long detail) {
+  const char* file = TraceFile();
+  if (!file) return;
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  char line[128];
+  const int length = std::snprintf(line, sizeof line, "%s %lld %ld\n", event,
+                                   static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec, detail);
+  // One write per line with O_APPEND, so the driver never reads half a line.
+  const int fd = open(file, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  if (fd < 0) return;
+  if (length > 0) (void)!write(fd, line, static_cast<size_t>(length));
+  close(fd);
+}
+
+}  // namespace platform::gtk
