@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "BenchTrace.h"
+#include "InstantButton.h"
 #include "WindowShell.h"
 
 namespace platform::gtk {
@@ -31,8 +32,8 @@ public:
         m_widget(GTK_WIDGET(g_object_new(GTK_TYPE_FILE_CHOOSER_DIALOG, "title", title.c_str(), "action", action,
                                          "use-header-bar", TRUE, nullptr))) {
     if (parent) gtk_window_set_transient_for(GTK_WINDOW(m_widget), parent);
-    gtk_dialog_add_button(GTK_DIALOG(m_widget), "_Cancel", GTK_RESPONSE_CANCEL);
-    gtk_dialog_add_button(GTK_DIALOG(m_widget), acceptLabel, GTK_RESPONSE_ACCEPT);
+    AddButton("_Cancel", GTK_RESPONSE_CANCEL);
+    AddButton(acceptLabel, GTK_RESPONSE_ACCEPT);
     gtk_window_set_modal(GTK_WINDOW(m_widget), TRUE);
     FocusWhenMapped(GTK_WINDOW(m_widget));
     gtk_dialog_set_default_response(GTK_DIALOG(m_widget), GTK_RESPONSE_ACCEPT);
@@ -57,6 +58,15 @@ public:
   }
 
 private:
+  // As gtk_dialog_add_button does, with a button that answers Return at once.
+  void AddButton(const char* label, int response) {
+    GtkWidget* button = CreateInstantButton(label);
+    gtk_style_context_add_class(gtk_widget_get_style_context(button), "text-button");
+    gtk_widget_set_can_default(button, TRUE);
+    gtk_widget_show(button);
+    gtk_dialog_add_action_widget(GTK_DIALOG(m_widget), button, response);
+  }
+
   GtkWindow* m_parent;
   GtkWidget* m_widget;
 };
