@@ -1,6 +1,7 @@
 // The report-style list view's messages, on the control's own row store.
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "CommCtrl.h"
 #include "CoreState.h"
@@ -10,12 +11,15 @@
 namespace platform {
 namespace {
 
-void CopyOut(const CString& text, LPSTR buffer, int size) {
+void CopyOut(std::string_view text, LPSTR buffer, int size) {
   if (!buffer || size <= 0) return;
-  const size_t n = std::min(static_cast<size_t>(text.GetLength()), static_cast<size_t>(size) - 1);
-  std::memcpy(buffer, static_cast<LPCTSTR>(text), n);
+  const size_t n = std::min(text.size(), static_cast<size_t>(size) - 1);
+  std::memcpy(buffer, text.data(), n);
   buffer[n] = '\0';
 }
+
+// A message's text as the store takes it: no copy here, the store makes the only one.
+std::string_view TextOf(LPCSTR text) { return text ? std::string_view(text) : std::string_view(); }
 
 LRESULT InsertColumn(HWND window, WPARAM index, const LVCOLUMN* column) {
   if (!column) return -1;
@@ -30,7 +34,7 @@ LRESULT InsertColumn(HWND window, WPARAM index, const LVCOLUMN* column) {
 LRESULT GetColumn(HWND window, WPARAM index, LVCOLUMN* column) {
   const ListColumn* entry = window->list->Column(static_cast<int>(index));
   if (!entry || !column) return FALSE;
-  if (column->mask & LVCF_TEXT) CopyOut(entry->heading, column->pszText, column->cchTextMax);
+  if (column->mask & LVCF_TEXT) CopyOut(std::string_view(entry->heading, static_cast<size_t>(entry->heading.GetLength())), column->pszText, column->cchTextMax);
   if (column->mask & LVCF_WIDTH) column->cx = entry->width;
   if (column->mask & LVCF_FMT) column->fmt = entry->format;
   if (column->mask & LVCF_SUBITEM) column->iSubItem = static_cast<int>(index);
@@ -40,7 +44,7 @@ LRESULT GetColumn(HWND window, WPARAM index, LVCOLUMN* column) {
 LRESULT InsertItem(HWND window, const LVITEM* item) {
   if (!item || item->iSubItem != 0) return -1;
   MarkChanged(window, kChangeRows);
-  const CString text = (item->mask & LVIF_TEXT) ? CString(item->pszText) : CString();
+  const std::string_view text = (item->mask & LVIF_TEXT) ? TextOf(item->pszText) : std::string_view();
   const int image = (item->mask & LVIF_IMAGE) ? item->iImage : 0;
   return window->list->InsertRow(item->iItem, text, image);
 }
@@ -49,7 +53,7 @@ LRESULT SetItem(HWND window, const LVITEM* item) {
   ListViewStore& store = *window->list;
   if (!item || item->iItem < 0 || item->iItem >= store.RowCount()) return FALSE;
   MarkChanged(window, kChangeRows);
-  if ((item->mask & LVIF_TEXT) && !store.SetCell(item->iItem, item->iSubItem, item->pszText)) return FALSE;
+  if ((item->mask & LVIF_TEXT) && !store.SetCell(item->iItem, item->iSubItem, TextOf(item->pszText))) return FALSE;
   if ((item->mask & LVIF_IMAGE) && item->iSubItem == 0) store.SetImage(item->iItem, item->iImage);
   return TRUE;
 }
@@ -57,14 +61,14 @@ LRESULT SetItem(HWND window, const LVITEM* item) {
 LRESULT SetItemText(HWND window, WPARAM row, const LVITEM* item) {
   if (!item || static_cast<int>(row) < 0 || static_cast<int>(row) >= window->list->RowCount()) return FALSE;
   MarkChanged(window, kChangeRows);
-  return window->list->SetCell(static_cast<int>(row), item->iSubItem, item->pszText);
+  return window->list->SetCell(static_cast<int>(row), item->iSubItem, TextOf(item->pszText));
 }
 
 LRESULT GetItemText(HWND window, WPARAM row, LVITEM* item) {
   if (!item) return 0;
-  const CString& text = window->list->Cell(static_cast<int>(row), item->iSubItem);
+  const std::string_view text = window->list->Cell(static_cast<int>(row), item->iSubItem);
   CopyOut(text, item->pszText, item->cchTextMax);
-  return item->cchTextMax > 0 ? std::min(text.GetLength(), item->cchTextMax - 1) : 0;
+  return item->cchTextMax > 0 ? static_cast<LRESULT>(std::min(text.size(), static_cast<size_t>(item->cchTextMax) - 1)) : 0;
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ private:
     explicit StoreSource(const platform::ListViewStore& store) : m_store(store) {}
     int RowCount() const override { return m_store.RowCount(); }
     int ColumnCount() const override { return m_store.ColumnCount(); }
-    const char* CellText(int row, int column) const override { return m_store.Cell(row, column); }
+    const char* CellText(int row, int column) const override { return m_store.Cell(row, column).data(); }
 
   private:
     const platform::ListViewStore& m_store;

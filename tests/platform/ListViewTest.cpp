@@ -1,6 +1,8 @@
 // The list view through its messages: columns with and without widths,
 // rows going in at any index (clamped), sub-items, texts longer than a
-// first buffer, and deleting.
+// first buffer, deleting, and what a row costs in memory.
+#include <malloc.h>
+
 #include <string>
 
 #include "Afx.h"
@@ -82,6 +84,53 @@ TEST_F(ListView, LongTextsComeBackWhole) {
   const std::string name = std::string(300, 'x') + "/" + std::string(2000, 'y');
   m_list.InsertItem(0, name.c_str());
   EXPECT_EQ(std::string(m_list.GetItemText(0, 0)), name);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TAMBLO_OWN_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TAMBLO_OWN_ALLOCATOR 1
+#endif
+#endif
+
+// Each of a row's texts is held once, however many layers it passed
+// through, and a row costs little beyond them: rows as Load adds them (at
+// the top, then two sub-items), the heap measured around them.
+TEST_F(ListView, RowsHoldEachTextOnceAndLittleElse) {
+#ifdef TAMBLO_OWN_ALLOCATOR
+  GTEST_SKIP() << "the sanitizer's allocator does not report through mallinfo2";
+#else
+  constexpr int kRows = 4000;
+  const std::string name(300, 'n'), packed(20, 'p'), unpacked(20, 'u');
+  const size_t texts = name.size() + packed.size() + unpacked.size();
+  m_list.InsertItem(0, "warm-up");  // the row index's first block
+  m_list.DeleteAllItems();
+  const size_t before = mallinfo2().uordblks;
+  for (int i = 0; i < kRows; ++i) {
+    const int item = m_list.InsertItem(LVIF_TEXT | LVIF_IMAGE, 0, name.c_str(), 0, 0, 0, 0);
+    m_list.SetItemText(item, 1, packed.c_str());
+    m_list.SetItemText(item, 2, unpacked.c_str());
+  }
+  const size_t perRow = (mallinfo2().uordblks - before) / kRows;
+  EXPECT_GE(perRow, texts);
+  EXPECT_LE(perRow, texts + 120) << "bytes per row beyond its " << texts << " bytes of text: " << perRow - texts;
+  EXPECT_EQ(std::string(m_list.GetItemText(kRows - 1, 0)), name);
+  EXPECT_EQ(std::string(m_list.GetItemText(0, 2)), unpacked);
+#endif
+}
+
+TEST(ListViewStore, ACellSetFromItsOwnRowKeepsItsText) {
+  platform::ListViewStore store;
+  store.InsertRow(0, "first", 7);
+  ASSERT_TRUE(store.SetCell(0, 2, store.Cell(0, 0)));  // grows the row while reading from it
+  ASSERT_TRUE(store.SetCell(0, 0, store.Cell(0, 2).substr(1)));
+  EXPECT_EQ(store.Cell(0, 0), "irst");
+  EXPECT_EQ(store.Cell(0, 1), "");
+  EXPECT_EQ(store.Cell(0, 2), "first");
+  EXPECT_EQ(store.Cell(0, 3), "");
+  EXPECT_EQ(store.Image(0), 7);
+  EXPECT_EQ(store.Cell(0, 2).data()[5], '\0');
 }
 
 TEST(ListViewStore, ManyRowsAtTheTopKeepTheirOrder) {

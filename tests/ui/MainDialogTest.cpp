@@ -45,7 +45,7 @@ RowList MainDialogTest::Rows() {
   if (!list) return rows;
   const platform::ListViewStore& store = *list->list;
   for (int i = 0; i < store.RowCount(); ++i)
-    rows.push_back({store.Cell(i, 0).str(), store.Cell(i, 1).str(), store.Cell(i, 2).str()});
+    rows.push_back({std::string(store.Cell(i, 0)), std::string(store.Cell(i, 1)), std::string(store.Cell(i, 2))});
   return rows;
 }
 
