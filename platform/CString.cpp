@@ -158,12 +158,19 @@ void CString::Format(LPCTSTR format, ...) {
 
 void CString::FormatV(LPCTSTR format, va_list args) {
   const std::string translated = TranslatePrintfFormat(format);
+  // Most results are short (a number, a name): one pass into the stack, a
+  // second into the heap only when that was too small.
+  char small[256];
   va_list copy;
   va_copy(copy, args);
-  const int needed = std::vsnprintf(nullptr, 0, translated.c_str(), copy);
+  const int needed = std::vsnprintf(small, sizeof small, translated.c_str(), copy);
   va_end(copy);
   if (needed <= 0) {
     Empty();
+    return;
+  }
+  if (static_cast<size_t>(needed) < sizeof small) {
+    *this = CString(small, needed);
     return;
   }
   std::vector<char> buffer(static_cast<size_t>(needed) + 1);

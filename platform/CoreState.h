@@ -26,6 +26,9 @@ struct PostedMessage {
 struct CoreState {
   std::vector<std::unique_ptr<Window>> topLevels;  // owners of every window, oldest first
   std::unordered_set<const Window*> live;          // top levels and controls
+  // The window IsWindow last found live: a handler sending many messages to
+  // one control asks about the same window every time. Cleared when it goes.
+  const Window* lastLive = nullptr;
   std::deque<PostedMessage> queue;
   std::vector<ModalLoop*> loops;                   // innermost last
   std::vector<Window*> dirty;                      // windows with pending changes

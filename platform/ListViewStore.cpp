@@ -20,6 +20,17 @@ const char* Texts(const std::uint32_t* block) {
   return reinterpret_cast<const char*>(block + kHeaderWords + CellCount(block));
 }
 
+size_t TextBytes(const std::uint32_t* block) { return CellCount(block) ? Ends(block)[CellCount(block) - 1] : 0; }
+
+size_t BlockBytes(const std::uint32_t* block) {
+  return (kHeaderWords + CellCount(block)) * sizeof(std::uint32_t) + TextBytes(block);
+}
+
+bool Inside(const std::uint32_t* block, std::string_view text) {
+  const auto* begin = reinterpret_cast<const char*>(block);
+  return text.data() >= begin && text.data() < begin + BlockBytes(block);
+}
+
 std::string_view CellOf(const std::uint32_t* block, std::uint32_t column) {
   const std::uint32_t begin = column == 0 ? 0 : Ends(block)[column - 1];
   return {Texts(block) + begin, Ends(block)[column] - begin - 1};
@@ -100,10 +111,43 @@ std::string_view ListViewStore::Cell(int row, int column) const {
   return CellOf(block, static_cast<std::uint32_t>(column));
 }
 
+// Sub-items are set in order after the row goes in: the block grows in
+// place, its texts moved up by the new cells' end offsets.
+void ListViewStore::AppendCell(RowBlock& slot, std::uint32_t column, std::string_view text) {
+  const std::uint32_t count = CellCount(slot.get());
+  const size_t oldTexts = TextBytes(slot.get());
+  const size_t gap = column - count;  // cells never set before this one, each an empty text
+  const size_t texts = oldTexts + gap + text.size() + 1;
+  if (texts > UINT32_MAX) throw std::bad_alloc();
+  const size_t words = kHeaderWords + column + 1;
+  void* grown = std::realloc(slot.get(), words * sizeof(std::uint32_t) + texts);
+  if (!grown) throw std::bad_alloc();
+  slot.release();
+  slot.reset(static_cast<std::uint32_t*>(grown));
+  std::uint32_t* block = slot.get();
+  char* out = reinterpret_cast<char*>(block + words);
+  std::memmove(out, block + kHeaderWords + count, oldTexts);
+  auto end = static_cast<std::uint32_t>(oldTexts);
+  for (std::uint32_t i = count; i < column; ++i) {
+    out[end++] = '\0';
+    block[kHeaderWords + i] = end;
+  }
+  if (!text.empty()) std::memcpy(out + end, text.data(), text.size());
+  end += static_cast<std::uint32_t>(text.size());
+  out[end++] = '\0';
+  block[kHeaderWords + column] = end;
+  block[1] = column + 1;
+}
+
 bool ListViewStore::SetCell(int row, int column, std::string_view text) {
   if (!ValidRow(row) || column < 0) return false;
   RowBlock& slot = m_rows[static_cast<size_t>(row)];
   const std::uint32_t* old = slot.get();
+  if (static_cast<std::uint32_t>(column) >= CellCount(old) && !Inside(old, text)) {
+    AppendCell(slot, static_cast<std::uint32_t>(column), text);
+    ++m_generation;
+    return true;
+  }
   const std::uint32_t count = std::max(CellCount(old), static_cast<std::uint32_t>(column) + 1);
   // The new block is built from views into the old one (and `text` may be
   // one of them), which lives until the new one is complete.

@@ -62,6 +62,7 @@ private:
   using RowBlock = std::unique_ptr<std::uint32_t, FreeBlock>;
 
   static RowBlock MakeRow(int image, const std::string_view* cells, std::uint32_t count);
+  static void AppendCell(RowBlock& slot, std::uint32_t column, std::string_view text);
   bool ValidRow(int row) const { return row >= 0 && row < RowCount(); }
 
   std::vector<ListColumn> m_columns;

@@ -15,7 +15,14 @@ CoreState& Core() {
   return state;
 }
 
-bool IsWindow(HWND window) { return window && Core().live.count(window) != 0; }
+bool IsWindow(HWND window) {
+  if (!window) return false;
+  CoreState& core = Core();
+  if (window == core.lastLive) return true;
+  if (core.live.count(window) == 0) return false;
+  core.lastLive = window;
+  return true;
+}
 
 std::vector<HWND> TopLevelWindows() {
   std::vector<HWND> result;
@@ -42,6 +49,7 @@ namespace {
 
 void Forget(CoreState& core, const Window* window) {
   core.live.erase(window);
+  if (core.lastLive == window) core.lastLive = nullptr;
   std::erase(core.dirty, window);
   std::erase_if(core.queue, [window](const PostedMessage& m) { return m.window == window; });
   core.paints.erase(const_cast<Window*>(window));
