@@ -106,6 +106,13 @@ BOOL IsWindowVisible(HWND window) { return IsWindow(window) && window->visible; 
 HWND GetDlgItem(HWND dialog, int controlId) { return IsWindow(dialog) ? dialog->FindChild(controlId) : nullptr; }
 int GetDlgCtrlID(HWND control) { return IsWindow(control) ? control->id : 0; }
 
+BOOL SetAccessibleName(HWND window, LPCTSTR name) {
+  if (!IsWindow(window)) return FALSE;
+  window->accessibleName = name ? name : "";
+  MarkChanged(window, platform::kChangeText);
+  return TRUE;
+}
+
 BOOL SetWindowText(HWND window, LPCTSTR text) {
   return SendMessage(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)) ? TRUE : FALSE;
 }

@@ -43,6 +43,9 @@ BOOL IsWindowVisible(HWND window);
 HWND GetDlgItem(HWND dialog, int controlId);
 int GetDlgCtrlID(HWND control);
 BOOL SetWindowText(HWND window, LPCTSTR text);
+// The name assistive tools give the window, as the original platform's
+// accessibility property services set it; a list view has no other.
+BOOL SetAccessibleName(HWND window, LPCTSTR name);
 int GetWindowText(HWND window, LPTSTR buffer, int size);
 int GetWindowTextLength(HWND window);
 

@@ -60,6 +60,9 @@ public:
   int id = 0;                // control id; 0 for a top level
   std::string className;     // as in the template ("Button", "Static", "SysListView32", "#32770")
   CString text;              // caption or control text, '&' marks a mnemonic
+  // What assistive tools call the window when its text does not say (a list
+  // view's text is never shown); empty for none. Told as kChangeText.
+  CString accessibleName;
   DWORD style = 0;
   DWORD exStyle = 0;
   // Pixels. A control's rect is relative to its top level's client area; a

@@ -41,6 +41,7 @@ BOOL CRarDialog::OnInitDialog() {
   SetIcon(m_hIcon, FALSE);
 
   AddColumns();
+  SetAccessibleName(m_list.m_hWnd, "Archive entries");
   return TRUE;
 }
 

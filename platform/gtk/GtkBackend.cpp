@@ -217,7 +217,8 @@ void GtkBackend::CreateControl(Window& control, Window& top) {
       break;
     case WindowKind::ListView:
       if (control.list) {
-        native->list = std::make_unique<ListView>(*control.list, (control.style & WS_BORDER) != 0, control.text);
+        native->list = std::make_unique<ListView>(*control.list, (control.style & WS_BORDER) != 0);
+        native->list->SetAccessibleName(control.accessibleName.str());
         native->widget = native->list->Widget();
       }
       break;
@@ -235,6 +236,11 @@ void GtkBackend::CreateControl(Window& control, Window& top) {
 void GtkBackend::DestroyNative(Window& top) {
   std::unique_ptr<TopLevelNative> native(TopOf(top));
   top.native = nullptr;
+  // Views let go of their rows first: a tree view destroyed with its model
+  // announces every cell's departure to the accessibility bridge.
+  for (auto& child : top.children) {
+    if (ControlNative* control = ControlOf(*child); control && control->list) control->list->Detach();
+  }
   // The window (and every widget in it) goes first, then the models the views read.
   native.reset();
   for (auto& child : top.children) {
@@ -284,6 +290,8 @@ void GtkBackend::ControlChanged(Window& control, unsigned changes) {
       SetStaticText(GTK_LABEL(native.widget), control);
     } else if (control.kind == WindowKind::Edit) {
       UpdateEdit(native.widget, control);
+    } else if (native.list) {
+      native.list->SetAccessibleName(control.accessibleName.str());
     }
   }
   if ((changes & kChangeValue) && control.kind == WindowKind::ProgressBar) UpdateProgressBar(native.widget, control);
@@ -300,7 +308,9 @@ void GtkBackend::ControlChanged(Window& control, unsigned changes) {
   if (native.list) {
     if (changes & kChangeColumns) native.list->SyncColumns();
     if (changes & kChangeRows) {
+      BenchTrace("rows-changed", control.list ? control.list->RowCount() : 0);
       native.list->Attach();
+      BenchTrace("view-attached");
       if (BenchTraceEnabled()) {
         const long rows = control.list ? control.list->RowCount() : 0;
         AfterNextFrame(&control, [rows] { BenchTrace("rows-drawn", rows); });
@@ -310,6 +320,7 @@ void GtkBackend::ControlChanged(Window& control, unsigned changes) {
 }
 
 void GtkBackend::ListWillChange(Window& listView) {
+  BenchTrace("rows-will-change");
   if (ControlNative* native = ControlOf(listView); native && native->list) native->list->Detach();
 }
 

@@ -33,36 +33,73 @@ GtkTreeViewColumn* CreateColumn(const platform::ListColumn& column, int index) {
 
 }  // namespace
 
-ListView::ListView(const platform::ListViewStore& store, bool border, const char* accessibleName)
+ListView::ListView(const platform::ListViewStore& store, bool border)
     : m_store(store),
       m_source(store),
       m_model(CreateRowModel(m_source)),
       m_scroller(gtk_scrolled_window_new(nullptr, nullptr)),
-      m_view(GTK_TREE_VIEW(gtk_tree_view_new())) {
+      m_view(CreateView()) {
   gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(m_scroller), GTK_POLICY_AUTOMATIC, GTK_POLICY_AUTOMATIC);
   gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(m_scroller), border ? GTK_SHADOW_IN : GTK_SHADOW_NONE);
-  gtk_tree_view_set_fixed_height_mode(m_view, TRUE);
-  gtk_tree_view_set_enable_search(m_view, FALSE);
-  gtk_tree_view_set_headers_clickable(m_view, FALSE);
   gtk_container_add(GTK_CONTAINER(m_scroller), GTK_WIDGET(m_view));
-  if (accessibleName && *accessibleName) {
-    atk_object_set_name(gtk_widget_get_accessible(GTK_WIDGET(m_view)), accessibleName);
-  }
   SyncColumns();
-  Attach();
+  gtk_tree_view_set_model(m_view, m_model.get());
+  m_attached = true;
+  Name(m_view);
   gtk_widget_show_all(m_scroller);
+}
+
+GtkTreeView* ListView::CreateView() {
+  auto* view = GTK_TREE_VIEW(gtk_tree_view_new());
+  gtk_tree_view_set_fixed_height_mode(view, TRUE);
+  gtk_tree_view_set_enable_search(view, FALSE);
+  gtk_tree_view_set_headers_clickable(view, FALSE);
+  return view;
+}
+
+// Also creates the view's accessible object, so only once the view has its model.
+void ListView::Name(GtkTreeView* view) const {
+  if (!m_accessibleName.empty()) atk_object_set_name(gtk_widget_get_accessible(GTK_WIDGET(view)), m_accessibleName.c_str());
+}
+
+void ListView::SetAccessibleName(const std::string& name) {
+  if (name == m_accessibleName) return;
+  m_accessibleName = name;
+  Name(m_view);
 }
 
 void ListView::Detach() {
   if (!m_attached) return;
+  // Cheap at any row count: a tree view drops its model without a signal per row.
   gtk_tree_view_set_model(m_view, nullptr);
   m_attached = false;
 }
 
 void ListView::Attach() {
   if (m_attached) return;
-  gtk_tree_view_set_model(m_view, m_model.get());
+  ReplaceView();
   m_attached = true;
+}
+
+void ListView::ReplaceView() {
+  GtkTreeView* old = m_view;
+  GtkTreeView* view = CreateView();
+  // The columns move with their widths as the user left them; the old view
+  // has no model, so taking them away announces nothing per row.
+  while (GtkTreeViewColumn* column = gtk_tree_view_get_column(old, 0)) {
+    g_object_ref(column);
+    gtk_tree_view_remove_column(old, column);
+    gtk_tree_view_append_column(view, column);
+    g_object_unref(column);
+  }
+  gtk_tree_view_set_model(view, m_model.get());
+  Name(view);
+  const bool focused = gtk_widget_has_focus(GTK_WIDGET(old));
+  gtk_container_remove(GTK_CONTAINER(m_scroller), GTK_WIDGET(old));
+  m_view = view;
+  gtk_container_add(GTK_CONTAINER(m_scroller), GTK_WIDGET(view));
+  gtk_widget_show(GTK_WIDGET(view));
+  if (focused) gtk_widget_grab_focus(GTK_WIDGET(view));
 }
 
 void ListView::SyncColumns() {

@@ -4,10 +4,20 @@
 // rows and attached again once the batch is over, so inserting many rows in
 // one handler costs one rebuild of the view's row tree.
 //
+// The rows come back in a new tree view, which takes over the columns, the
+// accessible name and the keyboard focus. A tree view whose accessible
+// object exists announces every cell of a model it is given to the
+// accessibility bridge, one signal each, and the bridge forwards them to any
+// listening assistive tool: seconds for a million rows. A new view has no
+// accessible object yet, so it takes the model silently; assistive tools see
+// one table replaced by another and ask it for the cells they show.
+//
 // Not supported: selection messages, images, sorting by header clicks.
 #pragma once
 
 #include <gtk/gtk.h>
+
+#include <string>
 
 #include "GObjectRef.h"
 #include "ListViewStore.h"
@@ -17,7 +27,7 @@ namespace platform::gtk {
 
 class ListView {
 public:
-  ListView(const platform::ListViewStore& store, bool border, const char* accessibleName);
+  ListView(const platform::ListViewStore& store, bool border);
   ListView(const ListView&) = delete;
   ListView& operator=(const ListView&) = delete;
 
@@ -25,12 +35,21 @@ public:
   GtkWidget* Widget() const { return m_scroller; }
   GtkTreeView* View() const { return m_view; }
 
+  // Never the control's text: a list view's text is a template's
+  // placeholder that nobody sees.
+  void SetAccessibleName(const std::string& name);
+
+  // Detach before the rows change; Attach once they have.
   void Detach();
   void Attach();
   // Rebuilds the columns from the store (headings, widths, alignment).
   void SyncColumns();
 
 private:
+  static GtkTreeView* CreateView();
+  void Name(GtkTreeView* view) const;
+  void ReplaceView();
+
   class StoreSource final : public RowSource {
   public:
     explicit StoreSource(const platform::ListViewStore& store) : m_store(store) {}
@@ -47,6 +66,7 @@ private:
   GObjectRef<GtkTreeModel> m_model;
   GtkWidget* m_scroller;
   GtkTreeView* m_view;
+  std::string m_accessibleName;
   bool m_attached = false;
 };
 

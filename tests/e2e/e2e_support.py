@@ -228,17 +228,29 @@ def screenshot(accessible, path):
 
 
 class ListTable:
-    """The list view as a table: headings and cell texts."""
+    """The list view as a table: headings and cell texts.
 
-    def __init__(self, accessible):
-        self.accessible = accessible
-        self.table = accessible.queryTable()
+    The program hands new rows to a new table object (see platform/gtk/ListView.h),
+    so the table is looked up in its window at every use.
+    """
+
+    def __init__(self, frame):
+        self.frame = frame
+
+    @property
+    def accessible(self):
+        return wait_for(lambda: find(self.frame, "table"), "the list")
+
+    @property
+    def table(self):
+        return self.accessible.queryTable()
 
     def headings(self):
+        table = self.table
         result = []
-        for column in range(self.table.nColumns):
-            header = self.table.getColumnHeader(column)
-            result.append(header.name if header is not None else self.table.getColumnDescription(column))
+        for column in range(table.nColumns):
+            header = table.getColumnHeader(column)
+            result.append(header.name if header is not None else table.getColumnDescription(column))
         return result
 
     def row_count(self):
@@ -246,7 +258,8 @@ class ListTable:
         return self.table.nRows
 
     def row(self, index):
-        return [self.table.getAccessibleAt(index, column).name for column in range(self.table.nColumns)]
+        table = self.table
+        return [table.getAccessibleAt(index, column).name for column in range(table.nColumns)]
 
 
 def arguments():

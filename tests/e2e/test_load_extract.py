@@ -135,7 +135,7 @@ def test(args):
     program = Program(os.path.join(args.bin, "tamblo"), cwd=work)
     try:
         frame = program.window(CAPTION)
-        table = ListTable(wait_for(lambda: find(frame, "table"), "the list"))
+        table = ListTable(frame)
         load = find(frame, "push button", "Load RAR")
         extract = find(frame, "push button", "Extract All")
 
@@ -158,6 +158,7 @@ def test(args):
         choose_in_chooser(program, OPEN_TITLE, archive)
         wait_rows(table, len(expected_rows), "the writer's archive")
         check_equal(read_rows(table, len(expected_rows)), expected_rows, "rows")
+        check_equal(table.accessible.name, "Archive entries", "the list's accessible name with rows")
         for name, packed, unpacked in expected_rows:
             rel = name.replace("\\", "/")
             size = len(SOURCE_FILES.get(rel, b""))

@@ -73,7 +73,9 @@ def test(args):
         check_equal(frame.getRoleName(), "frame", "role of the main window")
         for text in ("Load RAR", "Extract All"):
             check(find(frame, "push button", text) is not None, f"button {text!r} missing")
-        table = ListTable(wait_for(lambda: find(frame, "table"), "the list"))
+        table = ListTable(frame)
+        # Named for what it holds, not by the template's placeholder text.
+        check_equal(table.accessible.name, "Archive entries", "the list's accessible name")
         check_equal(table.headings(), HEADINGS, "list headings")
         check_equal(table.row_count(), 0, "rows at start")
         check_layout(frame, table)
