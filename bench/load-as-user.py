@@ -15,7 +15,7 @@ Settings:
             follows (children, states, properties, focus);
   off       the bridge off (NO_AT_BRIDGE=1).
 
-Per run: Return -> drawn (from the moment xdotool delivered the key), the
+Per run: Return -> drawn (from the moment xdotool is started to press it), the
 chooser's answer -> drawn, the program's peak RSS (VmHWM) and CPU time
 spent in the two seconds after the frame, and whatever the program printed
 on stderr up to its exit (Escape closes the dialog, as a user would).
@@ -179,14 +179,19 @@ def one_run(args, setting, archive, rows, position, tag):
         time.sleep(0.3)
         xdotool("type", "--delay", "2", "--", archive)
         time.sleep(0.3)
-        xdotool("key", "Return")
+        # From just before xdotool starts: its own start-up counts against us.
         returned = now_ns()
+        xdotool("key", "Return")
 
         def drawn():
             return next((e for e in read_trace(session.trace) if e[0] == "rows-drawn" and e[2] == rows), None)
 
         frame = wait_for(drawn, f"{rows} rows drawn", timeout=120)
-        answered = next(e for e in read_trace(session.trace) if e[0] == "chooser-answered")
+        events = read_trace(session.trace)
+        answered = next(e for e in events if e[0] == "chooser-answered")
+        phases = {}
+        for name in ("rows-will-change", "rows-changed", "view-attached"):
+            phases[name] = next((e[1] for e in events if e[0] == name and e[1] > answered[1]), frame[1])
         cpu_at_frame = cpu_seconds(session.process.pid)
         time.sleep(2.0)
         cpu_after = cpu_seconds(session.process.pid) - cpu_at_frame
@@ -198,6 +203,12 @@ def one_run(args, setting, archive, rows, position, tag):
     return {
         "return_to_drawn": (frame[1] - returned) / 1e6,
         "answer_to_drawn": (frame[1] - answered[1]) / 1e6,
+        # The program's own phases: listing the archive until the first row
+        # changes, the rows going in, the view taking them, the frame.
+        "phases": [(phases["rows-will-change"] - answered[1]) / 1e6,
+                   (phases["rows-changed"] - phases["rows-will-change"]) / 1e6,
+                   (phases["view-attached"] - phases["rows-changed"]) / 1e6,
+                   (frame[1] - phases["view-attached"]) / 1e6],
         "peak_mib": peak / 1024,
         "cpu_after": cpu_after,
         "stderr": printed,
@@ -237,7 +248,9 @@ def main():
                     runs.append(run)
                     printed = run["stderr"].strip().replace("\n", " | ")
                     print(f"{setting}\t{rows}\trun {i + 1}\tReturn->drawn {run['return_to_drawn']:8.1f} ms"
-                          f"\tanswer->drawn {run['answer_to_drawn']:8.1f} ms\tpeak {run['peak_mib']:6.1f} MiB"
+                          f"\tanswer->drawn {run['answer_to_drawn']:8.1f} ms"
+                          f" (listing {run['phases'][0]:.0f}, rows {run['phases'][1]:.0f}, view {run['phases'][2]:.0f},"
+                          f" frame {run['phases'][3]:.0f})\tpeak {run['peak_mib']:6.1f} MiB"
                           f"\tcpu after {run['cpu_after']:.2f} s\tstderr: {printed[:200] or '-'}", flush=True)
                 results.append((setting, rows, runs))
         finally:
