@@ -2,7 +2,9 @@
 // large reads into one owned buffer.
 //
 // Past the valid bytes there are always kPadding zero bytes, so a bit reader
-// may load 8 bytes at any position up to the end without a check; it must
+// may load 8 bytes at any position up to the end without a check, and a
+// decoder may read a whole symbol or header field (up to 64 bytes' worth)
+// between its checks of the bit position; it must
 // itself find out, at its block ends or loop exits, whether it consumed bits
 // past the valid ones. Refill() drops what the decoder consumed, moves the
 // rest to the front and reads on. Does not interpret the bytes.
@@ -19,7 +21,7 @@ namespace unrar {
 
 class InputBuffer {
 public:
-  static constexpr size_t kPadding = 16;
+  static constexpr size_t kPadding = 64;
   static constexpr size_t kDefaultCapacity = size_t{1} << 20;
 
   // Starts over on another source (or the same one for the next entry).

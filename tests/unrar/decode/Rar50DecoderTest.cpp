@@ -1,0 +1,129 @@
+// The RAR 5.0 decoder on damaged streams and impossible parameters: every
+// case ends, promptly, with a result code (or with output the checksum
+// rejects), never with a crash or a read outside its input.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "DecodeHarness.h"
+#include "Rar5PackedData.h"
+#include "archive/RarLibrary.h"
+#include "decode/Decoder.h"
+#include "Fixtures.h"
+
+namespace tamblo::test {
+namespace {
+
+// A compressed entry of a real archive with filters: the x86 binary of the
+// first volume set entry.
+bool LoadEntry(const std::string& archive, Packed5Entry* entry) {
+  std::vector<Packed5Entry> entries;
+  if (!ReadPacked5Entries({archive}, &entries)) return false;
+  for (const auto& e : entries) {
+    if (e.method != 0 && !e.directory && !e.encrypted && !e.solid) {
+      *entry = e;
+      return true;
+    }
+  }
+  return false;
+}
+
+unrar::DecodeParams ParamsOf(const Packed5Entry& e) {
+  unrar::DecodeParams params;
+  params.format = 5;
+  params.windowSize = e.windowSize;
+  params.unpackedSize = e.unpackedSize;
+  return params;
+}
+
+TEST(Rar50Decoder, DamagedStreamsFailCleanly) {
+  const std::string path = test_support::MoreFixturePath("leafo_dmc_unrar__x86filter.rar");
+  TAMBLO_REQUIRE_FIXTURE(path);
+  Packed5Entry entry;
+  ASSERT_TRUE(LoadEntry(path, &entry));
+  const size_t size = entry.data.size();
+  struct Damage {
+    const char* what;
+    size_t keep;        // bytes of packed data left
+    size_t flipAt;      // byte xor-ed with 0x5A (SIZE_MAX: none)
+    bool mustFail;      // RAR_BAD_DATA for certain; otherwise the checksum may be what catches it
+  };
+  const std::vector<Damage> cases = {
+      {"empty", 0, SIZE_MAX, true},
+      {"header only", 3, SIZE_MAX, true},
+      {"half the data", size / 2, SIZE_MAX, true},
+      {"all but a byte", size - 1, SIZE_MAX, true},
+      {"block header check", size, 1, true},
+      {"block flags", size, 0, true},
+      {"inside the tables", size, 8, false},
+      {"inside the symbols", size, size / 3, false},
+      {"near the end", size, size - 2, false},
+  };
+  for (const Damage& d : cases) {
+    std::vector<uint8_t> data(entry.data.begin(), entry.data.begin() + long(d.keep));
+    if (d.flipAt != SIZE_MAX) data[d.flipAt] ^= 0x5A;
+    auto decoder = unrar::MakeRar50Decoder();
+    MemorySource in(data, 700);
+    CrcSink out;
+    const int r = decoder->DecodeEntry(in, out, ParamsOf(entry));
+    if (d.mustFail) {
+      EXPECT_EQ(r, RAR_BAD_DATA) << d.what;
+    } else {
+      EXPECT_TRUE(r == RAR_BAD_DATA || (r == RAR_SUCCESS && out.crc != entry.crc32)) << d.what << ": " << r;
+    }
+    EXPECT_LE(out.count, entry.unpackedSize) << d.what;
+  }
+}
+
+TEST(Rar50Decoder, RefusesWhatItCannotOrMustNotDecode) {
+  std::vector<uint8_t> nothing;
+  struct Case {
+    const char* what;
+    unrar::DecodeParams params;
+    int expected;
+  };
+  unrar::DecodeParams base;
+  base.format = 5;
+  base.windowSize = 1 << 17;
+  base.unpackedSize = 10;
+  auto with = [&base](auto change) {
+    unrar::DecodeParams p = base;
+    change(p);
+    return p;
+  };
+  const std::vector<Case> cases = {
+      {"a dictionary beyond this machine", with([](auto& p) { p.windowSize = uint64_t{1} << 50; }), RAR_NO_MEMORY},
+      {"a solid entry with nothing before it", with([](auto& p) { p.solid = true; }), RAR_BAD_DATA},
+      {"an unknown algorithm version", with([](auto& p) { p.unpVersion = 1; }), RAR_NOT_SUPPORTED},
+      {"no packed data", base, RAR_BAD_DATA},
+  };
+  for (const Case& c : cases) {
+    auto decoder = unrar::MakeRar50Decoder();
+    MemorySource in(nothing);
+    CrcSink out;
+    EXPECT_EQ(decoder->DecodeEntry(in, out, c.params), c.expected) << c.what;
+    EXPECT_EQ(out.count, 0u) << c.what;
+  }
+}
+
+TEST(Rar50Decoder, ASolidEntryAfterAFailureIsRefused) {
+  const std::string path = test_support::MoreFixturePath("leafo_dmc_unrar__solid-long.rar");
+  TAMBLO_REQUIRE_FIXTURE(path);
+  std::vector<Packed5Entry> entries;
+  ASSERT_TRUE(ReadPacked5Entries({path}, &entries));
+  ASSERT_GE(entries.size(), 3u);
+  ASSERT_TRUE(entries[1].solid);
+  auto decoder = unrar::MakeRar50Decoder();
+  std::vector<uint8_t> cut(entries[0].data.begin(), entries[0].data.begin() + long(entries[0].data.size() / 2));
+  MemorySource first(cut);
+  CrcSink out;
+  EXPECT_EQ(decoder->DecodeEntry(first, out, ParamsOf(entries[0])), RAR_BAD_DATA);
+  unrar::DecodeParams second = ParamsOf(entries[1]);
+  second.solid = true;
+  MemorySource next(entries[1].data);
+  EXPECT_EQ(decoder->DecodeEntry(next, out, second), RAR_BAD_DATA);
+}
+
+}  // namespace
+}  // namespace tamblo::test

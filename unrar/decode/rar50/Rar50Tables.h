@@ -1,0 +1,34 @@
+// The four prefix codes of a RAR 5.0 compressed block, read from the block
+// in their two-level form: a 20-symbol pre-code in nibbles, then 430 code
+// lengths coded with it.
+#pragma once
+
+#include "decode/BitInput.h"
+#include "decode/HuffmanTable.h"
+
+namespace unrar::rar50 {
+
+class Rar50Tables {
+public:
+  static constexpr unsigned kMainSymbols = 306;      // 256 literals, filter, repeats, 44 length slots
+  static constexpr unsigned kDistanceSymbols = 64;
+  static constexpr unsigned kLowDistanceSymbols = 16;
+  static constexpr unsigned kLengthSymbols = 44;
+
+  // Reads all four codes; false for lengths no encoder writes (a repeat of
+  // nothing, an over-subscribed code) or when the bits ran past `in`'s
+  // limit. The codes are then unusable until the next successful Read().
+  bool Read(BitInput& in);
+  void Clear() { valid_ = false; }
+  bool Valid() const { return valid_; }
+
+  HuffmanTable main{10};
+  HuffmanTable distance{8};
+  HuffmanTable lowDistance{7};
+  HuffmanTable length{8};
+
+private:
+  bool valid_ = false;
+};
+
+}  // namespace unrar::rar50
