@@ -14,6 +14,7 @@ packages=(
   python3 python3-gi python3-pyatspi gir1.2-atspi-2.0 gir1.2-gtk-3.0
   desktop-file-utils
   time
+  unar
 )
 
 missing=()

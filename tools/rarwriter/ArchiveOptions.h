@@ -31,7 +31,11 @@ struct ArchiveOptions {
   VolumeNaming naming = VolumeNaming::Parts;
   int partDigits = 1;
 
-  // Recognise-only features.
+  // RAR4: file data through the RAR 2.9 LZ coder instead of stored; with
+  // `solid`, one stream over all files.
+  bool compress = false;
+
+  // Recognise-only features (solid is real when compressing).
   bool solid = false;
   bool locked = false;
   bool encryptedHeaders = false;  // RAR4 flag 0x0080 / RAR5 type-4 header; later headers are noise

@@ -29,6 +29,7 @@
 //   --old-naming               x.rar, x.r00, x.r01... instead of x.part1.rar...
 //   --part-digits N            width of N in x.partN.rar (1)
 //   --solid --locked --encrypted-headers --recovery --quick-open
+//   --compress                 RAR4: files through the RAR 2.9 LZ coder (with --solid: one stream)
 //   --comment TEXT             "CMT" service block       --old-comment TEXT  RAR4 main-header comment
 //   --sfx N                    N junk bytes before the signature
 //   --no-end                   no end-of-archive block   --truncate N   cut the (last) file at N bytes
@@ -72,7 +73,7 @@ const char* const kUsage =
     "     unp=N pack=N hsize=N crc=HEX badcrc badhcrc badhash cont\n"
     "OPTIONS: --rar4|--rar5 --host unix|windows --mtime N --blake2 --blake2-crc\n"
     "  --volume-size SIZE --old-naming --part-digits N\n"
-    "  --solid --locked --encrypted-headers --recovery --quick-open\n"
+    "  --solid --locked --encrypted-headers --recovery --quick-open --compress (RAR4)\n"
     "  --comment TEXT --old-comment TEXT --sfx N --no-end --truncate N --self-next-volume\n"
     "  --forward-slash --seed N --services N --print-volumes\n"
     "  --password-file FILE (- = stdin) --plain-checksums\n"
@@ -299,6 +300,7 @@ bool FlagOption(const std::string& a, Job& job) {
   ArchiveOptions& o = job.options;
   static const std::map<std::string, bool ArchiveOptions::*> kFlags{
       {"--solid", &ArchiveOptions::solid},
+      {"--compress", &ArchiveOptions::compress},
       {"--locked", &ArchiveOptions::locked},
       {"--encrypted-headers", &ArchiveOptions::encryptedHeaders},
       {"--recovery", &ArchiveOptions::recoveryRecord},

@@ -109,6 +109,26 @@ bool DataSource::Blake2(uint64_t offset, uint64_t length, Blake2Digest& digest) 
   return ok;
 }
 
+bool DataSource::ForEachChunk(const std::function<void(std::string_view)>& consume) {
+  switch (m_kind) {
+    case Kind::Bytes: consume(m_bytes); return true;
+    case Kind::Zeros: {
+      const std::string zeros(kChunk, '\0');
+      for (uint64_t left = m_size; left > 0;) {
+        const size_t n = left < kChunk ? static_cast<size_t>(left) : kChunk;
+        consume(std::string_view(zeros.data(), n));
+        left -= n;
+      }
+      return true;
+    }
+    case Kind::File: break;
+  }
+  return ReadFile(0, m_size, [&](std::string_view chunk) {
+    consume(chunk);
+    return true;
+  });
+}
+
 bool DataSource::CopyTo(OutputFile& out, uint64_t offset, uint64_t length) {
   auto failed = [&] {
     m_error = out.Error();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,8 @@ class DataSource {
   bool CopyTo(OutputFile& out, uint64_t offset, uint64_t length);
   // The bytes themselves, for what must see all of them (encryption).
   bool Read(uint64_t offset, uint64_t length, std::string& out);
+  // Hands every byte to `consume`, in pieces, in order.
+  bool ForEachChunk(const std::function<void(std::string_view)>& consume);
 
  private:
   enum class Kind { Bytes, Zeros, File };

@@ -23,6 +23,7 @@ struct DataPart {
   bool fromPrevious = false;
   bool toNext = false;
   bool solid = false;
+  bool compressed = false;  // RAR 2.9 LZ data (RAR4 only), else stored
 };
 
 struct VolumeInfo {

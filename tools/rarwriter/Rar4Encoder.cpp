@@ -6,6 +6,7 @@
 #include "Bytes.h"
 #include "CompactName.h"
 #include "EntryDefaults.h"
+#include "Rar29Compressor.h"
 
 namespace rarwriter {
 
@@ -44,6 +45,7 @@ constexpr uint16_t kEndReserved = 0x0004;
 constexpr uint16_t kEndVolumeNumber = 0x0008;
 
 constexpr uint16_t kMethodStore = 0x30;
+constexpr uint8_t kMethodNormal = 0x33;
 
 constexpr uint64_t kLargeFrom = 0x80000000ull;  // HIGH_* fields from 2 GiB on
 
@@ -88,6 +90,7 @@ struct Rar4Encoder::Fields {
   uint32_t crc = 0;
   uint32_t mtime = 0;
   uint8_t version = 20;
+  uint8_t method = 0x30;  // stored
   uint32_t attributes = 0;
   std::string name;
   std::string salt;
@@ -150,7 +153,7 @@ bool Rar4Encoder::Header(uint8_t type, const Fields& f, const Forced& forced, st
   PutLe32(h, f.crc);
   PutLe32(h, DosTime(f.mtime));
   PutByte(h, f.version);
-  PutByte(h, kMethodStore);
+  PutByte(h, f.method);
   PutLe16(h, static_cast<uint16_t>(f.name.size()));
   PutLe32(h, f.attributes);
   if (large) {
@@ -178,6 +181,11 @@ bool Rar4Encoder::FileHeader(const Entry& entry, const DataPart& part, std::stri
   if (part.toNext || entry.forced.continuesInNext) f.flags |= kFileToNext;
   if (part.solid) f.flags |= kFileSolid;
   if (entry.type == EntryType::Directory) f.flags |= kFileDirectory;
+  if (part.compressed) {
+    f.method = kMethodNormal;
+    f.version = 29;
+    f.flags |= Rar29Compressor::kDictionaryFlags;
+  }
   if (entry.encrypted) {
     f.flags |= kFileEncrypted;
     f.version = 29;

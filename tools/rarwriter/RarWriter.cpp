@@ -7,6 +7,7 @@
 
 #include "Checksum.h"
 #include "DataSource.h"
+#include "Rar29Compressor.h"
 #include "EntryDefaults.h"
 #include "FormatEncoder.h"
 #include "OutputFile.h"
@@ -42,7 +43,9 @@ bool RarWriter::Open(const std::string& path, const ArchiveOptions& options) {
   if (m_file->IsOpen()) return Fail("an archive is already open");
   if (options.format == Format::Rar5 && options.oldComment)
     return Fail("old-style comments exist only in RAR4");
+  if (options.format == Format::Rar5 && options.compress) return Fail("compression is written for RAR4 only");
   m_options = options;
+  m_lz.reset();
   m_path = path;
   m_random = std::make_unique<Random>(options.seed);
   m_sealer.reset();
@@ -238,6 +241,19 @@ bool RarWriter::Add(const Entry& entry) {
 
   const bool isFile = entry.type == EntryType::File;
   whole.solid = isFile && entry.solid.value_or(m_options.solid && m_filesWritten > 0);
+
+  std::string compressed;
+  if (rar4 && m_options.compress && isFile && !entry.encrypted && plain.Size() > 0) {
+    if (!m_lz) m_lz = std::make_unique<Rar29Compressor>();
+    m_lz->Begin(whole.solid);
+    if (!plain.ForEachChunk([&](std::string_view chunk) {
+          m_lz->Feed(reinterpret_cast<const uint8_t*>(chunk.data()), chunk.size());
+        }))
+      return Fail(plain.Error());
+    compressed = m_lz->Finish();
+    packed = DataSource::Bytes(compressed);
+    whole.compressed = true;
+  }
 
   if (!WriteSplit(packed, whole, [&](const DataPart& part, std::string& out) {
         return m_encoder->FileHeader(entry, part, out, m_error);

@@ -15,7 +15,8 @@
 //       !writer.Close())
 //     fail(writer.Error());
 //
-// Not supported: compression, real encryption, RAR4 hard links/copies
+// RAR4 file data can go through the RAR 2.9 LZ coder (ArchiveOptions::compress).
+// Not supported: RAR5 compression, PPMd, real encryption, RAR4 hard links/copies
 // (the format has none), RAR4 EXT_TIME, RAR5 high-precision times.
 #pragma once
 
@@ -36,6 +37,7 @@ class Sealer;
 class DataSource;
 class FormatEncoder;
 class OutputFile;
+class Rar29Compressor;
 class Random;
 struct DataPart;
 
@@ -78,6 +80,7 @@ class RarWriter {
   std::unique_ptr<Sealer> m_sealer;  // with a password
   std::unique_ptr<FormatEncoder> m_encoder;
   std::unique_ptr<OutputFile> m_file;
+  std::unique_ptr<Rar29Compressor> m_lz;  // one stream over a solid archive
   std::vector<std::string> m_volumePaths;
   unsigned m_volumeIndex = 0;
   uint64_t m_mainOffset = 0;

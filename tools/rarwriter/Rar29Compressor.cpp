@@ -1,0 +1,322 @@
+#include "Rar29Compressor.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <queue>
+
+namespace rarwriter {
+
+namespace {
+
+constexpr uint64_t kWindow = uint64_t{1} << 22;
+constexpr uint64_t kMask = kWindow - 1;
+constexpr uint64_t kMaxDistance = kWindow - (uint64_t{1} << 17);  // leaves room for the bytes fed ahead
+constexpr unsigned kHashBits = 17;
+constexpr unsigned kChainDepth = 24;
+constexpr size_t kFeedAhead = 1 << 16;
+constexpr size_t kBlockTokens = 1 << 16;
+constexpr unsigned kMaxCodeLength = 15;
+
+constexpr uint8_t kLengthBase[28] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  10,  12,  14,  16,  20,
+                                     24, 28, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224};
+constexpr uint8_t kLengthBits[28] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5};
+
+struct DistanceSlots {
+  uint32_t base[60];
+  uint8_t bits[60];
+};
+constexpr DistanceSlots MakeDistanceSlots() {
+  DistanceSlots t{};
+  constexpr uint8_t counts[19] = {4, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 14, 0, 12};
+  unsigned slot = 0;
+  uint32_t base = 0;
+  for (unsigned bits = 0; bits < 19; ++bits)
+    for (unsigned k = 0; k < counts[bits]; ++k, ++slot) {
+      t.base[slot] = base;
+      t.bits[slot] = static_cast<uint8_t>(bits);
+      base += 1u << bits;
+    }
+  return t;
+}
+constexpr DistanceSlots kDistance = MakeDistanceSlots();
+
+unsigned LengthSlot(uint32_t v) {  // v = coded length - 3 (or - 2), 0..255
+  unsigned j = 27;
+  while (kLengthBase[j] > v) --j;
+  return j;
+}
+
+unsigned DistanceSlot(uint32_t v) {  // v = distance - 1
+  return static_cast<unsigned>(std::upper_bound(kDistance.base, kDistance.base + 60, v) - kDistance.base) - 1;
+}
+
+uint32_t LengthBonus(uint32_t distance) { return (distance >= 0x2000) + (distance >= 0x40000); }
+
+// Code lengths of at most kMaxCodeLength bits; frequencies are flattened
+// until the tree is shallow enough. A lone symbol gets a partner so that
+// every non-empty code is complete.
+std::vector<uint8_t> CodeLengths(std::vector<uint32_t> freq) {
+  const size_t n = freq.size();
+  std::vector<uint8_t> lengths(n, 0);
+  size_t used = static_cast<size_t>(std::count_if(freq.begin(), freq.end(), [](uint32_t f) { return f != 0; }));
+  if (used == 0) return lengths;
+  if (used == 1) {
+    size_t other = freq[0] == 0 ? 0 : 1;
+    freq[other] = 1;
+  }
+  for (;;) {
+    // Nodes 0..n-1 are symbols; parents follow.
+    std::vector<uint64_t> weight(freq.begin(), freq.end());
+    std::vector<int> parent(n, -1);
+    using Item = std::pair<uint64_t, int>;
+    std::priority_queue<Item, std::vector<Item>, std::greater<Item>> heap;
+    for (size_t i = 0; i < n; ++i)
+      if (freq[i]) heap.push({freq[i], static_cast<int>(i)});
+    while (heap.size() > 1) {
+      Item a = heap.top();
+      heap.pop();
+      Item b = heap.top();
+      heap.pop();
+      int node = static_cast<int>(weight.size());
+      weight.push_back(a.first + b.first);
+      parent.push_back(-1);
+      parent[static_cast<size_t>(a.second)] = node;
+      parent[static_cast<size_t>(b.second)] = node;
+      heap.push({a.first + b.first, node});
+    }
+    unsigned longest = 0;
+    for (size_t i = 0; i < n; ++i) {
+      if (!freq[i]) continue;
+      unsigned depth = 0;
+      for (int p = parent[i]; p >= 0; p = parent[static_cast<size_t>(p)]) ++depth;
+      lengths[i] = static_cast<uint8_t>(depth);
+      longest = std::max(longest, depth);
+    }
+    if (longest <= kMaxCodeLength) return lengths;
+    for (uint32_t& f : freq)
+      if (f) f = (f >> 1) | 1;
+  }
+}
+
+// Canonical codes for the lengths, as the decoder assigns them.
+std::vector<uint32_t> Codes(const std::vector<uint8_t>& lengths) {
+  std::vector<uint32_t> codes(lengths.size(), 0);
+  uint32_t code = 0;
+  for (unsigned len = 1; len <= kMaxCodeLength; ++len) {
+    for (size_t i = 0; i < lengths.size(); ++i)
+      if (lengths[i] == len) codes[i] = code++;
+    code <<= 1;
+  }
+  return codes;
+}
+
+}  // namespace
+
+// MSB-first bits into bytes.
+class Rar29Compressor::Bits {
+ public:
+  void Put(uint32_t value, unsigned count) {
+    if (count == 0) return;
+    acc_ = acc_ << count | (value & ((uint64_t{1} << count) - 1));
+    n_ += count;
+    while (n_ >= 8) {
+      n_ -= 8;
+      bytes_.push_back(static_cast<char>(acc_ >> n_));
+    }
+  }
+  void Align() {
+    if (n_ > 0) Put(0, 8 - n_);
+  }
+  std::string Take() {
+    Align();
+    std::string out;
+    out.swap(bytes_);
+    return out;
+  }
+
+ private:
+  uint64_t acc_ = 0;
+  unsigned n_ = 0;
+  std::string bytes_;
+};
+
+Rar29Compressor::Rar29Compressor()
+    : window_(new uint8_t[kWindow]()),
+      head_(size_t{1} << kHashBits, 0),
+      chain_(new uint64_t[kWindow]()),
+      out_(std::make_unique<Bits>()) {}
+
+Rar29Compressor::~Rar29Compressor() = default;
+
+void Rar29Compressor::Begin(bool continueStream) {
+  if (!continueStream) start_ = filled_;
+  coded_ = filled_;
+  tokens_.clear();
+  out_ = std::make_unique<Bits>();
+}
+
+void Rar29Compressor::Feed(const uint8_t* data, size_t size) {
+  while (size > 0) {
+    size_t n = std::min(size, kFeedAhead);
+    for (size_t i = 0; i < n; ++i) window_[(filled_ + i) & kMask] = data[i];
+    filled_ += n;
+    data += n;
+    size -= n;
+    Match(false);
+  }
+}
+
+std::string Rar29Compressor::Finish() {
+  Match(true);
+  FlushBlock(true);
+  return out_->Take();
+}
+
+void Rar29Compressor::Insert(uint64_t at) {
+  if (at + 3 > filled_) return;
+  const uint8_t* w = window_.get();
+  uint32_t key = uint32_t{w[at & kMask]} << 16 | uint32_t{w[(at + 1) & kMask]} << 8 | w[(at + 2) & kMask];
+  uint32_t h = (key * 2654435761u) >> (32 - kHashBits);
+  chain_[at & kMask] = head_[h];
+  head_[h] = at + 1;
+}
+
+void Rar29Compressor::Match(bool final) {
+  constexpr uint64_t kLookahead = 300;
+  const uint64_t end = final ? filled_ : (filled_ > kLookahead ? filled_ - kLookahead : 0);
+  const uint8_t* w = window_.get();
+  while (coded_ < end) {
+    const uint64_t here = coded_;
+    const uint64_t avail = filled_ - here;
+    uint32_t bestLength = 0, bestDistance = 0;
+    if (avail >= 3) {
+      uint32_t key = uint32_t{w[here & kMask]} << 16 | uint32_t{w[(here + 1) & kMask]} << 8 | w[(here + 2) & kMask];
+      uint64_t candidate = head_[(key * 2654435761u) >> (32 - kHashBits)];
+      const uint32_t most = static_cast<uint32_t>(std::min<uint64_t>(avail, 260));
+      for (unsigned depth = 0; candidate != 0 && depth < kChainDepth; ++depth) {
+        const uint64_t at = candidate - 1;
+        if (at < start_ || at >= here || here - at > kMaxDistance) break;
+        const uint32_t distance = static_cast<uint32_t>(here - at);
+        const uint32_t limit = std::min<uint32_t>(most, 258 + LengthBonus(distance));
+        uint32_t len = 0;
+        while (len < limit && w[(at + len) & kMask] == w[(here + len) & kMask]) ++len;
+        if (len >= 3 + LengthBonus(distance) && len > bestLength) {
+          bestLength = len;
+          bestDistance = distance;
+          if (len == limit) break;
+        }
+        candidate = chain_[at & kMask];
+      }
+    }
+    if (bestLength > 0) {
+      tokens_.push_back(Token{bestLength, bestDistance});
+      for (uint32_t k = 0; k < bestLength; ++k) Insert(here + k);
+      coded_ += bestLength;
+    } else {
+      tokens_.push_back(Token{0, w[here & kMask]});
+      Insert(here);
+      ++coded_;
+    }
+    if (tokens_.size() >= kBlockTokens) FlushBlock(false);
+  }
+}
+
+void Rar29Compressor::FlushBlock(bool last) {
+  std::vector<uint32_t> mainFreq(299, 0), distFreq(60, 0), lowFreq(17, 0), lenFreq(28, 0);
+  for (const Token& t : tokens_) {
+    if (t.length == 0) {
+      ++mainFreq[t.value];
+      continue;
+    }
+    ++mainFreq[271 + LengthSlot(t.length - LengthBonus(t.value) - 3)];
+    unsigned d = DistanceSlot(t.value - 1);
+    ++distFreq[d];
+    if (d >= 10) ++lowFreq[(t.value - 1 - kDistance.base[d]) & 15];
+  }
+  ++mainFreq[256];
+
+  std::vector<uint8_t> mainLen = CodeLengths(mainFreq), distLen = CodeLengths(distFreq),
+                       lowLen = CodeLengths(lowFreq), lenLen = CodeLengths(lenFreq);
+  std::vector<uint8_t> all;
+  all.insert(all.end(), mainLen.begin(), mainLen.end());
+  all.insert(all.end(), distLen.begin(), distLen.end());
+  all.insert(all.end(), lowLen.begin(), lowLen.end());
+  all.insert(all.end(), lenLen.begin(), lenLen.end());
+
+  // The 404 lengths as pre-code symbols: values, and runs of zeros.
+  struct PreSymbol {
+    uint8_t symbol;
+    uint8_t extraBits;
+    uint32_t extra;
+  };
+  std::vector<PreSymbol> pre;
+  for (size_t i = 0; i < all.size();) {
+    if (all[i] != 0) {
+      pre.push_back({all[i], 0, 0});
+      ++i;
+      continue;
+    }
+    size_t run = 1;
+    while (i + run < all.size() && all[i + run] == 0 && run < 138) ++run;
+    if (run >= 11) {
+      pre.push_back({19, 7, static_cast<uint32_t>(run - 11)});
+    } else if (run >= 3) {
+      pre.push_back({18, 3, static_cast<uint32_t>(run - 3)});
+    } else {
+      for (size_t k = 0; k < run; ++k) pre.push_back({0, 0, 0});
+    }
+    i += run;
+  }
+  std::vector<uint32_t> preFreq(20, 0);
+  for (const PreSymbol& p : pre) ++preFreq[p.symbol];
+  std::vector<uint8_t> preLen = CodeLengths(preFreq);
+  std::vector<uint32_t> preCode = Codes(preLen);
+
+  Bits& out = *out_;
+  out.Align();
+  out.Put(0, 1);  // LZ block
+  out.Put(0, 1);  // lengths from scratch
+  for (uint8_t len : preLen) {
+    out.Put(len, 4);
+    if (len == 15) out.Put(0, 4);
+  }
+  for (const PreSymbol& p : pre) {
+    out.Put(preCode[p.symbol], preLen[p.symbol]);
+    out.Put(p.extra, p.extraBits);
+  }
+
+  std::vector<uint32_t> mainCode = Codes(mainLen), distCode = Codes(distLen), lowCode = Codes(lowLen);
+  for (const Token& t : tokens_) {
+    if (t.length == 0) {
+      out.Put(mainCode[t.value], mainLen[t.value]);
+      continue;
+    }
+    const uint32_t coded = t.length - LengthBonus(t.value) - 3;
+    const unsigned j = LengthSlot(coded);
+    out.Put(mainCode[271 + j], mainLen[271 + j]);
+    out.Put(coded - kLengthBase[j], kLengthBits[j]);
+    const uint32_t v = t.value - 1;
+    const unsigned d = DistanceSlot(v);
+    out.Put(distCode[d], distLen[d]);
+    const uint32_t extra = v - kDistance.base[d];
+    if (d >= 10) {
+      out.Put(extra >> 4, kDistance.bits[d] - 4u);
+      out.Put(lowCode[extra & 15], lowLen[extra & 15]);
+    } else {
+      out.Put(extra, kDistance.bits[d]);
+    }
+  }
+  tokens_.clear();
+
+  out.Put(mainCode[256], mainLen[256]);
+  if (last) {
+    out.Put(0, 1);  // end of this entry's data
+    out.Put(1, 1);  // the next entry of a solid stream starts with tables
+  } else {
+    out.Put(1, 1);  // tables follow
+  }
+  out.Align();
+}
+
+}  // namespace rarwriter

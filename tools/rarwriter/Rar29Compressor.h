@@ -1,0 +1,53 @@
+// The RAR 2.9 LZ coder, for fixtures and benchmarks that need compressed
+// and solid RAR4 archives: a greedy hash-chain matcher over a 4 MiB window
+// and one Huffman table block per 64 Ki symbols. It aims at streams every
+// reader accepts, not at small ones: no PPMd, no filters, no repeated
+// distances.
+//
+//   Rar29Compressor lz;
+//   lz.Begin(false);          // true: continue the previous entry's stream (solid)
+//   lz.Feed(data, size);      // as often as needed
+//   std::string packed = lz.Finish();
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace rarwriter {
+
+class Rar29Compressor {
+ public:
+  static constexpr unsigned kDictionaryFlags = 0xC0;  // RAR4 file flags: a 4 MiB dictionary
+
+  Rar29Compressor();
+  ~Rar29Compressor();
+
+  void Begin(bool continueStream);
+  void Feed(const uint8_t* data, size_t size);
+  std::string Finish();
+
+ private:
+  struct Token {
+    uint32_t length;    // 0: a literal
+    uint32_t value;     // the literal byte, or the distance
+  };
+  class Bits;
+
+  void Match(bool final);
+  void FlushBlock(bool last);
+  void Insert(uint64_t at);
+
+  std::unique_ptr<uint8_t[]> window_;
+  std::vector<uint64_t> head_;
+  std::unique_ptr<uint64_t[]> chain_;
+  uint64_t filled_ = 0;  // bytes of the stream in the window
+  uint64_t coded_ = 0;   // of those, turned into tokens
+  uint64_t start_ = 0;   // where the current independent stream began
+  std::vector<Token> tokens_;
+  std::unique_ptr<Bits> out_;
+};
+
+}  // namespace rarwriter
