@@ -7,11 +7,19 @@
 #define IDS_ABOUT_MENU 101
 #define IDD_MAIN 102
 #define IDS_MESSAGE_CAPTION 103
+#define IDD_PASSWORD 104
+#define IDD_PROGRESS 105
 #define IDI_MAIN 128
 
 #define IDC_ENTRY_LIST 1001
 #define IDC_LOAD 1002
 #define IDC_EXTRACT 1003
+#define IDC_PASSWORD_ARCHIVE 1010
+#define IDC_PASSWORD_EDIT 1011
+#define IDC_PASSWORD_WRONG 1012
+#define IDC_PROGRESS_ARCHIVE 1020
+#define IDC_PROGRESS_ENTRY 1021
+#define IDC_PROGRESS_BAR 1022
 
 // System-menu command of the About entry; the low four bits are the
 // window system's own, so it is matched under the 0xFFF0 mask.

@@ -16,6 +16,7 @@ END_MESSAGE_MAP()
 
 CRarDialog::CRarDialog(CWnd* pParent) : CDialog(IDD_MAIN, pParent) {
   m_hIcon = AfxGetApp()->LoadIcon(IDI_MAIN);
+  m_archive.SetPasswordSource(&m_passwordPrompt);
 }
 
 CRarDialog::~CRarDialog() = default;
@@ -84,6 +85,7 @@ void CRarDialog::OnLoad() {
   dlg.DoModal();
   const CString path = dlg.GetPathName();
   if (path == "") return;
+  if (!m_passwordPrompt.Keeps(path)) m_passwordPrompt.Forget();
   if (!m_archive.Open(path)) {
     ShowFailure();
     return;

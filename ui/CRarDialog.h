@@ -2,10 +2,12 @@
 // of the archive the user loads, with "Load RAR" and "Extract All". Owns
 // the archive wrapper (and so the RAR module) for its whole life. A failed
 // Load or Extract All says what failed in a message box; success shows in
-// the list and on disk only.
+// the list and on disk only. An encrypted archive's password is asked once
+// and kept while that archive stays loaded.
 #pragma once
 
 #include "Afx.h"
+#include "CPasswordPrompt.h"
 #include "CRarArchive.h"
 
 class CRarDialog : public CDialog {
@@ -30,6 +32,8 @@ private:
   void ShowFailure();
 
   CListCtrl m_list;
+  // Before the archive, so it outlives the archive's last question.
+  CPasswordPrompt m_passwordPrompt{this};
   CRarArchive m_archive;
   HICON m_hIcon;
 };

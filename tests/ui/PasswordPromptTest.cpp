@@ -1,0 +1,97 @@
+// The password prompt on the headless backend: what it shows, what it
+// answers, and what it keeps.
+#include <string>
+
+#include "CPasswordPrompt.h"
+#include "MainDialogTest.h"
+#include "WinUser.h"
+
+namespace {
+
+using PasswordPrompt = MainDialogTest;
+
+HWND Prompt() { return platform::FindTopLevel("Password"); }
+HWND PromptItem(int id) { return GetDlgItem(Prompt(), id); }
+
+void Answer(const char* password) {
+  ASSERT_NE(Prompt(), nullptr);
+  platform::SetTextFromUser(PromptItem(IDC_PASSWORD_EDIT), password);
+  platform::PostButtonClick(PromptItem(IDOK));
+}
+
+struct Shown {
+  std::string archive;
+  bool wrongShown = false;
+  bool masked = false;
+};
+
+Shown Look() {
+  Shown shown;
+  shown.archive = PromptItem(IDC_PASSWORD_ARCHIVE)->text.str();
+  shown.wrongShown = IsWindowVisible(PromptItem(IDC_PASSWORD_WRONG)) != FALSE;
+  shown.masked = (PromptItem(IDC_PASSWORD_EDIT)->style & ES_PASSWORD) != 0;
+  return shown;
+}
+
+TEST_F(PasswordPrompt, AsksWithTheNameSaysWrongOnARetryAndKeepsTheAnswer) {
+  CPasswordPrompt prompt(nullptr);
+  std::vector<Shown> shown;
+  Then([&] {
+    shown.push_back(Look());
+    Answer("first try");
+  });
+  Then([&] {
+    shown.push_back(Look());
+    Answer("s3cret");
+  });
+  std::string password;
+  ASSERT_TRUE(prompt.GetPassword("/some/folder/locked.rar", 0, password));
+  EXPECT_EQ(password, "first try");
+  ASSERT_TRUE(prompt.GetPassword("/some/folder/locked.rar", 1, password));
+  EXPECT_EQ(password, "s3cret");
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].archive, "locked.rar");
+  EXPECT_FALSE(shown[0].wrongShown);
+  EXPECT_TRUE(shown[0].masked);
+  EXPECT_TRUE(shown[1].wrongShown);
+
+  // Asked afresh about the same archive (Extract All after Load): no dialog.
+  password.clear();
+  EXPECT_TRUE(prompt.GetPassword("/some/folder/locked.rar", 0, password));
+  EXPECT_EQ(password, "s3cret");
+  EXPECT_TRUE(prompt.Keeps("/some/folder/locked.rar"));
+  EXPECT_FALSE(prompt.Keeps("/some/folder/other.rar"));
+  EXPECT_TRUE(platform::TopLevelWindows().empty());
+}
+
+TEST_F(PasswordPrompt, CancelRefusesAndForgettingMeansAskingAgain) {
+  CPasswordPrompt prompt(nullptr);
+  Then([] { Answer("kept"); });
+  Then([] {
+    platform::SetTextFromUser(PromptItem(IDC_PASSWORD_EDIT), "typed but cancelled");
+    platform::PostButtonClick(PromptItem(IDCANCEL));
+  });
+  std::string password;
+  ASSERT_TRUE(prompt.GetPassword("a.rar", 0, password));
+  prompt.Forget();
+  EXPECT_FALSE(prompt.Keeps("a.rar"));
+  password.clear();
+  EXPECT_FALSE(prompt.GetPassword("a.rar", 0, password));
+  EXPECT_EQ(password, "");
+  EXPECT_FALSE(prompt.Keeps("a.rar"));
+}
+
+TEST_F(PasswordPrompt, ReturnInTheFieldIsOkAndEscapeIsCancel) {
+  CPasswordPrompt prompt(nullptr);
+  Then([] {
+    platform::SetTextFromUser(PromptItem(IDC_PASSWORD_EDIT), "by return");
+    platform::PostDialogKey(Prompt(), VK_RETURN);
+  });
+  Then([] { platform::PostDialogKey(Prompt(), VK_ESCAPE); });
+  std::string password;
+  ASSERT_TRUE(prompt.GetPassword("a.rar", 0, password));
+  EXPECT_EQ(password, "by return");
+  EXPECT_FALSE(prompt.GetPassword("a.rar", 1, password));
+}
+
+}  // namespace
