@@ -94,4 +94,60 @@ TEST_F(PasswordPrompt, ReturnInTheFieldIsOkAndEscapeIsCancel) {
   EXPECT_FALSE(prompt.GetPassword("a.rar", 1, password));
 }
 
+TEST_F(PasswordPrompt, LoadAsksAgainAfterAWrongPasswordAndExtractAllUsesTheKeptOne) {
+  rarwriter::ArchiveOptions options;
+  options.encryptedHeaders = true;
+  options.password = "s3cret";
+  const std::string path = WriteArchive("locked.rar", Files({{"a.txt", "alpha"}, {"d/b.txt", "beta"}}), options);
+  const std::filesystem::path out = NewFolder("out");
+  Backend().AnswerOpenFile(path);
+  Backend().AnswerFolder(out.string());
+  std::vector<Shown> shown;
+  Then([] { Click(IDC_LOAD); });
+  Then([&] {
+    shown.push_back(Look());
+    Answer("not it");
+  });
+  Then([&] {
+    shown.push_back(Look());
+    Answer("s3cret");
+  });
+  Then([] {
+    EXPECT_EQ(Rows(), (RowList{{"d/b.txt", "4", "4"}, {"a.txt", "5", "5"}}));
+    Click(IDC_EXTRACT);
+  });
+  Then([] { PressEscape(); });
+  RunMainDialog();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].archive, "locked.rar");
+  EXPECT_FALSE(shown[0].wrongShown);
+  EXPECT_TRUE(shown[1].wrongShown);
+  // Extract All opened the archive with the kept password: no third prompt,
+  // and whatever the extraction met, it was not the password.
+  for (const auto& box : Backend().MessageBoxes()) EXPECT_EQ(box.text.find("password"), std::string::npos) << box.text;
+}
+
+TEST_F(PasswordPrompt, ThreeWrongAnswersOrCancelShowWhatFailed) {
+  rarwriter::ArchiveOptions options;
+  options.encryptedHeaders = true;
+  options.password = "s3cret";
+  const std::string path = WriteArchive("locked.rar", Files({{"a.txt", "alpha"}}), options);
+  Backend().AnswerOpenFile(path);
+  Backend().AnswerOpenFile(path);
+  Then([] { Click(IDC_LOAD); });
+  for (int i = 0; i < 3; ++i) Then([] { Answer("wrong"); });
+  Then([] { Click(IDC_LOAD); });
+  Then([] { platform::PostButtonClick(PromptItem(IDCANCEL)); });
+  Then([] {
+    EXPECT_TRUE(Rows().empty());
+    PressEscape();
+  });
+  RunMainDialog();
+  ASSERT_EQ(Backend().MessageBoxes().size(), 2u);
+  const auto headline = [](const std::string& text) { return text.substr(0, text.find("\n\n")); };
+  EXPECT_EQ(headline(Backend().MessageBoxes()[0].text), "Could not open \"locked.rar\": wrong password.");
+  EXPECT_EQ(headline(Backend().MessageBoxes()[1].text),
+            "Could not open \"locked.rar\": it is encrypted and no password was given.");
+}
+
 }  // namespace

@@ -1,0 +1,95 @@
+"""Failure messages and the password prompt on a real X server.
+
+Loading a text file named .rar shows a warning box naming the file and
+saying it is not a RAR archive. An archive with encrypted headers (made by
+tamblo-rarwriter) asks for its password in a small dialog with a masked
+field; a wrong answer asks again with "Wrong password" shown, the right one
+lists the entries, and Cancel on a later load refuses with a message.
+"""
+import os
+import subprocess
+
+from e2e_support import (
+    ListTable, Program, check, check_equal, click, dismiss_message, find, keys, run, screenshot, showing,
+    type_text, wait_for,
+)
+from test_load_extract import CAPTION, OPEN_TITLE, choose_in_chooser
+
+MESSAGE_CAPTION = "Tamblo"
+PASSWORD_TITLE = "Password"
+PASSWORD = "s3cret pass"
+
+
+def wrong_shown(prompt):
+    wrong = find(prompt, "label", "Wrong password")
+    return wrong is not None and showing(wrong)
+
+
+def answer_password(program, password, expect_wrong, shot=None):
+    """Answers the prompt; after a wrong answer the next prompt opens at once, so it is waited for."""
+    if expect_wrong:
+        prompt = wait_for(lambda: wrong_shown(program.window(PASSWORD_TITLE)) and program.window(PASSWORD_TITLE),
+                          "the prompt again, with 'Wrong password'")
+    else:
+        prompt = program.window(PASSWORD_TITLE)
+        check(not wrong_shown(prompt), "'Wrong password' on the first prompt")
+    field = wait_for(lambda: find(prompt, "password text"), "the masked password field")
+    check(find(prompt, "label", "locked.rar") is not None, "the prompt names the archive")
+    field.queryEditableText().setTextContents(password)
+    if shot:
+        screenshot(prompt, shot)
+    click(find(prompt, "push button", "OK"))
+
+
+def test(args):
+    work = os.environ.get("TAMBLO_E2E_WORK") or "/tmp"
+    notes = os.path.join(work, "notes.rar")
+    with open(notes, "w") as out:
+        out.write("just some text\n")
+    locked = os.path.join(work, "locked.rar")
+    password_file = os.path.join(work, "password")
+    with open(password_file, "w") as out:
+        out.write(PASSWORD)
+    subprocess.run([os.path.join(args.bin, "tamblo-rarwriter"), "--password-file", password_file,
+                    "--encrypted-headers", locked, "file:inside.txt=hello", "file:second.txt=world"], check=True)
+
+    program = Program(os.path.join(args.bin, "tamblo"), cwd=work)
+    try:
+        frame = program.window(CAPTION)
+        table = ListTable(wait_for(lambda: find(frame, "table"), "the list"))
+        load = find(frame, "push button", "Load RAR")
+
+        click(load)
+        choose_in_chooser(program, OPEN_TITLE, notes)
+        dismiss_message(program, MESSAGE_CAPTION, 'Could not open "notes.rar": not a RAR archive.',
+                        os.path.join(args.artifacts, "message-not-rar.png"))
+        check_equal(table.row_count(), 0, "rows after a failed load")
+
+        click(load)
+        choose_in_chooser(program, OPEN_TITLE, locked)
+        answer_password(program, "not it", False)
+        answer_password(program, PASSWORD, True, os.path.join(args.artifacts, "password-prompt.png"))
+        program.window_gone(PASSWORD_TITLE)
+        wait_for(lambda: table.row_count() == 2, "the encrypted archive's two rows")
+        check_equal([table.row(0)[0], table.row(1)[0]], ["second.txt", "inside.txt"], "rows")
+
+        # Another archive (the same bytes under another name): the kept password is
+        # forgotten and asked for afresh; Cancel refuses, with a message.
+        other = os.path.join(work, "other.rar")
+        os.link(locked, other)
+        click(load)
+        choose_in_chooser(program, OPEN_TITLE, other)
+        prompt = program.window(PASSWORD_TITLE)
+        click(wait_for(lambda: find(prompt, "push button", "Cancel"), "the prompt's Cancel"))
+        program.window_gone(PASSWORD_TITLE)
+        dismiss_message(program, MESSAGE_CAPTION, "no password was given")
+        check_equal(table.row_count(), 2, "rows kept after a refused load")
+
+        click(wait_for(lambda: find(frame, "push button", "Close"), "the close box"))
+        check_equal(program.wait_exit(), 0, "exit status")
+    finally:
+        program.kill()
+
+
+if __name__ == "__main__":
+    run(test)
