@@ -56,7 +56,7 @@ def test(args):
     program = Program(os.path.join(args.bin, "tamblo"), cwd=work)
     try:
         frame = program.window(CAPTION)
-        table = ListTable(wait_for(lambda: find(frame, "table"), "the list"))
+        table = ListTable(frame)
         load = find(frame, "push button", "Load RAR")
 
         click(load)
