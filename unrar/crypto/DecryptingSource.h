@@ -1,0 +1,38 @@
+// The packed bytes of an encrypted entry, decrypted: wraps the source of the
+// raw bytes and runs AES-CBC over them in large blocks, so the cipher costs
+// little per byte and the decoder never sees a key.
+//
+// One CBC chain runs over the whole packed data, across volume parts. The
+// data is a whole number of AES blocks; a short final block (a damaged
+// archive) is dropped, and the decoder or checksum then tells.
+#pragma once
+
+#include <memory>
+
+#include "AesCbc.h"
+#include "decode/PackedSource.h"
+
+namespace unrar {
+
+class DecryptingSource final : public PackedSource {
+public:
+  DecryptingSource(std::unique_ptr<PackedSource> raw, std::unique_ptr<AesCbc> cipher);
+  ~DecryptingSource() override;
+
+  long Read(uint8_t* destination, std::size_t capacity) override;
+
+private:
+  static constexpr std::size_t kBuffer = 256 * 1024;
+
+  long Refill();
+
+  std::unique_ptr<PackedSource> raw_;
+  std::unique_ptr<AesCbc> cipher_;
+  std::unique_ptr<uint8_t[]> buffer_;
+  std::size_t start_ = 0;    // first plaintext byte not handed out
+  std::size_t ready_ = 0;    // end of the plaintext
+  std::size_t filled_ = 0;   // end of the bytes read (ciphertext past ready_)
+  bool rawEnded_ = false;
+};
+
+}  // namespace unrar
