@@ -153,7 +153,7 @@ std::string Rar5Encoder::ExtraRecords(const Entry& entry, const DataPart& part) 
     std::string hash;
     PutVint(hash, 0);  // BLAKE2sp
     std::string digest(reinterpret_cast<const char*>(part.blake2->data()), part.blake2->size());
-    if (sealed) m_sealer->Blake2AsStored(part.blake2->data(), reinterpret_cast<uint8_t*>(digest.data()));
+    if (sealed && !part.toNext) m_sealer->Blake2AsStored(part.blake2->data(), reinterpret_cast<uint8_t*>(digest.data()));
     if (entry.forced.badHash) digest[0] = static_cast<char>(digest[0] ^ 0xFF);
     hash += digest;
     extra += Record(2, hash);
@@ -183,7 +183,9 @@ bool Rar5Encoder::FileHeader(const Entry& entry, const DataPart& part, std::stri
   PutLe32(fields, entry.mtime.value_or(m_options.mtime));
   if (withCrc) {
     const uint32_t crc = DeclaredCrc(entry.forced, part.crc);
-    PutLe32(fields, entry.encrypted && m_sealer ? m_sealer->CrcAsStored(crc) : crc);
+    // A non-last part's CRC is of its own packed bytes, which hide nothing.
+    const bool mac = entry.encrypted && m_sealer && !part.toNext;
+    PutLe32(fields, mac ? m_sealer->CrcAsStored(crc) : crc);
   }
   PutVint(fields, part.solid ? kCompressionSolid : 0);
   PutVint(fields, HostCode(host));
