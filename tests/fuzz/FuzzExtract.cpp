@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 
+#include "FuzzPassword.h"
 #include "FuzzScratch.h"
 #include "RarLibrary.h"
 #include "EntryPoints.h"
@@ -90,9 +91,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RAROpenArchiveDataEx open;
   std::memset(&open, 0, sizeof open);
   open.ArcName = path.c_str();
-  open.OpenMode = RAR_OM_EXTRACT;
+  open.OpenMode = RAR_OM_EXTRACT | RAR_OM_DEFER_PASSWORD;
   RAR_HANDLE handle = RAROpenArchiveEx(&open);
   if (open.OpenResult == 0) {
+    fuzz::AnswerPasswords(handle);
     RARHeaderData header;
     std::memset(&header, 0, sizeof header);
     const std::string dest = layout.dest.string();

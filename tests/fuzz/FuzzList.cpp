@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "FuzzPassword.h"
 #include "FuzzScratch.h"
 #include "RarLibrary.h"
 #include "EntryPoints.h"
@@ -34,7 +35,7 @@ RAR_HANDLE OpenForListing(const std::string& path) {
   RAROpenArchiveDataEx open;
   std::memset(&open, 0, sizeof open);
   open.ArcName = path.c_str();
-  open.OpenMode = RAR_OM_LIST;
+  open.OpenMode = RAR_OM_LIST | RAR_OM_DEFER_PASSWORD;
   char comment[256];
   open.CmtBuf = comment;
   open.CmtBufSize = sizeof comment;
@@ -42,6 +43,7 @@ RAR_HANDLE OpenForListing(const std::string& path) {
   if (open.OpenResult != 0) return nullptr;
   Check(handle != nullptr);
   Check(open.CmtSize <= sizeof comment);
+  fuzz::AnswerPasswords(handle);
   return handle;
 }
 

@@ -9,6 +9,14 @@ mkdir -p "$corpus" "$seeds"
 if [ -n "$writer" ] && [ -x "$writer" ]; then
   "$writer" --rar5 "$seeds/basic5.rar" 'dir:d' 'file:d/a.txt=hello' 'symlink:l=d/a.txt' >/dev/null 2>&1 || true
   "$writer" --rar4 "$seeds/basic4.rar" 'dir:d' 'file:d/a.txt=hello' 'symlink:l=d/a.txt' >/dev/null 2>&1 || true
+  # Encrypted with the targets' fixed password (FuzzPassword.h).
+  printf 'fuzz' > "$work/password"
+  for format in rar4 rar5; do
+    "$writer" --$format --password-file "$work/password" "$seeds/sealed-$format.rar" 'dir:d' \
+      'file:d/a.txt=hello, encrypted' 'file:b.bin=0123456789abcdef0123' >/dev/null 2>&1 || true
+    "$writer" --$format --encrypted-headers --password-file "$work/password" "$seeds/sealed-headers-$format.rar" \
+      'file:a.txt=hello, headers encrypted too' >/dev/null 2>&1 || true
+  done
 fi
 log=$work/fuzz.log
 set +e
