@@ -21,7 +21,6 @@ import time
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
-FIXTURES = ROOT.parent / "shared" / "fixtures" / "rar"
 COMPRESSED_FIXTURES = [
     "test_read_format_rar_binary_data.rar",
     "test_read_format_rar_filter.rar",
@@ -68,10 +67,22 @@ def make_archives(writer, work):
     if not big.exists():
         subprocess.run([writer, "--rar5", str(big), "big:one.bin=1G"], check=True)
     made["one 1 GiB entry (RAR5)"] = big
+    fixtures = fixture_dir()
     for name in COMPRESSED_FIXTURES:
-        if (FIXTURES / name).exists():
-            made[name] = FIXTURES / name
+        if fixtures and (fixtures / name).exists():
+            made[name] = fixtures / name
+        else:
+            print(f"left out: {name} not found in {fixtures or 'any fixture folder'}", file=sys.stderr)
     return made
+
+
+def fixture_dir():
+    """The real archives' folder, found as the tests find it, or None."""
+    lookup = subprocess.run([ROOT / "tests" / "support" / "fixture-dir.sh", "rar"], capture_output=True, text=True)
+    if lookup.returncode != 0:
+        print(lookup.stderr.strip(), file=sys.stderr)
+        return None
+    return Path(lookup.stdout.strip())
 
 
 def measure(label, commands, runs, fresh_dir=None):

@@ -267,6 +267,7 @@ def arguments():
     parser.add_argument("--bin", required=True, help="folder with tamblo and its tools")
     parser.add_argument("--artifacts", required=True, help="where screenshots go")
     parser.add_argument("--fixtures", default="", help="the real archivers' fixtures")
+    parser.add_argument("--no-fixtures", default="", help="why there are none")
     args = parser.parse_args()
     # The program may run in another working directory.
     args.bin = os.path.abspath(args.bin)
@@ -275,12 +276,32 @@ def arguments():
     return args
 
 
+# ctest's SKIP_RETURN_CODE for these tests.
+SKIPPED = 77
+
+
+def fixture_path(args, name):
+    """The path of a real archiver's archive, or (None, why it is missing)."""
+    if not args.fixtures:
+        return None, args.no_fixtures or "no fixture folder"
+    path = os.path.join(args.fixtures, name)
+    if not os.path.isfile(path):
+        return None, f"fixture {name} not found in {args.fixtures}"
+    return path, ""
+
+
 def run(test):
-    """Runs test(args) and turns a Failure into exit status 1."""
+    """Runs test(args): a Failure gives exit status 1, a list of reasons for
+    parts left out gives SKIPPED once everything else has passed."""
     args = arguments()
     try:
-        test(args)
+        skipped = test(args)
     except Failure as failure:
         print(f"FAIL: {failure}", file=sys.stderr)
         sys.exit(1)
+    if skipped:
+        for why in skipped:
+            print(f"SKIPPED: {why}")
+        print("PASS apart from the parts skipped")
+        sys.exit(SKIPPED)
     print("PASS")

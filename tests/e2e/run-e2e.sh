@@ -10,6 +10,7 @@ set -euo pipefail
 
 script=$1
 shift
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tamblo-e2e.XXXXXX")
 xvfb_pid=
@@ -21,6 +22,13 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+
+# Looked up now: HOME and the XDG folders, where a fetched copy lives, change below.
+if fixtures=$("$here/../support/fixture-dir.sh" rar 2>"$work/no-fixtures"); then
+  set -- "$@" --fixtures "$fixtures"
+else
+  set -- "$@" --no-fixtures "$(cat "$work/no-fixtures")"
+fi
 
 for tool in Xvfb dbus-run-session xdotool; do
   command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps.sh installs it)" >&2; exit 1; }

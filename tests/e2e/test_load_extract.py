@@ -15,7 +15,8 @@ import subprocess
 import time
 
 from e2e_support import (
-    ListTable, Program, check, check_equal, click, dismiss_message, find, keys, run, screenshot, type_text, wait_for,
+    ListTable, Program, check, check_equal, click, dismiss_message, find, fixture_path, keys, run, screenshot, type_text,
+    wait_for,
 )
 
 CAPTION = "Tamblo Demo"
@@ -121,6 +122,7 @@ def wait_rows(table, count, what):
 
 
 def test(args):
+    skipped = []
     work = os.environ.get("TAMBLO_E2E_WORK") or "/tmp"
     source = os.path.join(work, "source")
     archive = os.path.join(work, "made.rar")
@@ -196,8 +198,10 @@ def test(args):
         check_same_tree(desktop, source, "tree extracted on the desktop")
 
         # A real archiver's archive replaces every row and extracts as bsdtar does.
-        if args.fixtures:
-            fixture = os.path.join(args.fixtures, "test_read_format_rar.rar")
+        fixture, why = fixture_path(args, "test_read_format_rar.rar")
+        if why:
+            skipped.append(f"a real archiver's archive: {why}")
+        else:
             fixture_rows = probe_rows(args.bin, fixture)
             click(load)
             choose_in_chooser(program, OPEN_TITLE, fixture)
@@ -231,6 +235,7 @@ def test(args):
         check_equal(program.wait_exit(), 0, "exit status")
     finally:
         program.kill()
+    return skipped
 
 
 if __name__ == "__main__":

@@ -1,12 +1,15 @@
 // Runs a fuzz target's checks over the files named on the command line
-// (fixtures, seeds, minimised crashes), without libFuzzer: the same
-// invariants then hold in every build, not only the fuzzing one.
+// (seeds, minimised crashes; --fixtures adds the real archives the tests
+// use), without libFuzzer: the same invariants then hold in every build,
+// not only the fuzzing one.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
+
+#include "Fixtures.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
@@ -25,9 +28,18 @@ void RunFile(const fs::path& path, int& count) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int count = 0;
+  std::vector<fs::path> inputs;
   for (int i = 1; i < argc; ++i) {
-    const fs::path arg = fs::absolute(argv[i]);
+    if (std::string(argv[i]) != "--fixtures") {
+      inputs.push_back(fs::absolute(argv[i]));
+    } else if (fs::is_directory(test_support::FixtureDir())) {
+      inputs.push_back(test_support::FixtureDir());
+    } else {
+      std::printf("no real archives: %s; replaying the other inputs only\n", test_support::FixtureDir().c_str());
+    }
+  }
+  int count = 0;
+  for (const fs::path& arg : inputs) {
     if (fs::is_directory(arg)) {
       for (const auto& entry : fs::directory_iterator(arg))
         if (entry.is_regular_file()) RunFile(entry.path(), count);

@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
 # A short fixed-length fuzzing run of one target, seeded with the real
-# fixtures, the regression inputs and writer-made archives.
-#   run-fuzz.sh TARGET SECONDS WORKDIR FIXTURES REGRESSIONS [WRITER]
+# fixtures (where there are any), the regression inputs and writer-made archives.
+#   run-fuzz.sh TARGET SECONDS WORKDIR REGRESSIONS [WRITER]
 set -euo pipefail
-target=$1 seconds=$2 work=$3 fixtures=$4 regressions=$5 writer=${6:-}
+target=$1 seconds=$2 work=$3 regressions=$4 writer=${5:-}
 corpus=$work/corpus seeds=$work/seeds
 mkdir -p "$corpus" "$seeds"
+inputs=("$corpus" "$regressions" "$seeds")
+if fixtures=$("$(dirname "$0")/../support/fixture-dir.sh" rar 2>&1); then
+  inputs+=("$fixtures")
+else
+  echo "not seeded with real archives: $fixtures"
+fi
 if [ -n "$writer" ] && [ -x "$writer" ]; then
   "$writer" --rar5 "$seeds/basic5.rar" 'dir:d' 'file:d/a.txt=hello' 'symlink:l=d/a.txt' >/dev/null 2>&1 || true
   "$writer" --rar4 "$seeds/basic4.rar" 'dir:d' 'file:d/a.txt=hello' 'symlink:l=d/a.txt' >/dev/null 2>&1 || true
@@ -21,7 +27,7 @@ fi
 log=$work/fuzz.log
 set +e
 "$target" -max_total_time="$seconds" -max_len=262144 -timeout=20 -rss_limit_mb=2048 \
-  -print_final_stats=1 -artifact_prefix="$work/" "$corpus" "$fixtures" "$regressions" "$seeds" >"$log" 2>&1
+  -print_final_stats=1 -artifact_prefix="$work/" "${inputs[@]}" >"$log" 2>&1
 status=$?
 set -e
 grep -E 'stat::number_of_executed_units|Done [0-9]+ runs' "$log" || true

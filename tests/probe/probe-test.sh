@@ -4,19 +4,22 @@
 # error path. In the sanitizer build this also proves that loading and
 # freeing the module leaks nothing.
 set -euo pipefail
-probe=$1 fixtures=$2
+probe=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-
-expected=$'20\t20\ttest.txt\n8\t8\ttestlink\n20\t20\ttestdir/test.txt\n0\t0\ttestdir\n0\t0\ttestemptydir'
-actual=$("$probe" list "$fixtures/test_read_format_rar.rar")
-[ "$actual" = "$expected" ] || { echo "unexpected listing:"; echo "$actual"; exit 1; }
-
-"$probe" extract "$fixtures/test_read_format_rar.rar" "$work/out"
-[ "$(cat "$work/out/testdir/test.txt")" = "$(cat "$work/out/test.txt")" ] || { echo "extracted files differ"; exit 1; }
-[ -d "$work/out/testemptydir" ] || { echo "empty folder missing"; exit 1; }
 
 printf 'not a rar archive' > "$work/junk.rar"
 if "$probe" list "$work/junk.rar" 2>"$work/err"; then echo "junk listed"; exit 1; fi
 grep -qx "Open Error: Failed to open RAR file" "$work/err" || { cat "$work/err"; exit 1; }
+
+dir=$("$(dirname "$0")/../support/fixture-dir.sh" rar 2>&1) || { echo "SKIPPED: the real archive: $dir"; exit 77; }
+fixture=$dir/test_read_format_rar.rar
+[ -f "$fixture" ] || { echo "SKIPPED: the real archive: fixture test_read_format_rar.rar not found in $dir"; exit 77; }
+expected=$'20\t20\ttest.txt\n8\t8\ttestlink\n20\t20\ttestdir/test.txt\n0\t0\ttestdir\n0\t0\ttestemptydir'
+actual=$("$probe" list "$fixture")
+[ "$actual" = "$expected" ] || { echo "unexpected listing:"; echo "$actual"; exit 1; }
+
+"$probe" extract "$fixture" "$work/out"
+[ "$(cat "$work/out/testdir/test.txt")" = "$(cat "$work/out/test.txt")" ] || { echo "extracted files differ"; exit 1; }
+[ -d "$work/out/testemptydir" ] || { echo "empty folder missing"; exit 1; }
 echo ok

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "CRarArchive.h"
+#include "Fixtures.h"
 #include "MainDialogTest.h"
 
 namespace {
@@ -82,7 +83,9 @@ TEST_F(Commands, NamesKeepTheFolderPartsTheModuleDelivers) {
 }
 
 TEST_F(Commands, ArchiveMadeByARealArchiverListsLastFirst) {
-  Backend().AnswerOpenFile(TAMBLO_FIXTURES "/test_read_format_rar.rar");
+  const std::string path = test_support::FixturePath("test_read_format_rar.rar");
+  TAMBLO_REQUIRE_FIXTURE(path);
+  Backend().AnswerOpenFile(path);
   Then([] { Click(IDC_LOAD); });
   Then([] {
     const RowList rows = Rows();

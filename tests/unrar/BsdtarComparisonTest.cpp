@@ -55,6 +55,7 @@ class BsdtarAgrees : public testing::TestWithParam<const char*> {};
 TEST_P(BsdtarAgrees, SameNamesAndSizes) {
   if (std::string(TAMBLO_BSDTAR).empty()) GTEST_SKIP() << "bsdtar not installed";
   std::string path = Fixture(GetParam());
+  TAMBLO_REQUIRE_FIXTURE(path);
   std::vector<BsdtarEntry> reference;
   ASSERT_TRUE(RunBsdtar(path, reference)) << "bsdtar did not list " << path << " completely";
   Listing ours = ListWithModule(path);

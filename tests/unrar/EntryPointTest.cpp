@@ -7,6 +7,7 @@
 
 #include "ModuleListing.h"
 #include "EntryPoints.h"
+#include "TempDir.h"
 
 namespace unrar_test {
 namespace {
@@ -32,12 +33,19 @@ TEST(EntryPoints, OpenFailuresHaveTheirOwnResults) {
     unsigned mode;
     int result;
   };
+  const test_support::TempDir scratch;
+  const std::string text = scratch / "notes.rar";
+  {
+    std::FILE* file = std::fopen(text.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fputs("Plain text that only looks like an archive by its name.\n", file);
+    std::fclose(file);
+  }
   const Case cases[] = {
-      {Fixture("does-not-exist.rar"), RAR_OM_LIST, RAR_OPEN_ERROR},
+      {scratch / "does-not-exist.rar", RAR_OM_LIST, RAR_OPEN_ERROR},
       {"", RAR_OM_LIST, RAR_OPEN_ERROR},
-      {TAMBLO_FIXTURES, RAR_OM_LIST, RAR_OPEN_ERROR},  // a folder
-      {Fixture("MANIFEST.md"), RAR_OM_LIST, RAR_UNKNOWN_FORMAT},
-      {Fixture("test_read_format_rar.rar"), 7, RAR_BAD_PARAMETER},
+      {scratch.Path(), RAR_OM_LIST, RAR_OPEN_ERROR},  // a folder
+      {text, RAR_OM_LIST, RAR_UNKNOWN_FORMAT},
   };
   for (const Case& c : cases) {
     RAROpenArchiveDataEx data = OpenRecord(c.path, c.mode);
@@ -46,6 +54,15 @@ TEST(EntryPoints, OpenFailuresHaveTheirOwnResults) {
     EXPECT_EQ(data.OpenResult, static_cast<unsigned>(c.result)) << c.path;
   }
   EXPECT_EQ(RAROpenArchiveEx(nullptr), nullptr);
+}
+
+TEST(EntryPoints, UnknownOpenModeIsRefusedForAGoodArchive) {
+  const std::string path = Fixture("test_read_format_rar.rar");
+  TAMBLO_REQUIRE_FIXTURE(path);
+  RAROpenArchiveDataEx data = OpenRecord(path, 7);
+  Handle handle{RAROpenArchiveEx(&data)};
+  EXPECT_EQ(handle.value, nullptr);
+  EXPECT_EQ(data.OpenResult, static_cast<unsigned>(RAR_BAD_PARAMETER));
 }
 
 TEST(EntryPoints, NullHandleIsRefused) {
@@ -59,6 +76,7 @@ TEST(EntryPoints, NullHandleIsRefused) {
 
 TEST(EntryPoints, ListModeOnlySkips) {
   std::string path = Fixture("test_read_format_rar.rar");
+  TAMBLO_REQUIRE_FIXTURE(path);
   RAROpenArchiveDataEx data = OpenRecord(path);
   Handle handle{RAROpenArchiveEx(&data)};
   ASSERT_NE(handle.value, nullptr);
@@ -78,6 +96,7 @@ TEST(EntryPoints, ListModeOnlySkips) {
 
 TEST(EntryPoints, SmallRecordCarriesTheSameEntry) {
   std::string path = Fixture("test_read_format_rar5_stored_manyfiles.rar");
+  TAMBLO_REQUIRE_FIXTURE(path);
   RAROpenArchiveDataEx data = OpenRecord(path);
   Handle handle{RAROpenArchiveEx(&data)};
   ASSERT_NE(handle.value, nullptr);
@@ -93,9 +112,10 @@ TEST(EntryPoints, SmallRecordCarriesTheSameEntry) {
 }
 
 TEST(EntryPoints, WalkEndsForGoodAndStaysEnded) {
-  Listing listing = ListWithModule(Fixture("test_read_format_rar_noeof.rar"));
-  ASSERT_EQ(listing.entries.size(), 1u);
   std::string path = Fixture("test_read_format_rar_noeof.rar");
+  TAMBLO_REQUIRE_FIXTURE(path);
+  Listing listing = ListWithModule(path);
+  ASSERT_EQ(listing.entries.size(), 1u);
   RAROpenArchiveDataEx data = OpenRecord(path);
   Handle handle{RAROpenArchiveEx(&data)};
   auto header = std::make_unique<RARHeaderDataEx>();

@@ -5,7 +5,6 @@
 #include <chrono>
 
 #include "ModuleListing.h"
-#include "Fixtures.h"
 
 namespace unrar_test {
 namespace {
@@ -213,6 +212,7 @@ TEST(FixtureListing, EncryptedHeadersRefuseToOpen) {
         "test_read_format_rar5_encrypted_filenames.rar", "test_read_format_rar5_solid_encrypted_filenames.rar",
         "test_read_format_rar_encryption_header.rar"}) {
     SCOPED_TRACE(file);
+    TAMBLO_REQUIRE_FIXTURE(Fixture(file));
     Listing listing = ListWithModule(Fixture(file));
     EXPECT_EQ(listing.openResult, static_cast<unsigned>(RAR_MISSING_PASSWORD));
     EXPECT_TRUE(listing.archiveFlags & RAR_ARCHIVE_ENC_HEADERS);
@@ -224,7 +224,9 @@ TEST(FixtureListing, SplitEntryShowsPartsAndLastChecksum) {
   // while the checksum (of the whole file, from the last part) stays.
   uint64_t previous = UINT64_MAX;
   for (const char* part : {"part1", "part2", "part3"}) {
-    Listing listing = ListWithModule(Fixture(std::string("test_rar_multivolume_single_file.") + part + ".rar"));
+    const std::string path = Fixture(std::string("test_rar_multivolume_single_file.") + part + ".rar");
+    TAMBLO_REQUIRE_FIXTURE(path);
+    Listing listing = ListWithModule(path);
     ASSERT_EQ(listing.entries.size(), 1u);
     EXPECT_LT(listing.entries[0].packed, previous);
     EXPECT_EQ(listing.entries[0].crc, 0x5e05a663u);
@@ -245,6 +247,7 @@ void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.file; }
 
 TEST_P(DamagedFixture, EndsWithAnErrorAndKeepsEarlierEntries) {
   const DamagedCase& c = GetParam();
+  TAMBLO_REQUIRE_FIXTURE(Fixture(c.file));
   auto start = std::chrono::steady_clock::now();
   Listing listing = ListWithModule(Fixture(c.file), 1000);
   auto elapsed = std::chrono::steady_clock::now() - start;

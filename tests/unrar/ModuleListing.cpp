@@ -3,7 +3,6 @@
 #include <cstring>
 #include <memory>
 #include "EntryPoints.h"
-#include "Fixtures.h"
 
 namespace unrar_test {
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Fixtures.h"
 #include "archive/RarLibrary.h"
 
 namespace unrar_test {
@@ -31,6 +32,7 @@ struct Listing {
 // Stops after maxEntries entries so that a runaway walk fails a test instead of hanging it.
 Listing ListWithModule(const std::string& path, size_t maxEntries = 10'000'000);
 
+// A real archive by name; a test checks it with TAMBLO_REQUIRE_FIXTURE first.
 std::string Fixture(const std::string& name);
 
 }  // namespace unrar_test

@@ -1,6 +1,7 @@
 // Which file follows which in a volume set.
 #include <gtest/gtest.h>
 
+#include "Fixtures.h"
 #include "HeaderWalker.h"
 #include "VolumeSet.h"
 #include "archive/RarLibrary.h"
@@ -41,16 +42,23 @@ TEST(VolumeNaming, NextName) {
 }
 
 std::vector<std::string> DiscoverFrom(const std::string& name) {
-  const std::string path = std::string(TAMBLO_FIXTURES) + "/" + name;
+  const std::string path = test_support::FixturePath(name);
   HeaderWalker walker;
   EXPECT_EQ(walker.Open(path), RAR_SUCCESS);
   return VolumeSet::Discover(path, walker.Info());
 }
 
 TEST(VolumeDiscovery, FromAnyVolumeToTheLast) {
-  const std::string dir = std::string(TAMBLO_FIXTURES) + "/";
+  const std::string dir = test_support::FixtureDir() + "/";
   std::vector<std::string> rar5;
   for (int i = 1; i <= 8; ++i) rar5.push_back(dir + "test_read_format_rar5_multiarchive.part0" + std::to_string(i) + ".rar");
+  for (const std::string& volume : rar5) {
+    TAMBLO_REQUIRE_FIXTURE(volume);
+  }
+  for (const char* name : {"test_read_format_rar_multivolume.part0003.rar", "test_read_format_rar_multivolume.part0004.rar",
+                           "test_read_format_rar5_stored.rar"}) {
+    TAMBLO_REQUIRE_FIXTURE(dir + name);
+  }
   EXPECT_EQ(DiscoverFrom("test_read_format_rar5_multiarchive.part01.rar"), rar5);
   EXPECT_EQ(DiscoverFrom("test_read_format_rar5_multiarchive.part06.rar"),
             std::vector<std::string>(rar5.begin() + 5, rar5.end()));

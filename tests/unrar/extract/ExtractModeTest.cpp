@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Fixtures.h"
 #include "ModuleRun.h"
 #include "RarWriter.h"
 #include "ScratchDir.h"
@@ -19,7 +20,7 @@ namespace {
 
 using rarwriter::Entry;
 
-std::string Fixture(const std::string& file) { return std::string(TAMBLO_FIXTURES) + "/" + file; }
+using test_support::FixturePath;
 
 std::vector<int> Results(const test::RunOutcome& run) {
   std::vector<int> out;
@@ -61,13 +62,16 @@ TEST(ExtractMode, SkipNeverFails) {
   test::ScratchDir scratch;
   const auto skipped = test::RunArchive(MixedArchive(scratch, rarwriter::Format::Rar5), RAR_SKIP, scratch / "dest");
   EXPECT_EQ(Results(skipped), (std::vector<int>{0, 0, 0, 0}));
-  EXPECT_EQ(test::RunArchive(Fixture("test_read_format_rar5_solid.rar"), RAR_SKIP, "").Failures(), 0);
+  const std::string solid = FixturePath("test_read_format_rar5_solid.rar");
+  TAMBLO_REQUIRE_FIXTURE(solid);
+  EXPECT_EQ(test::RunArchive(solid, RAR_SKIP, "").Failures(), 0);
 }
 
 TEST(ExtractMode, SkippingInASolidArchiveStillExtractsLaterEntries) {
   test::ScratchDir scratch;
   RAROpenArchiveDataEx open{};
-  const std::string archive = Fixture("test_read_format_rar5_solid.rar");
+  const std::string archive = FixturePath("test_read_format_rar5_solid.rar");
+  TAMBLO_REQUIRE_FIXTURE(archive);
   open.ArcName = archive.c_str();
   open.OpenMode = RAR_OM_EXTRACT;
   RAR_HANDLE handle = RAROpenArchiveEx(&open);
@@ -84,10 +88,12 @@ TEST(ExtractMode, SkippingInASolidArchiveStillExtractsLaterEntries) {
 }
 
 TEST(ExtractMode, LeavesTheHostsLocaleAsItWas) {
+  const std::string archive = FixturePath("test_read_format_rar_unicode.rar");
+  TAMBLO_REQUIRE_FIXTURE(archive);
   ASSERT_EQ(uselocale(locale_t(0)), LC_GLOBAL_LOCALE);
   const std::string before = setlocale(LC_ALL, nullptr);
   test::ScratchDir scratch;
-  EXPECT_EQ(test::RunArchive(Fixture("test_read_format_rar_unicode.rar"), RAR_EXTRACT, scratch / "a").Failures(), 0);
+  EXPECT_EQ(test::RunArchive(archive, RAR_EXTRACT, scratch / "a").Failures(), 0);
   EXPECT_EQ(uselocale(locale_t(0)), LC_GLOBAL_LOCALE);
   EXPECT_EQ(setlocale(LC_ALL, nullptr), before);
 
@@ -95,23 +101,26 @@ TEST(ExtractMode, LeavesTheHostsLocaleAsItWas) {
   const locale_t own = newlocale(LC_ALL_MASK, "POSIX", locale_t(0));
   ASSERT_NE(own, locale_t(0));
   uselocale(own);
-  EXPECT_EQ(test::RunArchive(Fixture("test_read_format_rar_unicode.rar"), RAR_EXTRACT, scratch / "b").Failures(), 0);
+  EXPECT_EQ(test::RunArchive(archive, RAR_EXTRACT, scratch / "b").Failures(), 0);
   EXPECT_EQ(uselocale(LC_GLOBAL_LOCALE), own);
   freelocale(own);
 }
 
 TEST(ExtractMode, NonAsciiDestinationReceivesEveryEntry) {
+  const std::string archive = FixturePath("test_read_format_rar_unicode.rar");
+  TAMBLO_REQUIRE_FIXTURE(archive);
   test::ScratchDir scratch;
   const std::string dest = scratch / "Zielördner ✓";
-  const auto run = test::RunArchive(Fixture("test_read_format_rar_unicode.rar"), RAR_EXTRACT, dest);
+  const auto run = test::RunArchive(archive, RAR_EXTRACT, dest);
   ASSERT_EQ(run.Failures(), 0) << run.Describe();
   EXPECT_EQ(test::ReadFile(dest + "/表だよ/漢字長いファイル名long-filename-in-漢字.txt"), "kanji");
   EXPECT_EQ(test::Snapshot(scratch.Path()).size(), test::Snapshot(dest).size() + 1);
 }
 
 TEST(ExtractMode, ASecondRunIntoOneFolderReplacesFilesWhole) {
+  const std::string archive = FixturePath("test_read_format_rar_compress_normal.rar");
+  TAMBLO_REQUIRE_FIXTURE(archive);
   test::ScratchDir scratch;
-  const std::string archive = Fixture("test_read_format_rar_compress_normal.rar");
   ASSERT_EQ(test::RunArchive(archive, RAR_EXTRACT, scratch.Path()).Failures(), 0);
   const auto first = test::Snapshot(scratch.Path());
   test::WriteFile(scratch / "testdir/test.txt", "changed on disk");

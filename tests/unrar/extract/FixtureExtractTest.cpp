@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 
+#include "Fixtures.h"
 #include "ModuleRun.h"
 #include "ScratchDir.h"
 #include "archive/RarLibrary.h"
@@ -31,7 +32,7 @@ struct FixtureCase {
 
 std::ostream& operator<<(std::ostream& out, const FixtureCase& c) { return out << c.file; }
 
-std::string FixturePath(const std::string& file) { return std::string(TAMBLO_FIXTURES) + "/" + file; }
+using test_support::FixturePath;
 
 void ExpectOnDiskAsDeclared(const std::string& dest, const test::EntryOutcome& e) {
   EntryPath path;
@@ -63,6 +64,7 @@ std::string CaseName(const ::testing::TestParamInfo<FixtureCase>& info) {
 
 TEST_P(Fixtures, ExtractByteExactOrFailCleanly) {
   const FixtureCase& c = GetParam();
+  TAMBLO_REQUIRE_FIXTURE(FixturePath(c.file));
   test::ScratchDir scratch;
   const std::string dest = scratch / "dest";
   const RunOutcome run = RunArchive(FixturePath(c.file), RAR_EXTRACT, dest);
