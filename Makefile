@@ -1,17 +1,21 @@
 # Thin front door over CMake. `make run` builds and starts the program,
-# `make test` builds and runs every test (plain, sanitizer and fuzz builds).
+# `make test` builds and runs every test (plain, sanitizer and fuzz builds),
+# after fetching the real-archive fixtures when no ../shared lies beside us.
 BUILD       ?= build
 BUILD_SAN   ?= build-sanitize
 BUILD_FUZZ  ?= build-fuzz
 JOBS        ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run test test-plain test-sanitize test-fuzz install clean
+.PHONY: all deps fixtures build run test test-plain test-sanitize test-fuzz install clean
 
 all: build
 
 deps:
 	@scripts/install-deps.sh
+
+fixtures: deps
+	@scripts/fetch-fixtures.sh
 
 build: deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
@@ -20,20 +24,23 @@ build: deps
 run: build
 	$(BUILD)/bin/tamblo
 
-test: deps test-plain test-sanitize test-fuzz
+test: deps fixtures test-plain test-sanitize test-fuzz
 
-test-plain: build
+test-plain: build fixtures
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@scripts/skip-summary.sh $(BUILD)
 
-test-sanitize: deps
+test-sanitize: deps fixtures
 	cmake -S . -B $(BUILD_SAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAMBLO_SANITIZE=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD_SAN) -j $(JOBS)
 	ctest --test-dir $(BUILD_SAN) --output-on-failure -j $(JOBS) -LE no-sanitize
+	@scripts/skip-summary.sh $(BUILD_SAN)
 
-test-fuzz: deps
+test-fuzz: deps fixtures
 	CC=clang CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMBLO_FUZZ=ON -DTAMBLO_WITH_GTK=OFF $(CMAKE_FLAGS)
 	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target fuzz_list fuzz_extract tamblo-rarwriter
 	ctest --test-dir $(BUILD_FUZZ) --output-on-failure -j $(JOBS) -L fuzz
+	@scripts/skip-summary.sh $(BUILD_FUZZ)
 
 install: build
 	cmake --install $(BUILD)

@@ -15,6 +15,7 @@ packages=(
   desktop-file-utils
   time
   unar
+  debian-archive-keyring xz-utils
 )
 
 missing=()
