@@ -64,7 +64,7 @@ std::string MissingFixture(const std::string& path) {
   } else if (Exists(folder, S_IFDIR)) {
     why += ": Debian's libarchive source package does not have it";
   } else {
-    why += std::string(": no ") + kShared + " beside the project and scripts/fetch-fixtures.sh has not run";
+    why += std::string(": no ") + kShared + " beside the project, and scripts/fetch-fixtures.sh has not filled it";
   }
   return why;
 }
