@@ -1,7 +1,8 @@
 // Runs a fuzz target's checks over the files named on the command line
-// (seeds, minimised crashes; --fixtures adds the real archives the tests
+// (seeds, minimised crashes; --fixtures for the real archives the tests
 // use), without libFuzzer: the same invariants then hold in every build,
-// not only the fuzzing one.
+// not only the fuzzing one. Exit status 77 when the real archives asked
+// for are not there.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -35,7 +36,8 @@ int main(int argc, char** argv) {
     } else if (fs::is_directory(test_support::FixtureDir())) {
       inputs.push_back(test_support::FixtureDir());
     } else {
-      std::printf("no real archives: %s; replaying the other inputs only\n", test_support::FixtureDir().c_str());
+      std::printf("SKIPPED: no real archives in %s\n", test_support::FixtureDir().c_str());
+      return 77;
     }
   }
   int count = 0;
