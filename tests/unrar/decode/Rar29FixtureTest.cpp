@@ -8,6 +8,7 @@
 #include <string>
 
 #include "DecodeHarness.h"
+#include "Fixtures.h"
 #include "Rar4PackedData.h"
 #include "archive/RarLibrary.h"
 #include "decode/Decoder.h"
@@ -77,26 +78,42 @@ Outcome DecodeArchive(const std::string& path, bool expectGood) {
   return outcome;
 }
 
-TEST(Rar29Fixtures, EveryCompressedEntryDecodesToItsChecksum) {
-  int archives = 0, decoded = 0;
-  for (const char* dir : {TAMBLO_FIXTURES, TAMBLO_FIXTURES "/../rar-more"}) {
-    if (!fs::is_directory(dir)) continue;
-    std::vector<std::string> names;
-    for (const auto& item : fs::directory_iterator(dir)) names.push_back(item.path().filename().string());
-    std::sort(names.begin(), names.end());
-    for (const std::string& name : names) {
-      if (!FirstVolume(name)) continue;
-      SCOPED_TRACE(name);
-      Outcome o = DecodeArchive(std::string(dir) + "/" + name, kDamaged.count(name) == 0);
-      if (o.decoded + o.failed > 0) ++archives;
-      if (getenv("TAMBLO_DECODE_TRACE")) printf("%-70s ok %d failed %d\n", name.c_str(), o.decoded, o.failed);
-      decoded += o.decoded;
-      if (kDamaged.count(name)) EXPECT_EQ(o.decoded, 0) << "a damaged archive decoded";
+// Each folder of real archives on its own, as a lone clone may have only the
+// first; the floor keeps a walk that finds nothing from passing.
+struct FixtureFolder {
+  const char* label;
+  const std::string& (*dir)();
+  int atLeast;  // entries known to decode there
+};
+
+class Rar29Fixtures : public testing::TestWithParam<FixtureFolder> {};
+
+TEST_P(Rar29Fixtures, EveryCompressedEntryDecodesToItsChecksum) {
+  const std::string& dir = GetParam().dir();
+  if (!fs::is_directory(dir)) {
+    GTEST_SKIP() << "no fixtures in " << dir;
+  }
+  int decoded = 0;
+  std::vector<std::string> names;
+  for (const auto& item : fs::directory_iterator(dir)) names.push_back(item.path().filename().string());
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) {
+    if (!FirstVolume(name)) continue;
+    SCOPED_TRACE(name);
+    Outcome o = DecodeArchive(dir + "/" + name, kDamaged.count(name) == 0);
+    if (getenv("TAMBLO_DECODE_TRACE")) printf("%-70s ok %d failed %d\n", name.c_str(), o.decoded, o.failed);
+    decoded += o.decoded;
+    if (kDamaged.count(name)) {
+      EXPECT_EQ(o.decoded, 0) << "a damaged archive decoded";
     }
   }
-  if (archives == 0) GTEST_SKIP() << "no fixtures (../shared missing)";
-  EXPECT_GT(decoded, 30);
+  EXPECT_GE(decoded, GetParam().atLeast);
 }
+
+INSTANTIATE_TEST_SUITE_P(RealArchives, Rar29Fixtures,
+                         testing::Values(FixtureFolder{"libarchive", test_support::FixtureDir, 17},
+                                         FixtureFolder{"collected", test_support::MoreFixtureDir, 30}),
+                         [](const testing::TestParamInfo<FixtureFolder>& info) { return info.param.label; });
 
 }  // namespace
 }  // namespace tamblo::test
