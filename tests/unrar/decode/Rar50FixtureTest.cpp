@@ -11,6 +11,7 @@
 #include <string>
 
 #include "DecodeHarness.h"
+#include "Fixtures.h"
 #include "Rar4PackedData.h"
 #include "Rar5PackedData.h"
 #include "archive/RarLibrary.h"
@@ -102,28 +103,43 @@ Outcome DecodeArchive(const std::string& path, bool expectGood) {
   return outcome;
 }
 
-TEST(Rar50Fixtures, EveryCompressedEntryDecodesToItsChecksum) {
-  int archives = 0, decoded = 0;
-  for (const char* dir : {TAMBLO_FIXTURES, TAMBLO_FIXTURES "/../rar-more"}) {
-    if (!fs::is_directory(dir)) continue;
-    std::vector<std::string> names;
-    for (const auto& item : fs::directory_iterator(dir)) names.push_back(item.path().filename().string());
-    std::sort(names.begin(), names.end());
-    for (const std::string& name : names) {
-      if (!FirstVolume(name)) continue;
-      SCOPED_TRACE(name);
-      if (std::getenv("TAMBLO_DECODE_TRACE")) printf("%s\n", name.c_str());
-      const Outcome o = DecodeArchive(std::string(dir) + "/" + name, kDamaged.count(name) == 0);
-      if (o.decoded + o.failed > 0) ++archives;
-      decoded += o.decoded;
-      if (kDamaged.count(name) && o.decoded + o.failed > 0) {
-        EXPECT_GT(o.failed, 0) << "a damaged archive decoded";
-      }
+// Each folder of real archives on its own, as a lone clone may have only the
+// first; the floor keeps a walk that finds nothing from passing.
+struct FixtureFolder {
+  const char* label;
+  const std::string& (*dir)();
+  int atLeast;  // entries known to decode there
+};
+
+class Rar50Fixtures : public testing::TestWithParam<FixtureFolder> {};
+
+TEST_P(Rar50Fixtures, EveryCompressedEntryDecodesToItsChecksum) {
+  const std::string& dir = GetParam().dir();
+  if (!fs::is_directory(dir)) {
+    GTEST_SKIP() << "no fixtures in " << dir;
+  }
+  int decoded = 0;
+  std::vector<std::string> names;
+  for (const auto& item : fs::directory_iterator(dir)) names.push_back(item.path().filename().string());
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) {
+    if (!FirstVolume(name)) continue;
+    SCOPED_TRACE(name);
+    if (std::getenv("TAMBLO_DECODE_TRACE")) printf("%s\n", name.c_str());
+    const Outcome o = DecodeArchive(dir + "/" + name, kDamaged.count(name) == 0);
+    if (std::getenv("TAMBLO_DECODE_TRACE")) printf("  ok %d failed %d\n", o.decoded, o.failed);
+    decoded += o.decoded;
+    if (kDamaged.count(name) && o.decoded + o.failed > 0) {
+      EXPECT_GT(o.failed, 0) << "a damaged archive decoded";
     }
   }
-  if (archives == 0) GTEST_SKIP() << "no fixtures (../shared missing)";
-  EXPECT_GT(decoded, 30);
+  EXPECT_GE(decoded, GetParam().atLeast);
 }
+
+INSTANTIATE_TEST_SUITE_P(RealArchives, Rar50Fixtures,
+                         testing::Values(FixtureFolder{"libarchive", test_support::FixtureDir, 30},
+                                         FixtureFolder{"collected", test_support::MoreFixtureDir, 20}),
+                         [](const testing::TestParamInfo<FixtureFolder>& info) { return info.param.label; });
 
 }  // namespace
 }  // namespace tamblo::test
