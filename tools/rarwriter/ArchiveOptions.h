@@ -31,8 +31,8 @@ struct ArchiveOptions {
   VolumeNaming naming = VolumeNaming::Parts;
   int partDigits = 1;
 
-  // RAR4: file data through the RAR 2.9 LZ coder instead of stored; with
-  // `solid`, one stream over all files.
+  // File data through the format's LZ coder instead of stored (RAR 2.9's
+  // for RAR4, RAR 5.0's for RAR5); with `solid`, one stream over all files.
   bool compress = false;
 
   // Recognise-only features (solid is real when compressing).

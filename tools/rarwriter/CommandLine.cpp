@@ -29,7 +29,8 @@
 //   --old-naming               x.rar, x.r00, x.r01... instead of x.part1.rar...
 //   --part-digits N            width of N in x.partN.rar (1)
 //   --solid --locked --encrypted-headers --recovery --quick-open
-//   --compress                 RAR4: files through the RAR 2.9 LZ coder (with --solid: one stream)
+//   --compress                 files through the LZ coder of the format (with --solid: one stream);
+//                              RAR5: greedy matches, 4 MiB dictionary
 //   --comment TEXT             "CMT" service block       --old-comment TEXT  RAR4 main-header comment
 //   --sfx N                    N junk bytes before the signature
 //   --no-end                   no end-of-archive block   --truncate N   cut the (last) file at N bytes
@@ -73,7 +74,7 @@ const char* const kUsage =
     "     unp=N pack=N hsize=N crc=HEX badcrc badhcrc badhash cont\n"
     "OPTIONS: --rar4|--rar5 --host unix|windows --mtime N --blake2 --blake2-crc\n"
     "  --volume-size SIZE --old-naming --part-digits N\n"
-    "  --solid --locked --encrypted-headers --recovery --quick-open --compress (RAR4)\n"
+    "  --solid --locked --encrypted-headers --recovery --quick-open --compress\n"
     "  --comment TEXT --old-comment TEXT --sfx N --no-end --truncate N --self-next-volume\n"
     "  --forward-slash --seed N --services N --print-volumes\n"
     "  --password-file FILE (- = stdin) --plain-checksums\n"

@@ -24,6 +24,7 @@ struct DataPart {
   bool toNext = false;
   bool solid = false;
   bool compressed = false;  // RAR 2.9 LZ data (RAR4 only), else stored
+  uint64_t compression = 0;  // RAR5 compression-info bits besides solid (0: stored)
 };
 
 struct VolumeInfo {

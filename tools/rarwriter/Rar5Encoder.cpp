@@ -187,7 +187,7 @@ bool Rar5Encoder::FileHeader(const Entry& entry, const DataPart& part, std::stri
     const bool mac = entry.encrypted && m_sealer && !part.toNext;
     PutLe32(fields, mac ? m_sealer->CrcAsStored(crc) : crc);
   }
-  PutVint(fields, part.solid ? kCompressionSolid : 0);
+  PutVint(fields, part.compression | (part.solid ? kCompressionSolid : 0));
   PutVint(fields, HostCode(host));
   PutVint(fields, entry.name.size());
   fields += entry.name;

@@ -12,6 +12,7 @@
 #include "FormatEncoder.h"
 #include "OutputFile.h"
 #include "Rar4Encoder.h"
+#include "Rar5Compressor.h"
 #include "Rar5Encoder.h"
 #include "Random.h"
 #include "VolumeNames.h"
@@ -46,6 +47,7 @@ bool RarWriter::Open(const std::string& path, const ArchiveOptions& options) {
   if (options.format == Format::Rar5 && options.compress) return Fail("compression is written for RAR4 only");
   m_options = options;
   m_lz.reset();
+  m_lz5.reset();
   m_path = path;
   m_random = std::make_unique<Random>(options.seed);
   m_sealer.reset();
@@ -253,6 +255,13 @@ bool RarWriter::Add(const Entry& entry) {
     compressed = m_lz->Finish();
     packed = DataSource::Bytes(compressed);
     whole.compressed = true;
+  } else if (!rar4 && m_options.compress && isFile && !entry.encrypted && plain.Size() > 0) {
+    if (!m_lz5) m_lz5 = std::make_unique<Rar5Compressor>();
+    std::string bytes;
+    if (!plain.Read(0, plain.Size(), bytes)) return Fail(plain.Error());
+    compressed = m_lz5->Compress(bytes, whole.solid);
+    packed = DataSource::Bytes(compressed);
+    whole.compression = Rar5Compressor::CompressionInfo();
   }
 
   if (!WriteSplit(packed, whole, [&](const DataPart& part, std::string& out) {

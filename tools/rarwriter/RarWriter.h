@@ -15,8 +15,8 @@
 //       !writer.Close())
 //     fail(writer.Error());
 //
-// RAR4 file data can go through the RAR 2.9 LZ coder (ArchiveOptions::compress).
-// Not supported: RAR5 compression, PPMd, real encryption, RAR4 hard links/copies
+// File data can go through an LZ coder (ArchiveOptions::compress): RAR 2.9's
+// for RAR4, RAR 5.0's for RAR5 (whole entries in memory). Not supported: PPMd, real encryption, RAR4 hard links/copies
 // (the format has none), RAR4 EXT_TIME, RAR5 high-precision times.
 #pragma once
 
@@ -38,6 +38,7 @@ class DataSource;
 class FormatEncoder;
 class OutputFile;
 class Rar29Compressor;
+class Rar5Compressor;
 class Random;
 struct DataPart;
 
@@ -81,6 +82,7 @@ class RarWriter {
   std::unique_ptr<FormatEncoder> m_encoder;
   std::unique_ptr<OutputFile> m_file;
   std::unique_ptr<Rar29Compressor> m_lz;  // one stream over a solid archive
+  std::unique_ptr<Rar5Compressor> m_lz5;  // likewise for RAR5
   std::vector<std::string> m_volumePaths;
   unsigned m_volumeIndex = 0;
   uint64_t m_mainOffset = 0;

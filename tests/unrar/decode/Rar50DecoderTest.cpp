@@ -3,6 +3,7 @@
 // rejects), never with a crash or a read outside its input.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "archive/RarLibrary.h"
 #include "decode/Decoder.h"
 #include "Fixtures.h"
+#include "RarWriter.h"
+#include "TempDir.h"
 
 namespace tamblo::test {
 namespace {
@@ -123,6 +126,44 @@ TEST(Rar50Decoder, ASolidEntryAfterAFailureIsRefused) {
   second.solid = true;
   MemorySource next(entries[1].data);
   EXPECT_EQ(decoder->DecodeEntry(next, out, second), RAR_BAD_DATA);
+}
+
+// The writer's compressed archives (no filters, every block with tables,
+// repeated distances, matches across the ring end and across solid entries)
+// decode to what went in.
+TEST(Rar50Decoder, WriterArchivesRoundTrip) {
+  std::mt19937 random(4);
+  std::string text;
+  while (text.size() < (9u << 20)) text += std::to_string(random() % 5000) + (random() % 9 ? " " : "\n");
+  std::string noise(300000, '\0');
+  for (char& c : noise) c = static_cast<char>(random());
+  const std::vector<std::pair<std::string, std::string>> files = {
+      {"text", text}, {"noise", noise}, {"run", std::string(100000, 'z')}, {"one", "q"}, {"text-again", text.substr(0, 3 << 20)}};
+  for (bool solid : {false, true}) {
+    SCOPED_TRACE(solid ? "solid" : "not solid");
+    test_support::TempDir dir;
+    rarwriter::ArchiveOptions options;
+    options.compress = true;
+    options.solid = solid;
+    std::vector<rarwriter::Entry> entries;
+    for (const auto& [name, data] : files) entries.push_back(rarwriter::Entry::File(name, data));
+    std::string error;
+    ASSERT_TRUE(rarwriter::WriteArchive(dir / "w.rar", options, entries, &error)) << error;
+    std::vector<Packed5Entry> packed;
+    ASSERT_TRUE(ReadPacked5Entries({dir / "w.rar"}, &packed));
+    ASSERT_EQ(packed.size(), files.size());
+    auto decoder = unrar::MakeRar50Decoder();
+    for (size_t i = 0; i < files.size(); ++i) {
+      ASSERT_NE(packed[i].method, 0u);
+      ASSERT_EQ(packed[i].solid, solid && i > 0);
+      unrar::DecodeParams params = ParamsOf(packed[i]);
+      params.solid = packed[i].solid;
+      MemorySource in(packed[i].data, 100000);
+      CrcSink out(true);
+      ASSERT_EQ(decoder->DecodeEntry(in, out, params), RAR_SUCCESS) << files[i].first;
+      EXPECT_TRUE(std::string(out.bytes.begin(), out.bytes.end()) == files[i].second) << files[i].first;
+    }
+  }
 }
 
 }  // namespace
