@@ -44,7 +44,6 @@ bool RarWriter::Open(const std::string& path, const ArchiveOptions& options) {
   if (m_file->IsOpen()) return Fail("an archive is already open");
   if (options.format == Format::Rar5 && options.oldComment)
     return Fail("old-style comments exist only in RAR4");
-  if (options.format == Format::Rar5 && options.compress) return Fail("compression is written for RAR4 only");
   m_options = options;
   m_lz.reset();
   m_lz5.reset();
