@@ -23,7 +23,16 @@ if [ -n "$writer" ] && [ -x "$writer" ]; then
     "$writer" --$format --encrypted-headers --password-file "$work/password" "$seeds/sealed-headers-$format.rar" \
       'file:a.txt=hello, headers encrypted too' >/dev/null 2>&1 || true
   done
+  # RAR 2.9 LZ, separate and solid, so mutations start inside Huffman tables and matches.
+  text='file+x:t.txt=the table and the window and the table and the window\nthe stream\n'
+  "$writer" --rar4 --compress "$seeds/lz4.rar" "$text" 'file:b=aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaabab' >/dev/null 2>&1 || true
+  "$writer" --rar4 --compress --solid "$seeds/lz4solid.rar" "$text" "${text/t.txt/u.txt}" 'file:c=xyzxyzxyz' >/dev/null 2>&1 || true
 fi
+# Small real RAR 2.9 archives with PPMd, the delta and audio filters and a solid run.
+for f in lipsum_rar4_ppmd lipsum_rar4_delta silent_rar4_audio; do
+  cp "$fixtures/../rar-more/doom-fish_rar-stream__$f.rar" "$seeds/" 2>/dev/null || true
+done
+cp "$fixtures/../rar-more/gotson_komga__rar4-solid.rar" "$seeds/" 2>/dev/null || true
 log=$work/fuzz.log
 set +e
 "$target" -max_total_time="$seconds" -max_len=262144 -timeout=20 -rss_limit_mb=2048 \
