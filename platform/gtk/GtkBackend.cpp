@@ -364,6 +364,10 @@ void GtkBackend::PumpPending() {
 namespace platform {
 
 std::unique_ptr<Backend> CreateDefaultBackend(int& argc, char**& argv) {
+  // Nothing here draws with OpenGL, but GDK on X11 probes for it at start-up
+  // and so loads the system's GL driver: tens of MB resident (a software
+  // renderer brings its whole compiler). A GDK_GL the user set still wins.
+  g_setenv("GDK_GL", "disable", FALSE);
   gtk_init(&argc, &argv);
   return std::make_unique<gtk::GtkBackend>();
 }
