@@ -107,8 +107,8 @@ def read_trace(path):
         with open(path) as trace:
             for line in trace:
                 parts = line.split()
-                if len(parts) == 3:
-                    events.append((parts[0], int(parts[1]), int(parts[2])))
+                if len(parts) == 4:
+                    events.append((parts[0], int(parts[1]), int(parts[2]), int(parts[3])))
     except FileNotFoundError:
         pass
     return events
@@ -190,8 +190,11 @@ def one_run(args, setting, archive, rows, position, tag):
         events = read_trace(session.trace)
         answered = next(e for e in events if e[0] == "chooser-answered")
         phases = {}
+        resident = {"answered": answered[3], "drawn": frame[3]}
         for name in ("rows-will-change", "rows-changed", "view-attached"):
-            phases[name] = next((e[1] for e in events if e[0] == name and e[1] > answered[1]), frame[1])
+            event = next((e for e in events if e[0] == name and e[1] > answered[1]), frame)
+            phases[name] = event[1]
+            resident[name] = event[3]
         cpu_at_frame = cpu_seconds(session.process.pid)
         time.sleep(2.0)
         cpu_after = cpu_seconds(session.process.pid) - cpu_at_frame
@@ -210,6 +213,8 @@ def one_run(args, setting, archive, rows, position, tag):
                    (phases["view-attached"] - phases["rows-changed"]) / 1e6,
                    (frame[1] - phases["view-attached"]) / 1e6],
         "peak_mib": peak / 1024,
+        "resident_mib": [resident[k] / 1024 for k in ("answered", "rows-will-change", "rows-changed", "view-attached",
+                                                      "drawn")],
         "cpu_after": cpu_after,
         "stderr": printed,
     }
@@ -251,6 +256,8 @@ def main():
                           f"\tanswer->drawn {run['answer_to_drawn']:8.1f} ms"
                           f" (listing {run['phases'][0]:.0f}, rows {run['phases'][1]:.0f}, view {run['phases'][2]:.0f},"
                           f" frame {run['phases'][3]:.0f})\tpeak {run['peak_mib']:6.1f} MiB"
+                          f" (resident at answer, listed, rows in, view, drawn: "
+                          f"{', '.join(f'{m:.0f}' for m in run['resident_mib'])})"
                           f"\tcpu after {run['cpu_after']:.2f} s\tstderr: {printed[:200] or '-'}", flush=True)
                 results.append((setting, rows, runs))
         finally:

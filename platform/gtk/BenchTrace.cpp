@@ -27,9 +27,16 @@ void BenchTrace(const char* event, long detail) {
   if (!file) return;
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
-  char line[128];
-  const int length = std::snprintf(line, sizeof line, "%s %lld %ld\n", event,
-                                   static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec, detail);
+  // The resident set at that moment too, in KiB: where a load's memory goes.
+  long residentPages = 0;
+  if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(statm, "%*ld %ld", &residentPages) != 1) residentPages = 0;
+    std::fclose(statm);
+  }
+  char line[160];
+  const int length = std::snprintf(line, sizeof line, "%s %lld %ld %ld\n", event,
+                                   static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec, detail,
+                                   residentPages * (sysconf(_SC_PAGESIZE) / 1024));
   // One write per line with O_APPEND, so the driver never reads half a line.
   const int fd = open(file, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
   if (fd < 0) return;
