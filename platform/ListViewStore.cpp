@@ -8,27 +8,27 @@
 namespace platform {
 namespace {
 
-int Clamp(int index, int count) { return std::clamp(index, 0, count); }
-
-// Row block layout, in 32-bit words: [0] image, [1] cell count n,
-// [2 .. 2+n) end offsets, then the texts as bytes.
 constexpr std::uint32_t kHeaderWords = 2;
+constexpr size_t kChunkWords = (1u << 20) / sizeof(std::uint32_t);  // 1 MiB
+
+int Clamp(int index, int count) { return std::clamp(index, 0, count); }
 
 std::uint32_t CellCount(const std::uint32_t* block) { return block[1]; }
 const std::uint32_t* Ends(const std::uint32_t* block) { return block + kHeaderWords; }
+size_t TextBytes(const std::uint32_t* block) { return CellCount(block) ? Ends(block)[CellCount(block) - 1] : 0; }
 const char* Texts(const std::uint32_t* block) {
   return reinterpret_cast<const char*>(block + kHeaderWords + CellCount(block));
 }
 
-size_t TextBytes(const std::uint32_t* block) { return CellCount(block) ? Ends(block)[CellCount(block) - 1] : 0; }
-
-size_t BlockBytes(const std::uint32_t* block) {
-  return (kHeaderWords + CellCount(block)) * sizeof(std::uint32_t) + TextBytes(block);
+size_t WordsFor(std::uint32_t cells, size_t textBytes) {
+  return kHeaderWords + cells + (textBytes + sizeof(std::uint32_t) - 1) / sizeof(std::uint32_t);
 }
+
+size_t BlockWords(const std::uint32_t* block) { return WordsFor(CellCount(block), TextBytes(block)); }
 
 bool Inside(const std::uint32_t* block, std::string_view text) {
   const auto* begin = reinterpret_cast<const char*>(block);
-  return text.data() >= begin && text.data() < begin + BlockBytes(block);
+  return text.data() >= begin && text.data() < begin + BlockWords(block) * sizeof(std::uint32_t);
 }
 
 std::string_view CellOf(const std::uint32_t* block, std::uint32_t column) {
@@ -36,27 +36,91 @@ std::string_view CellOf(const std::uint32_t* block, std::uint32_t column) {
   return {Texts(block) + begin, Ends(block)[column] - begin - 1};
 }
 
+// Offsets are 32-bit: a row's texts beyond 4 GiB cannot be stored.
+void CheckTextBytes(size_t bytes) {
+  if (bytes > UINT32_MAX) throw std::bad_alloc();
+}
+
 }  // namespace
 
-ListViewStore::RowBlock ListViewStore::MakeRow(int image, const std::string_view* cells, std::uint32_t count) {
+ListViewStore::Block* ListViewStore::Allocate(size_t words) {
+  if (m_chunks.empty() || m_chunks.back().capacity - m_chunks.back().used < words) {
+    Chunk chunk;
+    chunk.capacity = std::max(words, kChunkWords);
+    chunk.words = std::make_unique_for_overwrite<Block[]>(chunk.capacity);
+    m_chunks.push_back(std::move(chunk));
+  }
+  Chunk& chunk = m_chunks.back();
+  Block* block = chunk.words.get() + chunk.used;
+  chunk.used += words;
+  m_liveWords += words;
+  return block;
+}
+
+bool ListViewStore::GrowInPlace(const Block* block, size_t words) {
+  if (m_chunks.empty()) return false;
+  Chunk& chunk = m_chunks.back();
+  if (block + BlockWords(block) != chunk.words.get() + chunk.used || chunk.capacity - chunk.used < words) return false;
+  chunk.used += words;
+  m_liveWords += words;
+  return true;
+}
+
+void ListViewStore::Release(const Block* block) {
+  const size_t words = BlockWords(block);
+  m_liveWords -= words;
+  m_holeWords += words;
+}
+
+ListViewStore::Block* ListViewStore::MakeRow(int image, const std::string_view* cells, std::uint32_t count) {
   size_t textBytes = 0;
   for (std::uint32_t i = 0; i < count; ++i) textBytes += cells[i].size() + 1;
-  const size_t words = kHeaderWords + count;
-  // Offsets are 32-bit: a row's texts beyond 4 GiB cannot be stored.
-  if (textBytes > UINT32_MAX) throw std::bad_alloc();
-  auto* block = static_cast<std::uint32_t*>(std::malloc(words * sizeof(std::uint32_t) + textBytes));
-  if (!block) throw std::bad_alloc();
+  CheckTextBytes(textBytes);
+  Block* block = Allocate(WordsFor(count, textBytes));
   block[0] = static_cast<std::uint32_t>(image);
   block[1] = count;
-  char* out = reinterpret_cast<char*>(block + words);
+  char* out = reinterpret_cast<char*>(block + kHeaderWords + count);
   std::uint32_t end = 0;
   for (std::uint32_t i = 0; i < count; ++i) {
-    if (!cells[i].empty()) std::memcpy(out + end, cells[i].data(), cells[i].size());
+    if (!cells[i].empty()) std::memmove(out + end, cells[i].data(), cells[i].size());
     end += static_cast<std::uint32_t>(cells[i].size());
     out[end++] = '\0';
     block[kHeaderWords + i] = end;
   }
-  return RowBlock(block);
+  return block;
+}
+
+// The block has room for `column` + 1 cells and the new text: its texts move
+// up by the new cells' end offsets, then the new cells follow them.
+void ListViewStore::AppendCell(Block* block, std::uint32_t column, std::string_view text) {
+  const std::uint32_t count = CellCount(block);
+  const size_t oldTexts = TextBytes(block);
+  char* out = reinterpret_cast<char*>(block + kHeaderWords + column + 1);
+  std::memmove(out, block + kHeaderWords + count, oldTexts);
+  auto end = static_cast<std::uint32_t>(oldTexts);
+  for (std::uint32_t i = count; i < column; ++i) {
+    out[end++] = '\0';
+    block[kHeaderWords + i] = end;
+  }
+  if (!text.empty()) std::memcpy(out + end, text.data(), text.size());
+  end += static_cast<std::uint32_t>(text.size());
+  out[end++] = '\0';
+  block[kHeaderWords + column] = end;
+  block[1] = column + 1;
+}
+
+void ListViewStore::CompactIfWasteful() {
+  if (m_holeWords < kChunkWords || m_holeWords < m_liveWords) return;
+  std::vector<Chunk> old;
+  old.swap(m_chunks);
+  m_liveWords = 0;
+  m_holeWords = 0;
+  for (Block*& row : m_rows) {
+    const size_t words = BlockWords(row);
+    Block* moved = Allocate(words);
+    std::memcpy(moved, row, words * sizeof(Block));
+    row = moved;
+  }
 }
 
 int ListViewStore::InsertColumn(int index, const ListColumn& column) {
@@ -80,20 +144,22 @@ bool ListViewStore::SetColumnWidth(int index, int width) {
 
 int ListViewStore::InsertRow(int index, std::string_view text, int image) {
   const int at = Clamp(index, RowCount());
-  RowBlock row = MakeRow(image, &text, 1);
+  Block* row = MakeRow(image, &text, 1);
   if (at == 0)
-    m_rows.push_front(std::move(row));
+    m_rows.push_front(row);
   else if (at == RowCount())
-    m_rows.push_back(std::move(row));
+    m_rows.push_back(row);
   else
-    m_rows.insert(m_rows.begin() + at, std::move(row));
+    m_rows.insert(m_rows.begin() + at, row);
   ++m_generation;
   return at;
 }
 
 bool ListViewStore::DeleteRow(int index) {
   if (!ValidRow(index)) return false;
+  Release(m_rows[static_cast<size_t>(index)]);
   m_rows.erase(m_rows.begin() + index);
+  CompactIfWasteful();
   ++m_generation;
   return true;
 }
@@ -101,77 +167,64 @@ bool ListViewStore::DeleteRow(int index) {
 void ListViewStore::DeleteAllRows() {
   m_rows.clear();
   m_rows.shrink_to_fit();
+  m_chunks.clear();
+  m_chunks.shrink_to_fit();
+  m_liveWords = 0;
+  m_holeWords = 0;
   ++m_generation;
 }
 
 std::string_view ListViewStore::Cell(int row, int column) const {
   if (!ValidRow(row) || column < 0) return "";
-  const std::uint32_t* block = m_rows[static_cast<size_t>(row)].get();
+  const Block* block = m_rows[static_cast<size_t>(row)];
   if (static_cast<std::uint32_t>(column) >= CellCount(block)) return "";
   return CellOf(block, static_cast<std::uint32_t>(column));
 }
 
-// Sub-items are set in order after the row goes in: the block grows in
-// place, its texts moved up by the new cells' end offsets.
-void ListViewStore::AppendCell(RowBlock& slot, std::uint32_t column, std::string_view text) {
-  const std::uint32_t count = CellCount(slot.get());
-  const size_t oldTexts = TextBytes(slot.get());
-  const size_t gap = column - count;  // cells never set before this one, each an empty text
-  const size_t texts = oldTexts + gap + text.size() + 1;
-  if (texts > UINT32_MAX) throw std::bad_alloc();
-  const size_t words = kHeaderWords + column + 1;
-  void* grown = std::realloc(slot.get(), words * sizeof(std::uint32_t) + texts);
-  if (!grown) throw std::bad_alloc();
-  slot.release();
-  slot.reset(static_cast<std::uint32_t*>(grown));
-  std::uint32_t* block = slot.get();
-  char* out = reinterpret_cast<char*>(block + words);
-  std::memmove(out, block + kHeaderWords + count, oldTexts);
-  auto end = static_cast<std::uint32_t>(oldTexts);
-  for (std::uint32_t i = count; i < column; ++i) {
-    out[end++] = '\0';
-    block[kHeaderWords + i] = end;
-  }
-  if (!text.empty()) std::memcpy(out + end, text.data(), text.size());
-  end += static_cast<std::uint32_t>(text.size());
-  out[end++] = '\0';
-  block[kHeaderWords + column] = end;
-  block[1] = column + 1;
-}
-
 bool ListViewStore::SetCell(int row, int column, std::string_view text) {
   if (!ValidRow(row) || column < 0) return false;
-  RowBlock& slot = m_rows[static_cast<size_t>(row)];
-  const std::uint32_t* old = slot.get();
-  if (static_cast<std::uint32_t>(column) >= CellCount(old) && !Inside(old, text)) {
-    AppendCell(slot, static_cast<std::uint32_t>(column), text);
-    ++m_generation;
-    return true;
+  Block*& slot = m_rows[static_cast<size_t>(row)];
+  Block* old = slot;
+  const std::uint32_t count = CellCount(old);
+  const auto at = static_cast<std::uint32_t>(column);
+  if (at >= count && !Inside(old, text)) {
+    // Sub-items in order right after the row went in: grow the block where it is.
+    const size_t textBytes = TextBytes(old) + (at - count) + text.size() + 1;
+    CheckTextBytes(textBytes);
+    const size_t oldWords = BlockWords(old);
+    const size_t newWords = WordsFor(at + 1, textBytes);
+    if (GrowInPlace(old, newWords - oldWords)) {
+      AppendCell(old, at, text);
+      ++m_generation;
+      return true;
+    }
   }
-  const std::uint32_t count = std::max(CellCount(old), static_cast<std::uint32_t>(column) + 1);
-  // The new block is built from views into the old one (and `text` may be
-  // one of them), which lives until the new one is complete.
+  // A new block at the end, built from views into the old one (which `text`
+  // may be one of); the old one becomes a hole.
+  const std::uint32_t cellCount = std::max(count, at + 1);
   std::string_view few[8];
   std::vector<std::string_view> many;
   std::string_view* cells = few;
-  if (count > std::size(few)) {
-    many.resize(count);
+  if (cellCount > std::size(few)) {
+    many.resize(cellCount);
     cells = many.data();
   }
-  for (std::uint32_t i = 0; i < CellCount(old); ++i) cells[i] = CellOf(old, i);
-  cells[column] = text;
-  slot = MakeRow(static_cast<int>(old[0]), cells, count);
+  for (std::uint32_t i = 0; i < count; ++i) cells[i] = CellOf(old, i);
+  cells[at] = text;
+  slot = MakeRow(static_cast<int>(old[0]), cells, cellCount);
+  Release(old);
+  CompactIfWasteful();
   ++m_generation;
   return true;
 }
 
 int ListViewStore::Image(int row) const {
-  return ValidRow(row) ? static_cast<int>(m_rows[static_cast<size_t>(row)].get()[0]) : -1;
+  return ValidRow(row) ? static_cast<int>(m_rows[static_cast<size_t>(row)][0]) : -1;
 }
 
 bool ListViewStore::SetImage(int row, int image) {
   if (!ValidRow(row)) return false;
-  m_rows[static_cast<size_t>(row)].get()[0] = static_cast<std::uint32_t>(image);
+  m_rows[static_cast<size_t>(row)][0] = static_cast<std::uint32_t>(image);
   ++m_generation;
   return true;
 }

@@ -1,18 +1,24 @@
 // The rows and columns of one report-style list view, owned by the control.
 //
 // The control keeps its own copies of the texts (callers' strings may die),
-// each text once: a row is one allocation holding its image and all its
-// cells' texts, so a row costs a pointer in the row index plus a small
-// header beyond its texts. Rows live in a deque so that inserting at the top,
-// the program's only way of adding rows, costs the same as appending:
-// a million rows one at a time at index 0 stay linear. Insertion in the
-// middle is linear in the distance to the nearer end. The store knows
-// nothing of any window system; a backend reads it (row count, cell texts)
-// to draw, and hears of changes in batches (see Backend.h).
+// each text once: a row is one block holding its image and all its cells'
+// texts, carved out of large chunks one after the other, so a row costs a
+// pointer in the row index and a 20-byte header beyond its texts (three
+// cells) and the heap sees a handful of allocations for a million rows.
+// Sub-items set right after their row went in, as a program fills a list,
+// grow that row's block in place. A block that has to move leaves a hole;
+// the holes are squeezed out once they outweigh the rows.
+//
+// Rows are indexed by a deque so that inserting at the top, the program's
+// only way of adding rows, costs the same as appending: a million rows one
+// at a time at index 0 stay linear. Insertion in the middle is linear in
+// the distance to the nearer end. The store knows nothing of any window
+// system; a backend reads it (row count, cell texts) to draw, and hears of
+// changes in batches (see Backend.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <deque>
 #include <memory>
 #include <string_view>
@@ -43,8 +49,8 @@ public:
   void DeleteAllRows();
   int RowCount() const { return static_cast<int>(m_rows.size()); }
   // Cell 0 is the item text, cells 1.. the sub-items. Missing cells read
-  // empty. The view's data() is zero-terminated and stays valid until that
-  // row changes or goes.
+  // empty. The view's data() is zero-terminated and stays valid until the
+  // store next changes. A text given to the store may be one of its own.
   std::string_view Cell(int row, int column) const;
   bool SetCell(int row, int column, std::string_view text);
   int Image(int row) const;
@@ -54,19 +60,31 @@ public:
   unsigned long Generation() const { return m_generation; }
 
 private:
-  struct FreeBlock {
-    void operator()(void* block) const { std::free(block); }
-  };
-  // One row: its image, the number of cells, the end of each cell's text
-  // (with its terminating zero) from the start of the texts, then the texts.
-  using RowBlock = std::unique_ptr<std::uint32_t, FreeBlock>;
+  // A row block, in 32-bit words: [0] image, [1] cell count n, [2 .. 2+n)
+  // the end of each cell's text (after its terminating zero) counted from
+  // the start of the texts, then the texts. Blocks start on 4-byte bounds.
+  using Block = std::uint32_t;
 
-  static RowBlock MakeRow(int image, const std::string_view* cells, std::uint32_t count);
-  static void AppendCell(RowBlock& slot, std::uint32_t column, std::string_view text);
+  struct Chunk {
+    std::unique_ptr<Block[]> words;
+    size_t capacity = 0;  // words
+    size_t used = 0;      // words
+  };
+
+  Block* Allocate(size_t words);
+  // Grows `block` by `words` if it ends where its chunk's free space begins.
+  bool GrowInPlace(const Block* block, size_t words);
+  void Release(const Block* block);
+  Block* MakeRow(int image, const std::string_view* cells, std::uint32_t count);
+  void AppendCell(Block* block, std::uint32_t column, std::string_view text);
+  void CompactIfWasteful();
   bool ValidRow(int row) const { return row >= 0 && row < RowCount(); }
 
   std::vector<ListColumn> m_columns;
-  std::deque<RowBlock> m_rows;
+  std::deque<Block*> m_rows;
+  std::vector<Chunk> m_chunks;
+  size_t m_liveWords = 0;
+  size_t m_holeWords = 0;
   unsigned long m_generation = 0;
 };
 

@@ -4,6 +4,7 @@
 #include <malloc.h>
 
 #include <string>
+#include <vector>
 
 #include "Afx.h"
 #include "HeadlessTest.h"
@@ -101,18 +102,22 @@ TEST_F(ListView, RowsHoldEachTextOnceAndLittleElse) {
 #ifdef TAMBLO_OWN_ALLOCATOR
   GTEST_SKIP() << "the sanitizer's allocator does not report through mallinfo2";
 #else
-  constexpr int kRows = 4000;
+  constexpr int kRows = 40000;  // the store takes memory a MiB at a time
   const std::string name(300, 'n'), packed(20, 'p'), unpacked(20, 'u');
   const size_t texts = name.size() + packed.size() + unpacked.size();
   m_list.InsertItem(0, "warm-up");  // the row index's first block
   m_list.DeleteAllItems();
-  const size_t before = mallinfo2().uordblks;
+  const auto heap = [] {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;  // large blocks are mapped on their own
+  };
+  const size_t before = heap();
   for (int i = 0; i < kRows; ++i) {
     const int item = m_list.InsertItem(LVIF_TEXT | LVIF_IMAGE, 0, name.c_str(), 0, 0, 0, 0);
     m_list.SetItemText(item, 1, packed.c_str());
     m_list.SetItemText(item, 2, unpacked.c_str());
   }
-  const size_t perRow = (mallinfo2().uordblks - before) / kRows;
+  const size_t perRow = (heap() - before) / kRows;
   EXPECT_GE(perRow, texts);
   EXPECT_LE(perRow, texts + 120) << "bytes per row beyond its " << texts << " bytes of text: " << perRow - texts;
   EXPECT_EQ(std::string(m_list.GetItemText(kRows - 1, 0)), name);
@@ -131,6 +136,53 @@ TEST(ListViewStore, ACellSetFromItsOwnRowKeepsItsText) {
   EXPECT_EQ(store.Cell(0, 3), "");
   EXPECT_EQ(store.Image(0), 7);
   EXPECT_EQ(store.Cell(0, 2).data()[5], '\0');
+}
+
+// Rows moved by later changes leave holes that the store squeezes out;
+// every text must survive that, checked against a plain model of the rows.
+TEST(ListViewStore, AgreesWithAPlainModelThroughChurn) {
+  platform::ListViewStore store;
+  std::vector<std::vector<std::string>> model;
+  auto check = [&](int step) {
+    ASSERT_EQ(store.RowCount(), static_cast<int>(model.size())) << "step " << step;
+    for (size_t r = 0; r < model.size(); ++r) {
+      for (size_t c = 0; c < 5; ++c) {
+        const std::string expected = c < model[r].size() ? model[r][c] : "";
+        ASSERT_EQ(store.Cell(static_cast<int>(r), static_cast<int>(c)), expected) << "step " << step << " row " << r;
+      }
+    }
+  };
+  unsigned seed = 12345;
+  auto next = [&seed](unsigned bound) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % bound;
+  };
+  for (int step = 0; step < 30000; ++step) {
+    const unsigned op = next(10);
+    const std::string text(next(300), static_cast<char>('a' + step % 26));
+    if (model.empty() || op < 3) {
+      const int at = static_cast<int>(next(static_cast<unsigned>(model.size()) + 1));
+      ASSERT_EQ(store.InsertRow(at, text, 0), at);
+      model.insert(model.begin() + at, {text});
+    } else if (op < 9) {
+      const int row = static_cast<int>(next(static_cast<unsigned>(model.size())));
+      const unsigned column = next(4);
+      ASSERT_TRUE(store.SetCell(row, static_cast<int>(column), text));
+      auto& cells = model[static_cast<size_t>(row)];
+      if (cells.size() <= column) cells.resize(column + 1);
+      cells[column] = text;
+    } else {
+      const int row = static_cast<int>(next(static_cast<unsigned>(model.size())));
+      ASSERT_TRUE(store.DeleteRow(row));
+      model.erase(model.begin() + row);
+    }
+    if (step % 5000 == 4999) check(step);
+  }
+  check(30000);
+  store.DeleteAllRows();
+  EXPECT_EQ(store.RowCount(), 0);
+  EXPECT_EQ(store.InsertRow(0, "again", 2), 0);
+  EXPECT_EQ(store.Cell(0, 0), "again");
 }
 
 TEST(ListViewStore, ManyRowsAtTheTopKeepTheirOrder) {
