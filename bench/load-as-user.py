@@ -107,8 +107,8 @@ def read_trace(path):
         with open(path) as trace:
             for line in trace:
                 parts = line.split()
-                if len(parts) == 4:
-                    events.append((parts[0], int(parts[1]), int(parts[2]), int(parts[3])))
+                if len(parts) == 5:
+                    events.append((parts[0], *map(int, parts[1:])))
     except FileNotFoundError:
         pass
     return events
@@ -206,6 +206,7 @@ def one_run(args, setting, archive, rows, position, tag):
     return {
         "return_to_drawn": (frame[1] - returned) / 1e6,
         "answer_to_drawn": (frame[1] - answered[1]) / 1e6,
+        "cpu_answer_to_drawn": (frame[4] - answered[4]) / 1e6,
         # The program's own phases: listing the archive until the first row
         # changes, the rows going in, the view taking them, the frame.
         "phases": [(phases["rows-will-change"] - answered[1]) / 1e6,
@@ -253,7 +254,7 @@ def main():
                     runs.append(run)
                     printed = run["stderr"].strip().replace("\n", " | ")
                     print(f"{setting}\t{rows}\trun {i + 1}\tReturn->drawn {run['return_to_drawn']:8.1f} ms"
-                          f"\tanswer->drawn {run['answer_to_drawn']:8.1f} ms"
+                          f"\tanswer->drawn {run['answer_to_drawn']:8.1f} ms (cpu {run['cpu_answer_to_drawn']:.0f} ms)"
                           f" (listing {run['phases'][0]:.0f}, rows {run['phases'][1]:.0f}, view {run['phases'][2]:.0f},"
                           f" frame {run['phases'][3]:.0f})\tpeak {run['peak_mib']:6.1f} MiB"
                           f" (resident at answer, listed, rows in, view, drawn: "
@@ -265,14 +266,17 @@ def main():
                 listener.kill()
                 listener.wait()
 
-    print("\n| accessibility | entries | Return -> drawn (median, range) | peak RSS | CPU in 2 s after | stderr on exit |")
-    print("|---|---:|---:|---:|---:|---|")
+    print("\n| accessibility | entries | Return -> drawn (median, range) | processor time, answer -> drawn (median) "
+          "| peak RSS | CPU in 2 s after | stderr on exit |")
+    print("|---|---:|---:|---:|---:|---:|---|")
     for setting, rows, runs in results:
         times = [r["return_to_drawn"] for r in runs]
         peaks = max(r["peak_mib"] for r in runs)
         cpu = max(r["cpu_after"] for r in runs)
         quiet = "none" if all(not r["stderr"].strip() for r in runs) else "printed"
+        cpu_load = statistics.median(r["cpu_answer_to_drawn"] for r in runs)
         print(f"| {setting} | {rows:,} | {statistics.median(times):.0f} ms ({min(times):.0f}-{max(times):.0f}) "
+              f"| {cpu_load:.0f} ms "
               f"| {peaks:.0f} MiB | {cpu:.2f} s | {quiet} |")
     return 0
 

@@ -33,10 +33,14 @@ void BenchTrace(const char* event, long detail) {
     if (std::fscanf(statm, "%*ld %ld", &residentPages) != 1) residentPages = 0;
     std::fclose(statm);
   }
-  char line[160];
-  const int length = std::snprintf(line, sizeof line, "%s %lld %ld %ld\n", event,
+  // And the processor time of all the program's threads, which a busy machine disturbs less than the wall clock.
+  timespec cpu{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+  char line[192];
+  const int length = std::snprintf(line, sizeof line, "%s %lld %ld %ld %lld\n", event,
                                    static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec, detail,
-                                   residentPages * (sysconf(_SC_PAGESIZE) / 1024));
+                                   residentPages * (sysconf(_SC_PAGESIZE) / 1024),
+                                   static_cast<long long>(cpu.tv_sec) * 1000000000LL + cpu.tv_nsec);
   // One write per line with O_APPEND, so the driver never reads half a line.
   const int fd = open(file, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
   if (fd < 0) return;
