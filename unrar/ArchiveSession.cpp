@@ -1,5 +1,6 @@
 #include "ArchiveSession.h"
 
+#include "ProgressReport.h"
 #include "VolumeSet.h"
 
 namespace unrar {
@@ -123,6 +124,11 @@ int ArchiveSession::ProcessFile(int operation, const char* destFolder) {
     return RAR_SUCCESS;  // the next header read seeks past the data
   }
   haveCurrent_ = false;
+  if (operation != RAR_SKIP) {
+    // Each entry's start is reported, so a cancel lands before it writes anything.
+    const ProgressReport progress(password_.Callback(), password_.UserData());
+    if (const int rc = progress.Report(current_.name, 0, current_.unpackedSize)) return rc;
+  }
   return extractor_->Process(current_, operation, destFolder);
 }
 

@@ -1,0 +1,14 @@
+#include "ProgressReport.h"
+
+namespace unrar {
+
+int ProgressReport::Report(const std::string& entryName, uint64_t done, uint64_t size) const {
+  if (!callback_) return RAR_SUCCESS;
+  RARProgress progress{};
+  progress.EntryName = entryName.c_str();
+  progress.EntryDone = done;
+  progress.EntrySize = size;
+  return callback_(RAR_MSG_PROGRESS, &progress, userData_) != 0 ? RAR_SUCCESS : RAR_CANCELLED;
+}
+
+}  // namespace unrar
