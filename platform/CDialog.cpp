@@ -12,7 +12,7 @@ END_MESSAGE_MAP()
 CDialog::CDialog(UINT templateId, CWnd* parent) : m_nIDTemplate(templateId), m_pParentWnd(parent) {}
 
 CDialog::~CDialog() {
-  if (IsWindow(m_hWnd)) CWnd::DestroyWindow();
+  if (IsWindow(m_hWnd) || m_hDisabledOwner) CDialog::DestroyWindow();
 }
 
 HWND CDialog::OwnerWindow() const {
@@ -43,6 +43,33 @@ INT_PTR CDialog::DoModal() {
   m_hWnd = nullptr;
   platform::FlushChanges();
   return m_nModalResult;
+}
+
+BOOL CDialog::Create(CWnd* parent) {
+  if (IsWindow(m_hWnd)) return FALSE;
+  if (parent) m_pParentWnd = parent;
+  HWND owner = OwnerWindow();
+  HWND window = platform::CreateDialogWindow(m_nIDTemplate, owner, this);
+  if (!window) return FALSE;
+  m_hWnd = window;
+  if (IsWindow(owner) && ::IsWindowEnabled(owner)) {
+    ::EnableWindow(owner, FALSE);
+    m_hDisabledOwner = owner;
+  }
+  SendMessage(WM_INITDIALOG, 0, 0);
+  if (IsWindow(window)) ::ShowWindow(window, SW_SHOW);
+  platform::FlushChanges();
+  return IsWindow(window) ? TRUE : FALSE;
+}
+
+BOOL CDialog::DestroyWindow() {
+  if (m_hDisabledOwner) {
+    if (IsWindow(m_hDisabledOwner)) ::EnableWindow(m_hDisabledOwner, TRUE);
+    m_hDisabledOwner = nullptr;
+  }
+  const BOOL destroyed = CWnd::DestroyWindow();
+  platform::FlushChanges();
+  return destroyed;
 }
 
 void CDialog::EndDialog(int result) {

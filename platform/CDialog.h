@@ -1,7 +1,11 @@
 // A dialog built from a compiled template and run modally. OK and Cancel
 // (IDOK / IDCANCEL commands: the buttons, Return, Escape, the close box)
 // end it through OnOK / OnCancel unless a derived class handles them.
-// Modeless dialogs do not exist in this program and are not offered.
+//
+// A window over a long task on this thread (a progress window) is made
+// with Create instead: it is shown at once over its disabled owner with no
+// loop of its own; the task calls platform::PumpPending now and then so it
+// stays live, and DestroyWindow ends it and gives the owner back its input.
 #pragma once
 
 #include "CWnd.h"
@@ -17,6 +21,9 @@ public:
   // meanwhile. Returns EndDialog's result, or -1 if the window could not be made.
   virtual INT_PTR DoModal();
   void EndDialog(int result);
+  // FALSE if the window could not be made.
+  BOOL Create(CWnd* parent = nullptr);
+  BOOL DestroyWindow() override;
   virtual BOOL OnInitDialog();
 
   // Unhandled commands go on to the application object.
@@ -35,6 +42,7 @@ protected:
 private:
   HWND OwnerWindow() const;
 
+  HWND m_hDisabledOwner = nullptr;  // by Create, enabled again by DestroyWindow
   bool m_bEnded = false;
   int m_nModalResult = -1;
 };

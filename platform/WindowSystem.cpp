@@ -133,6 +133,16 @@ int ModalDepth() { return static_cast<int>(Core().loops.size()); }
 
 bool HasPostedMessages() { return !Core().queue.empty(); }
 
+void PumpPending() {
+  FlushChanges();
+  if (Backend* backend = CurrentBackend()) backend->PumpPending();
+}
+
+int PumpIntervalMs() {
+  Backend* backend = CurrentBackend();
+  return backend ? backend->PumpIntervalMs() : 0;
+}
+
 void DispatchPostedMessages() {
   CoreState& core = Core();
   while (!core.queue.empty()) {

@@ -50,6 +50,12 @@ int ModalDepth();
 void DispatchPostedMessages();
 bool HasPostedMessages();
 
+// For a long task on this thread: tells the backend the changes so far and
+// lets it handle waiting input and painting (Backend::PumpPending). Cheap
+// enough to call often; PumpIntervalMs says how often is useful.
+void PumpPending();
+int PumpIntervalMs();
+
 void PostButtonClick(HWND button);                // WM_COMMAND (id, BN_CLICKED) to the top level
 void PostSysCommand(HWND topLevel, UINT command); // WM_SYSCOMMAND, as from the system menu
 void PostCloseBox(HWND topLevel);                 // WM_SYSCOMMAND SC_CLOSE
