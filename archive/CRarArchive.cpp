@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -99,23 +100,43 @@ bool CRarArchive::LookUpEntryPoints() {
          LookUpInto("RARProcessFile", m_pfnProcessFile);
 }
 
-// The module's questions, answered for the archive being opened.
+// The module's questions and reports for the archive being opened.
 int CRarArchive::Callback(unsigned message, void* param, void* userData) {
   auto* self = static_cast<CRarArchive*>(userData);
-  if (message != RAR_MSG_NEED_PASSWORD) return 1;  // progress: never cancelled from here
-  auto* request = static_cast<RARPasswordRequest*>(param);
-  if (self->m_pPasswordSource == nullptr || request->Buffer == nullptr || request->BufSize == 0) return 0;
+  if (param == nullptr) return 0;
+  switch (message) {
+    case RAR_MSG_NEED_PASSWORD: return self->AnswerPassword(*static_cast<RARPasswordRequest*>(param));
+    case RAR_MSG_PROGRESS: return self->ReportProgress(*static_cast<const RARProgress*>(param));
+    default: return 0;
+  }
+}
+
+int CRarArchive::AnswerPassword(RARPasswordRequest& request) {
+  if (m_pPasswordSource == nullptr || request.Buffer == nullptr || request.BufSize == 0) return 0;
   std::string password;
-  const CString& name = self->m_pAskingFor != nullptr ? *self->m_pAskingFor : self->m_strArchivePath;
-  bool given = self->m_pPasswordSource->GetPassword(name, request->Attempt, password);
-  given = given && password.size() < request->BufSize && password.find('\0') == std::string::npos;
-  if (given) std::memcpy(request->Buffer, password.c_str(), password.size() + 1);
+  const CString& name = m_pAskingFor != nullptr ? *m_pAskingFor : m_strArchivePath;
+  bool given = m_pPasswordSource->GetPassword(name, request.Attempt, password);
+  given = given && password.size() < request.BufSize && password.find('\0') == std::string::npos;
+  if (given) std::memcpy(request.Buffer, password.c_str(), password.size() + 1);
   explicit_bzero(password.data(), password.size());
   return given ? 1 : 0;
 }
 
+// The listing's total counts only when it is of the archive being extracted.
+int CRarArchive::ReportProgress(const RARProgress& progress) {
+  if (m_pProgress == nullptr) return 1;
+  m_progressEntrySize = progress.EntrySize;
+  const uint64_t entryDone = std::min(progress.EntryDone, progress.EntrySize);
+  const uint64_t total = m_strListedPath == m_strArchivePath ? m_listedBytes : 0;
+  const uint64_t done = total != 0 ? std::min(m_progressDone + entryDone, total) : 0;
+  const char* name = progress.EntryName != nullptr ? progress.EntryName : "";
+  return m_pProgress->OnProgress(name, entryDone, progress.EntrySize, done, total) ? 1 : 0;
+}
+
 bool CRarArchive::OpenArchive(const CString& path, unsigned mode, RAR_HANDLE& handle) {
-  const bool ask = m_pPasswordSource != nullptr && LookUpInto("RARSetCallbackEx", m_pfnSetCallbackEx);
+  const bool wanted = m_pPasswordSource != nullptr || (mode == RAR_OM_EXTRACT && m_pProgress != nullptr);
+  const bool callback = wanted && LookUpInto("RARSetCallbackEx", m_pfnSetCallbackEx);
+  const bool ask = callback && m_pPasswordSource != nullptr;
   RAROpenArchiveDataEx open;
   std::memset(&open, 0, sizeof open);
   open.ArcName = path;
@@ -127,7 +148,7 @@ bool CRarArchive::OpenArchive(const CString& path, unsigned mode, RAR_HANDLE& ha
     if (open.OpenResult == RAR_MISSING_VOLUME) m_failure.missingVolume = FirstMissingVolume(path.str()).c_str();
     return false;
   }
-  if (ask) m_pfnSetCallbackEx(handle, &CRarArchive::Callback, this);
+  if (callback) m_pfnSetCallbackEx(handle, &CRarArchive::Callback, this);
   return true;
 }
 
@@ -145,6 +166,8 @@ bool CRarArchive::List(const CString& path) {
   header->CmtBufSize = kCommentBufferSize;
 
   m_entries.clear();
+  m_strListedPath = path;
+  m_listedBytes = 0;
   m_pAskingFor = &path;
   int read = 0;
   while ((read = m_pfnReadHeaderEx(handle, header.get())) == 0) {
@@ -154,6 +177,7 @@ bool CRarArchive::List(const CString& path) {
     entry.packedSize = Compose(header->PackSizeHigh, header->PackSize);
     entry.unpackedSize = Compose(header->UnpSizeHigh, header->UnpSize);
     m_entries.push_back(entry);
+    m_listedBytes += static_cast<uint64_t>(entry.unpackedSize);
     if (m_pfnProcessFile(handle, RAR_SKIP, nullptr, nullptr) != 0) break;
   }
   m_pAskingFor = nullptr;
@@ -194,6 +218,7 @@ bool CRarArchive::Extract() {
   // archive's own end counts as success. An unsafe entry is only noted: it
   // leaves nothing on disk and says nothing about the entries after it.
   int failed = RAR_SUCCESS;
+  m_progressDone = 0;
   for (;;) {
     const int read = m_pfnReadHeader(handle, header.get());
     if (read != 0) {
@@ -202,7 +227,9 @@ bool CRarArchive::Extract() {
     }
     header->FileName[sizeof header->FileName - 1] = '\0';
     m_failure.entry = header->FileName;
+    m_progressEntrySize = 0;
     const int processed = m_pfnProcessFile(handle, RAR_EXTRACT, oemFolder.get(), nullptr);
+    m_progressDone += m_progressEntrySize;
     if (processed == RAR_UNSAFE_ENTRY) {
       Refuse(*header);
     } else if (processed != RAR_SUCCESS) {

@@ -18,6 +18,7 @@
 #include "ArchiveFailure.h"
 #include "CString.h"
 #include "CStringArray.h"
+#include "ExtractProgress.h"
 #include "PasswordSource.h"
 #include "RarEntry.h"
 #include "RarLibrary.h"
@@ -41,6 +42,8 @@ public:
   bool Extract();
   // Not owned; null (the default) answers no question.
   void SetPasswordSource(PasswordSource* source) { m_pPasswordSource = source; }
+  // Not owned; null (the default) reports nothing and never cancels.
+  void SetExtractProgress(ExtractProgress* progress) { m_pProgress = progress; }
 
   const CString& GetError() const { return m_strError; }
   // The path of the last Open, which Extract works on.
@@ -56,6 +59,8 @@ private:
   bool Finish(int failed);
   bool OpenArchive(const CString& path, unsigned mode, RAR_HANDLE& handle);
   static int Callback(unsigned message, void* param, void* userData);
+  int AnswerPassword(RARPasswordRequest& request);
+  int ReportProgress(const RARProgress& progress);
   template <typename Fn>
   bool LookUpInto(const char* name, Fn& slot) const;
 
@@ -73,4 +78,9 @@ private:
   RARSetCallbackExFn m_pfnSetCallbackEx = nullptr;  // optional
   PasswordSource* m_pPasswordSource = nullptr;
   const CString* m_pAskingFor = nullptr;  // archive named to the source during a call
+  ExtractProgress* m_pProgress = nullptr;
+  CString m_strListedPath;       // the archive m_entries came from
+  uint64_t m_listedBytes = 0;    // their unpacked sizes, summed
+  uint64_t m_progressDone = 0;   // bytes of the entries finished in this Extract
+  uint64_t m_progressEntrySize = 0;  // the current entry's size, as last reported
 };
