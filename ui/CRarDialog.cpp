@@ -3,8 +3,19 @@
 #include <vector>
 
 #include "CAboutDialog.h"
+#include "CProgressDialog.h"
 #include "FailureMessage.h"
 #include "resource.h"
+
+namespace {
+
+CString FileNameOf(const CString& path) {
+  const std::string& text = path.str();
+  const size_t slash = text.rfind('/');
+  return slash == std::string::npos ? path : CString(text.substr(slash + 1));
+}
+
+}  // namespace
 
 BEGIN_MESSAGE_MAP(CRarDialog, CDialog)
   ON_WM_SYSCOMMAND()
@@ -115,7 +126,12 @@ void CRarDialog::OnExtractAll() {
   std::vector<char> path(MAX_PATH);
   if (!SHGetPathFromIDList(pidl.get(), path.data())) return;
   m_archive.SetDestFolder(path.data());
-  if (!m_archive.Extract()) ShowFailure();
+  CProgressDialog progress(FileNameOf(m_archive.GetArchivePath()), this);
+  m_archive.SetExtractProgress(&progress);
+  const bool extracted = m_archive.Extract();
+  m_archive.SetExtractProgress(nullptr);
+  progress.Close();
+  if (!extracted) ShowFailure();
 }
 
 void CRarDialog::ShowFailure() {

@@ -1,0 +1,73 @@
+// The progress window of Extract All on the headless backend, which pumps
+// at every report of the module: what it shows, and Cancel.
+#include <string>
+#include <vector>
+
+#include "MainDialogTest.h"
+#include "WinUser.h"
+
+namespace {
+
+using ExtractProgressWindow = MainDialogTest;
+
+HWND ProgressWindow() { return platform::FindTopLevel("Extracting"); }
+
+struct Seen {
+  std::string entry;
+  int position;
+  bool ownerEnabled;
+};
+
+TEST_F(ExtractProgressWindow, FollowsTheEntriesOverADisabledMainWindowAndGoesAway) {
+  const std::string path = WriteArchive(
+      "five.rar", Files({{"a.txt", "aaaa"}, {"b.txt", "bbbb"}, {"c.txt", "cccc"}, {"d.txt", "dddd"}}));
+  const std::filesystem::path out = NewFolder("out");
+  std::vector<Seen> seen;
+  Backend().WhilePumping([&] {
+    if (HWND window = ProgressWindow()) {
+      seen.push_back({GetDlgItem(window, IDC_PROGRESS_ENTRY)->text.str(),
+                      GetDlgItem(window, IDC_PROGRESS_BAR)->position, IsWindowEnabled(Main()) != FALSE});
+      EXPECT_EQ(GetDlgItem(window, IDC_PROGRESS_ARCHIVE)->text, "five.rar");
+      EXPECT_EQ(GetDlgItem(window, IDC_PROGRESS_BAR)->kind, platform::WindowKind::ProgressBar);
+    }
+    return false;
+  });
+  EXPECT_TRUE(MessagesOf(path, out.string()).empty());
+  EXPECT_EQ(Tree(out), (std::vector<std::string>{"a.txt=aaaa", "b.txt=bbbb", "c.txt=cccc", "d.txt=dddd"}));
+  ASSERT_GE(seen.size(), 4u);
+  std::vector<std::string> entries;
+  for (const Seen& s : seen)
+    if (entries.empty() || entries.back() != s.entry) entries.push_back(s.entry);
+  EXPECT_EQ(entries, (std::vector<std::string>{"a.txt", "b.txt", "c.txt", "d.txt"}));
+  for (size_t i = 1; i < seen.size(); ++i) EXPECT_GE(seen[i].position, seen[i - 1].position);
+  EXPECT_EQ(seen[1].position, 2500);  // b.txt starts a quarter of the way through
+  for (const Seen& s : seen) EXPECT_FALSE(s.ownerEnabled);
+}
+
+TEST_F(ExtractProgressWindow, CancelKeepsTheEntriesBeforeAndLeavesNothingOfTheCurrentOne) {
+  const std::string path = WriteArchive(
+      "five.rar", Files({{"a.txt", "alpha"}, {"d/b.txt", "bravo"}, {"c.txt", "charlie"}, {"e.txt", "echo"}}));
+  const std::filesystem::path out = NewFolder("out");
+  int reportsAfterCancel = -1;
+  Backend().WhilePumping([&] {
+    HWND window = ProgressWindow();
+    if (!window) return false;
+    if (reportsAfterCancel >= 0) {
+      ++reportsAfterCancel;
+      return false;
+    }
+    if (GetDlgItem(window, IDC_PROGRESS_ENTRY)->text == "c.txt") {
+      platform::PostButtonClick(GetDlgItem(window, IDCANCEL));
+      reportsAfterCancel = 0;
+    }
+    return false;
+  });
+  const std::vector<std::string> texts = MessagesOf(path, out.string());
+  EXPECT_EQ(Tree(out), (std::vector<std::string>{"a.txt=alpha", "d/", "d/b.txt=bravo"}));
+  EXPECT_EQ(reportsAfterCancel, 0);  // nothing more was reported, let alone written
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0], "Extracting \"five.rar\" was cancelled; c.txt was not written.\n\nExtract Error: Cancelled");
+  EXPECT_EQ(ProgressWindow(), nullptr);
+}
+
+}  // namespace
