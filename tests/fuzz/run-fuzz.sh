@@ -15,6 +15,10 @@ fi
 if [ -n "$writer" ] && [ -x "$writer" ]; then
   "$writer" --rar5 "$seeds/basic5.rar" 'dir:d' 'file:d/a.txt=hello' 'symlink:l=d/a.txt' >/dev/null 2>&1 || true
   "$writer" --rar4 "$seeds/basic4.rar" 'dir:d' 'file:d/a.txt=hello' 'symlink:l=d/a.txt' >/dev/null 2>&1 || true
+  # RAR 5.0 compressed data, alone and as a solid run, so mutations reach the decoder.
+  text='file+x:t.txt=the window, the table and the window again\nthe table, the window\n'
+  "$writer" --rar5 --compress "$seeds/compressed5.rar" "$text" 'file:b.bin=abababababababababababab' >/dev/null 2>&1 || true
+  "$writer" --rar5 --compress --solid "$seeds/solid5.rar" "$text" "${text/t.txt/u.txt}" 'file:c=cccccccc' >/dev/null 2>&1 || true
   # Encrypted with the targets' fixed password (FuzzPassword.h).
   printf 'fuzz' > "$work/password"
   for format in rar4 rar5; do

@@ -85,6 +85,16 @@ public:
           std::memcpy(d + length - 8, s + length - 8, 8);
           return;
         }
+        // Short matches, the most common ones in text: source and
+        // destination do not overlap, so two overlapping pieces do.
+        if (length >= 4) {
+          uint32_t head, tail;
+          std::memcpy(&head, s, 4);
+          std::memcpy(&tail, s + length - 4, 4);
+          std::memcpy(d, &head, 4);
+          std::memcpy(d + length - 4, &tail, 4);
+          return;
+        }
       } else if (distance == 1) {
         std::memset(d, *s, length);
         return;

@@ -36,8 +36,10 @@ struct Reader {
 bool ReadPacked5Entries(const std::vector<std::string>& volumes, std::vector<Packed5Entry>* entries) {
   static const uint8_t kSignature[8] = {'R', 'a', 'r', '!', 0x1A, 0x07, 0x01, 0x00};
   for (const std::string& path : volumes) {
-    std::ifstream f(path, std::ios::binary);
-    const std::vector<uint8_t> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    std::ifstream f(path, std::ios::binary | std::ios::ate);
+    std::vector<uint8_t> b(f ? static_cast<size_t>(f.tellg()) : 0);
+    f.seekg(0);
+    f.read(reinterpret_cast<char*>(b.data()), static_cast<std::streamsize>(b.size()));
     if (b.size() < 8 || std::memcmp(b.data(), kSignature, 8) != 0) return false;
     size_t at = 8;
     while (at + 7 <= b.size()) {
