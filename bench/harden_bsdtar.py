@@ -6,7 +6,7 @@ Run by hand after a release build:
 
 Needs bsdtar (libarchive-tools) and GNU time (Debian package "time").
 
-Cases (writer-made RAR5 archives):
+Cases (writer-made archives, RAR5 but for the deep ones):
 - re-extract: 100,000 files of 16 bytes in 1,000 folders, extracted again
   and again into the folder that already holds them (each tool over its own
   tree, first made by one untimed run);
@@ -34,9 +34,9 @@ def raise_argument_limit():
     resource.setrlimit(resource.RLIMIT_STACK, (256 << 20, resource.RLIM_INFINITY))
 
 
-def write(writer, path, items):
+def write(writer, path, items, fmt="--rar5"):
     if not path.exists():
-        subprocess.run([writer, "--rar5", str(path)] + items, check=True, preexec_fn=raise_argument_limit)
+        subprocess.run([writer, fmt, str(path)] + items, check=True, preexec_fn=raise_argument_limit)
     return path
 
 
@@ -48,10 +48,10 @@ def make_archives(writer, work):
                         str(files)], check=True)
     one_name = write(writer, work / "one-name-200k.rar", [f"file:same.txt=v{i}" for i in range(200000)])
     deep_a, deep_b = "/".join(["a"] * 30000), "/".join(["b"] * 30000)
-    deep = write(writer, work / "deep-30000.rar",
-                 [f"file:{deep_a if i % 2 == 0 else deep_b}/f{i}=data {i}" for i in range(40)])
+    deep = write(writer, work / "deep-30000.rar",  # RAR4: the libarchive of the extract path takes longer names there
+                 [f"file:{deep_a if i % 2 == 0 else deep_b}/f{i}=data {i}" for i in range(40)], "--rar4")
     shallow = write(writer, work / "shallow-40.rar",
-                    [f"file:{'a/a' if i % 2 == 0 else 'b/b'}/f{i}=data {i}" for i in range(40)])
+                    [f"file:{'a/a' if i % 2 == 0 else 'b/b'}/f{i}=data {i}" for i in range(40)], "--rar4")
     return files, one_name, deep, shallow
 
 

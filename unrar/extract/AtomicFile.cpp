@@ -68,6 +68,7 @@ AtomicFile& AtomicFile::operator=(AtomicFile&& other) noexcept {
   if (this != &other) {
     Discard();
     folder_ = std::move(other.folder_);
+    nameWasTaken_ = std::move(other.nameWasTaken_);
     file_ = std::move(other.file_);
     finalName_ = std::move(other.finalName_);
     tempName_ = std::exchange(other.tempName_, std::string{});
@@ -127,6 +128,7 @@ int AtomicFile::Create(std::shared_ptr<const UniqueFd> folder, std::string final
     return RAR_CREATE_ERROR;
   }
   out.folder_ = std::move(folder);
+  out.nameWasTaken_ = options.nameWasTaken;
   out.finalName_ = std::move(finalName);
   out.createdMode_ = options.mode;
   out.createdModeIsExact_ = options.modeIsExact;
@@ -164,6 +166,7 @@ int AtomicFile::PlaceUnnamed() {
   int err = LinkFd(file_.Get(), folder, finalName_.c_str());
   if (err == 0) {
     unnamed_ = false;
+    if (nameWasTaken_) *nameWasTaken_ = false;
     if (::close(file_.Release()) != 0) {  // data the file system could not keep: take the name back
       ::unlinkat(folder, finalName_.c_str(), 0);
       return RAR_WRITE_ERROR;
@@ -191,14 +194,30 @@ int AtomicFile::RenameIntoPlace() {
     Discard();
     return RAR_WRITE_ERROR;
   }
-  const int folder = folder_->Get();
-  if (::renameat(folder, tempName_.c_str(), folder, finalName_.c_str()) != 0) {
-    const int err = errno;
+  const int err = SwapIntoPlace(folder_->Get());
+  if (err != 0) {
     Discard();
     return PlacementError(err);
   }
   tempName_.clear();
   return RAR_SUCCESS;
+}
+
+int AtomicFile::SwapIntoPlace(int folder) {
+  const char* temp = tempName_.c_str();
+  const char* name = finalName_.c_str();
+  if (::renameat2(folder, temp, folder, name, RENAME_EXCHANGE) != 0) {
+    if (errno != ENOENT && errno != EINVAL && errno != ENOSYS) return errno;
+    // The name is free (or swaps are not to be had here): a plain rename.
+    if (nameWasTaken_) *nameWasTaken_ = errno != ENOENT;
+    return ::renameat(folder, temp, folder, name) == 0 ? 0 : errno;
+  }
+  if (nameWasTaken_) *nameWasTaken_ = true;
+  // The old entry now has the temporary name.
+  if (::unlinkat(folder, temp, 0) == 0) return 0;
+  const int err = errno;  // a folder (EISDIR) is never replaced: swap it back
+  if (::renameat2(folder, temp, folder, name, RENAME_EXCHANGE) != 0) return err;
+  return err == EPERM ? EISDIR : err;  // some systems say EPERM for unlinking a folder
 }
 
 }  // namespace unrar

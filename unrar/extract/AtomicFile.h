@@ -4,11 +4,23 @@
 // Where the file system allows, the file is made without a name (O_TMPFILE)
 // and linked to its final name on commit; when that name is taken, or the
 // file system cannot make unnamed files, the file is given a temporary name
-// and renamed over the final one. Either way, until Commit succeeds nothing
-// exists under the final name (or the old file there is untouched), a
-// dropped AtomicFile leaves nothing behind, and the rename replaces whatever
-// single name is there (a file or a symbolic link) and never writes through
-// a link. Runs of zeros are left as holes.
+// and swapped with what holds the final one (renameat2 RENAME_EXCHANGE),
+// which is then removed. Either way, until Commit succeeds nothing exists
+// under the final name (or the old file there is untouched), at every moment
+// the name holds the old file or the new one whole, a dropped AtomicFile
+// leaves nothing behind, and whatever single name is there (a file or a
+// symbolic link) is replaced and never written through. A folder of that
+// name is swapped back and refuses the file. Runs of zeros are left as holes.
+//
+// Why a swap and not a rename over the old name: ext4 (auto_da_alloc)
+// writes a file renamed over another out to disk before the rename returns,
+// so re-extracting a tree over itself would wait on the disk once per file.
+// A swap and an unlink cost what creating costs.
+//
+// A caller that expects taken names (an extraction over an earlier one) can
+// skip the unnamed try, which would only find the name taken: the temporary
+// name then costs no extra call, at the price of leaving the temporary
+// behind if the process dies before the commit.
 #pragma once
 
 #include <sys/types.h>
@@ -33,6 +45,8 @@ public:
     // permissions that equal it.
     bool modeIsExact = false;
     bool unnamed = true;  // try O_TMPFILE first
+    // Set at Commit: whether the final name was taken (a hint for the next file).
+    std::shared_ptr<bool> nameWasTaken;
   };
 
   AtomicFile() = default;
@@ -61,7 +75,11 @@ private:
   int PlaceUnnamed();
   int RenameIntoPlace();
 
+  // Puts the named temporary in place of finalName_; 0 or errno.
+  int SwapIntoPlace(int folder);
+
   std::shared_ptr<const UniqueFd> folder_;
+  std::shared_ptr<bool> nameWasTaken_;
   UniqueFd file_;
   std::string finalName_;
   std::string tempName_;  // empty while the file has no name

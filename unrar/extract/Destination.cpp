@@ -145,7 +145,8 @@ int Destination::BeginFile(const EntryPath& path, mode_t permissions, AtomicFile
   AtomicFile::Options options;
   options.mode = permissions;
   options.modeIsExact = mode_.UmaskLeaves(permissions) && parent->KeepsNewModes();
-  options.unnamed = unnamedFiles_;
+  options.unnamed = unnamedFiles_ && !*namesTaken_;
+  options.nameWasTaken = namesTaken_;
   const std::shared_ptr<const UniqueFd> folder(parent, &parent->Fd());
   rc = AtomicFile::Create(folder, path.Leaf(), options, out);
   if (rc == RAR_CREATE_ERROR && OutOfDescriptors(errno) && cache_->Handles() > 0) {

@@ -96,6 +96,9 @@ private:
   std::shared_ptr<const FolderHandle> root_;
   Permissions mode_;
   mutable bool unnamedFiles_ = true;  // until the file system refuses them
+  // Whether the last file met its name taken: then the next one most likely
+  // will too (an extraction over an earlier one) and starts with a temporary name.
+  std::shared_ptr<bool> namesTaken_ = std::make_shared<bool>(false);
   std::unique_ptr<FolderCache> cache_;  // held apart: its nodes point into it
 };
 

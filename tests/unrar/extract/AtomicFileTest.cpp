@@ -88,10 +88,31 @@ TEST_P(AtomicFileTest, ANameThatIsTakenIsReplacedWhole) {
   EXPECT_EQ(ReadFile(At("link")), "plain");
 }
 
+// Each commit tells the next file whether its name was taken, either way.
+TEST_P(AtomicFileTest, CommitSaysWhetherTheNameWasTaken) {
+  auto taken = std::make_shared<bool>(!GetParam());
+  int round = 0;
+  for (const bool exists : {false, true, false}) {
+    const std::string name = exists ? "there.txt" : "free" + std::to_string(++round) + ".txt";
+    if (exists) WriteFile(At(name), "old");
+    AtomicFile::Options options;
+    options.unnamed = GetParam();
+    options.nameWasTaken = taken;
+    AtomicFile file;
+    ASSERT_EQ(AtomicFile::Create(folder_, name, options, file), RAR_SUCCESS);
+    ASSERT_EQ(file.Write("new", 3), RAR_SUCCESS);
+    ASSERT_EQ(file.Commit(0644, std::nullopt), RAR_SUCCESS);
+    EXPECT_EQ(*taken, exists) << name;
+    EXPECT_EQ(ReadFile(At(name)), "new");
+  }
+}
+
 TEST_P(AtomicFileTest, AFolderOrAnImpossibleNameRefusesTheFileAndLeavesNothing) {
   ASSERT_EQ(mkdir(At("dir").c_str(), 0755), 0);
+  WriteFile(At("dir/inside.txt"), "kept");
   EXPECT_EQ(Put("dir", "x"), RAR_CREATE_ERROR);
   EXPECT_TRUE(S_ISDIR(ModeOf(At("dir"))));
+  EXPECT_EQ(ReadFile(At("dir/inside.txt")), "kept") << "the folder was not put back under its name";
   EXPECT_EQ(Put(std::string(300, 'n'), "x"), RAR_CREATE_ERROR);
 }
 
