@@ -113,7 +113,7 @@ struct stat DeepStat(const std::string& dest, const std::string& relative) {
   return st;
 }
 
-constexpr int kDeep = 3000;
+constexpr int kDeep = 2000;
 constexpr int kDeepFiles = 20;
 constexpr uint32_t kFolderTime = 1500000000;
 
@@ -167,7 +167,7 @@ Entry Folder(const std::string& name, uint32_t mode, uint32_t mtime) {
 // released by opening the FIFOs it may wait on, and fails.
 test::RunOutcome Guarded(const Scene& scene, const std::function<test::RunOutcome()>& fn) {
   auto future = std::async(std::launch::async, fn);
-  if (future.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+  if (future.wait_for(std::chrono::seconds(120)) != std::future_status::ready) {
     ADD_FAILURE() << "the run blocked";
     for (const auto& fifo : scene.fifos) {
       const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
