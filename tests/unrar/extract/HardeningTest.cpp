@@ -113,6 +113,17 @@ struct stat DeepStat(const std::string& dest, const std::string& relative) {
   return st;
 }
 
+// A valid name of about 4.6 KB: 22 folders of 200 bytes (UTF-8, two bytes a
+// character) and a leaf.
+std::string LongName(char letter) {
+  std::string name;
+  for (int i = 0; i < 22; ++i) name += std::string(1, letter) + std::string(99, 'a' + i % 26) + "\xc3\xa9" "/";
+  name.resize(name.size() - 1);
+  std::string out;
+  for (std::size_t i = 0; i < name.size(); ++i) out += name[i];
+  return out + "/leaf";
+}
+
 constexpr int kDeep = 2000;
 constexpr int kDeepFiles = 20;
 constexpr uint32_t kFolderTime = 1500000000;
@@ -143,6 +154,12 @@ mode_t FolderMode(mode_t bits) {
   const mode_t mask = ::umask(022);
   ::umask(mask);
   return (bits & ~mask) | 0700;
+}
+
+rarwriter::ArchiveOptions Rar4() {
+  rarwriter::ArchiveOptions options;
+  options.format = rarwriter::Format::Rar4;
+  return options;
 }
 
 std::vector<int> Successes(int count) { return std::vector<int>(static_cast<std::size_t>(count), RAR_SUCCESS); }
@@ -285,6 +302,32 @@ const Situation kSituations[] = {
        EXPECT_EQ(on.st_mtime, 1600000001);
        EXPECT_EQ(fresh.st_mode & 0777, FolderMode(0751));
        EXPECT_EQ(fresh.st_mtime, 1600000002);
+     }},
+    {"NamesAsLongAsTheFormatAllowsExtract",
+     [](const test::ScratchDir& s, const std::string&) {
+       return Scene{Write(s / "a.rar", {Entry::File(LongName('p'), "four"), Entry::File("after.txt", "ok")}, Rar4()),
+                    {}};
+     },
+     {RAR_SUCCESS, {RAR_SUCCESS, RAR_SUCCESS}},
+     [](const std::string& dest) {
+       EXPECT_EQ(DeepStat(dest, LongName('p')).st_size, 4);
+       EXPECT_EQ(test::ReadFile(dest + "/after.txt"), "ok");
+     }},
+    {"WhatTheFileSystemCannotTakeFailsOnlyItsEntry",
+     [](const test::ScratchDir& s, const std::string&) {
+       return Scene{Write(s / "a.rar",
+                          {Entry::File(std::string(256, 'n'), "x"), Entry::File(std::string(300, 'd') + "/f", "x"),
+                           Entry::Symlink("toolong", Repeat("t", 2100)), Entry::Symlink("long", Repeat("t", 2000)),
+                           Entry::File(std::string(255, 'm'), "max"), Entry::File("after.txt", "ok")},
+                          Rar4()),
+                    {}};
+     },
+     {RAR_SUCCESS, {RAR_CREATE_ERROR, RAR_CREATE_ERROR, RAR_CREATE_ERROR, RAR_SUCCESS, RAR_SUCCESS, RAR_SUCCESS}},
+     [](const std::string& dest) {
+       EXPECT_TRUE(S_ISLNK(StatAt(dest, "long").st_mode));
+       EXPECT_NE(::access((dest + "/toolong").c_str(), F_OK), 0);
+       EXPECT_EQ(test::ReadFile(dest + "/" + std::string(255, 'm')), "max");
+       EXPECT_EQ(test::ReadFile(dest + "/after.txt"), "ok");
      }},
     {"DeepTreesTakingTurnsWithATimeOnEveryLevel", DeepTrees,
      {RAR_SUCCESS, Successes(kDeepFiles + kDeep)},
