@@ -219,14 +219,40 @@ bool RarWriter::Add(const Entry& entry) {
     if (!plain.Blake2(0, plain.Size(), *whole.blake2)) return Fail(plain.Error());
   }
 
-  // "Encrypted" data is noise of whole AES blocks (zeros stay a hole), or
-  // the real thing with a password.
-  std::string noise;
+  const bool isFile = entry.type == EntryType::File;
+  whole.solid = isFile && entry.solid.value_or(m_options.solid && m_filesWritten > 0);
+
   DataSource packed = plain;
-  if (entry.encrypted && m_sealer) {
+  std::string compressed;
+  const bool sealed = entry.encrypted && m_sealer;
+  const bool compress = m_options.compress && isFile && (sealed || !entry.encrypted) && plain.Size() > 0;
+  if (rar4 && compress) {
+    if (!m_lz) m_lz = std::make_unique<Rar29Compressor>();
+    m_lz->Begin(whole.solid);
+    if (!plain.ForEachChunk([&](std::string_view chunk) {
+          m_lz->Feed(reinterpret_cast<const uint8_t*>(chunk.data()), chunk.size());
+        }))
+      return Fail(plain.Error());
+    compressed = m_lz->Finish();
+    packed = DataSource::Bytes(compressed);
+    whole.compressed = true;
+  } else if (!rar4 && compress) {
+    if (!m_lz5) m_lz5 = std::make_unique<Rar5Compressor>();
+    std::string bytes;
+    if (!plain.Read(0, plain.Size(), bytes)) return Fail(plain.Error());
+    compressed = m_lz5->Compress(bytes, whole.solid);
+    packed = DataSource::Bytes(compressed);
+    whole.compression = Rar5Compressor::CompressionInfo();
+  }
+
+  // With a password the packed bytes (compressed or not) are encrypted for
+  // real; without one "encrypted" data is noise of whole AES blocks (zeros
+  // stay a hole).
+  std::string noise;
+  if (sealed) {
     m_sealer->BeginEntry();
-    if (plain.Size() > 0) {
-      if (!plain.Read(0, plain.Size(), noise)) return Fail(plain.Error());
+    if (packed.Size() > 0) {
+      if (!packed.Read(0, packed.Size(), noise)) return Fail(packed.Error());
       noise = m_sealer->SealData(noise);
       packed = DataSource::Bytes(noise);
     }
@@ -238,29 +264,6 @@ bool RarWriter::Add(const Entry& entry) {
       noise = m_random->Bytes(size);
       packed = DataSource::Bytes(noise);
     }
-  }
-
-  const bool isFile = entry.type == EntryType::File;
-  whole.solid = isFile && entry.solid.value_or(m_options.solid && m_filesWritten > 0);
-
-  std::string compressed;
-  if (rar4 && m_options.compress && isFile && !entry.encrypted && plain.Size() > 0) {
-    if (!m_lz) m_lz = std::make_unique<Rar29Compressor>();
-    m_lz->Begin(whole.solid);
-    if (!plain.ForEachChunk([&](std::string_view chunk) {
-          m_lz->Feed(reinterpret_cast<const uint8_t*>(chunk.data()), chunk.size());
-        }))
-      return Fail(plain.Error());
-    compressed = m_lz->Finish();
-    packed = DataSource::Bytes(compressed);
-    whole.compressed = true;
-  } else if (!rar4 && m_options.compress && isFile && !entry.encrypted && plain.Size() > 0) {
-    if (!m_lz5) m_lz5 = std::make_unique<Rar5Compressor>();
-    std::string bytes;
-    if (!plain.Read(0, plain.Size(), bytes)) return Fail(plain.Error());
-    compressed = m_lz5->Compress(bytes, whole.solid);
-    packed = DataSource::Bytes(compressed);
-    whole.compression = Rar5Compressor::CompressionInfo();
   }
 
   if (!WriteSplit(packed, whole, [&](const DataPart& part, std::string& out) {
