@@ -20,6 +20,8 @@ void MergeLaterPart(EntryHeader& merged, const EntryHeader& part) {
   merged.hashKind = part.hashKind;
   merged.crc32 = part.crc32;
   merged.blake2sp = part.blake2sp;
+  // Archivers flag MACs only on the part whose checksums are the entry's.
+  merged.cipher.macChecksums = part.cipher.macChecksums;
 }
 
 }  // namespace

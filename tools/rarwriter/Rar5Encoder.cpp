@@ -140,7 +140,7 @@ std::string Rar5Encoder::ExtraRecords(const Entry& entry, const DataPart& part) 
   std::string extra;
   const bool sealed = entry.encrypted && m_sealer;
   if (sealed) {
-    extra += Record(1, m_sealer->Rar5EntryRecord());
+    extra += Record(1, m_sealer->Rar5EntryRecord(!part.toNext));
   } else if (entry.encrypted) {
     std::string crypt;
     PutVint(crypt, 0);  // AES-256

@@ -38,10 +38,10 @@ std::string Sealer::Rar5HeaderFields() const {
   return out + m_salt + m_check;
 }
 
-std::string Sealer::Rar5EntryRecord() const {
+std::string Sealer::Rar5EntryRecord(bool lastPart) const {
   std::string out;
-  PutVint(out, 0);                     // AES-256
-  PutVint(out, 0x0001 | (m_mac ? 0x0002 : 0));  // check value present; checksums as MACs
+  PutVint(out, 0);  // AES-256
+  PutVint(out, 0x0001 | (m_mac && lastPart ? 0x0002 : 0));  // check value present; checksums as MACs
   PutByte(out, kLog2Rounds);
   return out + m_salt + m_entryIv + m_check;
 }

@@ -29,8 +29,9 @@ class Sealer {
 
   // RAR 5.0 archive encryption header fields after the flags: n, salt, check value.
   std::string Rar5HeaderFields() const;
-  // RAR 5.0 file encryption record payload (version .. check value) for the entry being added.
-  std::string Rar5EntryRecord() const;
+  // RAR 5.0 file encryption record payload (version .. check value) for the
+  // entry being added. Only the last part's checksums are MACs.
+  std::string Rar5EntryRecord(bool lastPart) const;
   const std::string& Salt() const { return m_salt; }  // RAR4 entries' 8-byte salt
 
   // Picks the next entry's IV; the data and the record then agree.
