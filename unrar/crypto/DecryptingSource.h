@@ -16,15 +16,18 @@ namespace unrar {
 
 class DecryptingSource final : public PackedSource {
 public:
-  DecryptingSource(std::unique_ptr<PackedSource> raw, std::unique_ptr<AesCbc> cipher);
+  // Hands out at most `limit` bytes: a stored entry's padding is no data.
+  DecryptingSource(std::unique_ptr<PackedSource> raw, std::unique_ptr<AesCbc> cipher, uint64_t limit = UINT64_MAX);
   ~DecryptingSource() override;
 
   long Read(uint8_t* destination, std::size_t capacity) override;
 
 private:
   static constexpr std::size_t kBuffer = 256 * 1024;
+  static constexpr std::size_t kDirect = 64 * 1024;
 
   long Refill();
+  long ReadDirect(uint8_t* destination, std::size_t capacity);
 
   std::unique_ptr<PackedSource> raw_;
   std::unique_ptr<AesCbc> cipher_;
@@ -33,6 +36,7 @@ private:
   std::size_t ready_ = 0;    // end of the plaintext
   std::size_t filled_ = 0;   // end of the bytes read (ciphertext past ready_)
   bool rawEnded_ = false;
+  uint64_t left_;
 };
 
 }  // namespace unrar
