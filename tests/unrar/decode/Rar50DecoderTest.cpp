@@ -3,6 +3,7 @@
 // rejects), never with a crash or a read outside its input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "archive/RarLibrary.h"
 #include "decode/Decoder.h"
 #include "Fixtures.h"
+#include "Rar5Compressor.h"
 #include "RarWriter.h"
 #include "TempDir.h"
 
@@ -126,6 +128,85 @@ TEST(Rar50Decoder, ASolidEntryAfterAFailureIsRefused) {
   second.solid = true;
   MemorySource next(entries[1].data);
   EXPECT_EQ(decoder->DecodeEntry(next, out, second), RAR_BAD_DATA);
+}
+
+// Filtered blocks that straddle the ring's end: real entries with DELTA,
+// E8/E8E9 and ARM filters decoded as the continuation of a writer-made entry
+// that left the write position just short of the end. Their streams never
+// look back past their own start, so only the positions differ.
+TEST(Rar50Decoder, FiltersAcrossTheRingEnd) {
+  struct Case {
+    bool more;
+    const char* archive;
+    size_t entry;
+  };
+  const std::vector<Case> cases = {
+      {true, "leafo_dmc_unrar__x86filter.rar", 0},          // DELTA
+      {false, "test_read_format_rar5_arm.rar", 0},          // ARM and DELTA
+      {true, "doom-fish_rar-stream__alpine_rar5.rar", 0},   // E8, E8E9 and DELTA, 8 MiB
+  };
+  int ran = 0;
+  for (const Case& c : cases) {
+    const std::string path = c.more ? test_support::MoreFixturePath(c.archive) : test_support::FixturePath(c.archive);
+    if (!test_support::MissingFixture(path).empty()) continue;
+    std::vector<Packed5Entry> entries;
+    ASSERT_TRUE(ReadPacked5Entries({path}, &entries));
+    ASSERT_GT(entries.size(), c.entry);
+    const Packed5Entry& filtered = entries[c.entry];
+    for (size_t shortOfEnd = 1; shortOfEnd < 90000; shortOfEnd += 7919) {
+      SCOPED_TRACE(std::string(c.archive) + ", " + std::to_string(shortOfEnd) + " bytes before the end");
+      const uint64_t ring = std::max<uint64_t>(filtered.windowSize, uint64_t{1} << 20);
+      // Cheap to compress: noise, then that noise over and over.
+      std::string lead(static_cast<size_t>(ring) - shortOfEnd, '\0');
+      std::mt19937 random(static_cast<unsigned>(shortOfEnd));
+      for (size_t i = 0; i < lead.size(); ++i) lead[i] = i < 3000 ? static_cast<char>(random()) : lead[i - 3000];
+      rarwriter::Rar5Compressor compressor;
+      const std::string packed = compressor.Compress(lead, false);
+      const std::vector<uint8_t> leadData(packed.begin(), packed.end());
+      auto decoder = unrar::MakeRar50Decoder();
+      unrar::DecodeParams first;
+      first.format = 5;
+      first.windowSize = ring;
+      first.unpackedSize = lead.size();
+      MemorySource leadIn(leadData);
+      CrcSink leadOut;
+      ASSERT_EQ(decoder->DecodeEntry(leadIn, leadOut, first), RAR_SUCCESS);
+      unrar::DecodeParams second = ParamsOf(filtered);
+      second.solid = true;
+      MemorySource in(filtered.data, 3000);
+      CrcSink out;
+      ASSERT_EQ(decoder->DecodeEntry(in, out, second), RAR_SUCCESS);
+      EXPECT_EQ(out.count, filtered.unpackedSize);
+      EXPECT_EQ(out.crc, filtered.crc32);
+    }
+    ++ran;
+  }
+  if (ran == 0) GTEST_SKIP() << "none of the filter archives is here";
+}
+
+// A solid entry may declare a dictionary no larger than the stream's ring;
+// a larger one would need history the ring never held.
+TEST(Rar50Decoder, ASolidEntryMayNotOutgrowTheRing) {
+  const std::string path = test_support::MoreFixturePath("leafo_dmc_unrar__solid-long.rar");
+  TAMBLO_REQUIRE_FIXTURE(path);
+  std::vector<Packed5Entry> entries;
+  ASSERT_TRUE(ReadPacked5Entries({path}, &entries));
+  ASSERT_GE(entries.size(), 3u);
+  for (const bool larger : {false, true}) {
+    auto decoder = unrar::MakeRar50Decoder();
+    MemorySource first(entries[0].data);
+    CrcSink out;
+    ASSERT_EQ(decoder->DecodeEntry(first, out, ParamsOf(entries[0])), RAR_SUCCESS);
+    unrar::DecodeParams second = ParamsOf(entries[1]);
+    second.solid = true;
+    second.windowSize = larger ? entries[0].windowSize * 2 : entries[0].windowSize / 2;
+    MemorySource next(entries[1].data);
+    CrcSink nextOut;
+    EXPECT_EQ(decoder->DecodeEntry(next, nextOut, second), larger ? RAR_BAD_DATA : RAR_SUCCESS);
+    if (!larger) {
+      EXPECT_EQ(nextOut.crc, entries[1].crc32);
+    }
+  }
 }
 
 // The writer's compressed archives (no filters, every block with tables,
