@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace unrar {
 
@@ -16,7 +17,18 @@ enum class EntryKind {
   Directory,
   Symlink,   // target in linkTarget (RAR5) or in the entry's data (RAR 1.5-4.x)
   Hardlink,  // target in linkTarget, a path inside the archive
-  Other,     // anything else the archive can describe (file copy, junction, device...)
+  FileCopy,  // RAR5: same content as the earlier entry named in linkTarget; no data of its own
+  Other,     // anything else the archive can describe (junction, device...)
+};
+
+// Where one piece of an entry's packed data lies. An entry split across
+// volumes has one part per volume, in order.
+struct DataPart {
+  uint32_t volume = 0;  // index into the walker's list of volumes visited
+  uint64_t offset = 0;  // in that volume
+  uint64_t size = 0;
+  uint32_t crc32 = 0;   // RAR5 split entries: CRC32 of this part's packed bytes (0 when not stored)
+  bool hasCrc = false;
 };
 
 enum class HashKind { None, Crc32, Blake2sp };
@@ -58,10 +70,16 @@ struct EntryHeader {
   bool continuedBefore = false; // only set on an entry whose first part is missing
   bool continuedAfter = false;  // only set when a later part could not be found
 
+  // The packed data, part by part; empty when the entry has none.
+  // Refilled for every entry, so it keeps its capacity and costs a walk nothing.
+  std::vector<DataPart> parts;
+
   int format = 0;        // 4 for RAR 1.5-4.x, 5 for RAR 5.0
   unsigned hostOs = 0;   // as stored
   unsigned method = 0;   // 0 stored, 1..5 compressed
   unsigned unpVersion = 0;  // RAR 1.5-4.x "version needed"; 0 for RAR5
+  unsigned algorithm = 0;   // RAR5 compression-info algorithm version (0 = RAR 5.0); 0 for RAR4
+  uint64_t windowSize = 0;  // dictionary size the header declares, in bytes (0 for directories)
   uint32_t attributes = 0;  // as stored (Windows attributes or Unix st_mode)
   uint32_t mode = 0;        // Unix st_mode derived from host and attributes (type and permission bits)
   std::optional<int64_t> mtime;  // seconds since 1970, UTC

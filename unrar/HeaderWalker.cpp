@@ -14,6 +14,17 @@ namespace {
 // Comments come right after the archive header; looking further is pointless.
 constexpr int kCommentScanBlocks = 16;
 
+void AddPart(EntryHeader& entry, const Block& block, uint32_t volume) {
+  DataPart part;
+  part.volume = volume;
+  part.offset = block.dataOffset;
+  part.size = block.dataSize;
+  // Only a part that is not the last carries a CRC of its own bytes.
+  part.hasCrc = block.splitAfter && block.entry.hashKind == HashKind::Crc32;
+  part.crc32 = part.hasCrc ? block.entry.crc32 : 0;
+  if (part.size > 0) entry.parts.push_back(part);
+}
+
 void MergeLaterPart(EntryHeader& merged, const EntryHeader& part) {
   merged.packedSize += part.packedSize;
   merged.unpackedSize = part.unpackedSize;
@@ -31,6 +42,7 @@ int HeaderWalker::OpenVolume(const std::string& path, ArchiveInfo& info) {
   if (!file_.Open(path)) return errno == ENOENT ? RAR_MISSING_VOLUME : RAR_OPEN_ERROR;
   if (!visited_.insert({file_.Identity().device, file_.Identity().inode}).second) return RAR_BAD_ARCHIVE;
   volumePath_ = path;
+  volumes_.push_back(path);
 
   // A marker inside a self-extractor's code is not an archive: try the next one.
   int firstFailure = RAR_UNKNOWN_FORMAT;
@@ -62,6 +74,7 @@ int HeaderWalker::Open(const std::string& path) {
   sticky_ = 0;
   keys_ = nullptr;
   visited_.clear();
+  volumes_.clear();
   int result = OpenVolume(path, info_);
   if (result == RAR_MISSING_VOLUME) result = RAR_OPEN_ERROR;
   if (result != RAR_SUCCESS) {
@@ -169,8 +182,10 @@ int HeaderWalker::Next(EntryHeader& entry) {
       MergeLaterPart(entry, block_.entry);
     } else {
       entry = block_.entry;
+      entry.parts.clear();
       entry.continuedBefore = block_.splitBefore;  // its first part lies in a volume not walked
     }
+    AddPart(entry, block_, static_cast<uint32_t>(volumes_.size() - 1));
     if (!block_.splitAfter) return RAR_SUCCESS;
     merging = true;
   }

@@ -15,6 +15,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "ArchiveInfo.h"
 #include "Block.h"
@@ -51,6 +52,9 @@ public:
   // continuedAfter; the following call reports why the walk stopped.
   int Next(EntryHeader& entry);
 
+  // Every volume opened so far, in walking order: DataPart::volume indexes it.
+  const std::vector<std::string>& Volumes() const { return volumes_; }
+
   // Copies up to `capacity` bytes of the opened volume's stored comment.
   // Returns the bytes copied, or -1 when there is none that can be copied.
   long ReadComment(char* destination, size_t capacity);
@@ -69,6 +73,7 @@ private:
   ArchiveInfo info_;         // of the volume opened first
   ArchiveInfo volumeInfo_;   // of the current volume
   std::set<std::pair<uint64_t, uint64_t>> visited_;
+  std::vector<std::string> volumes_;
   Block block_;
   int sticky_ = 0;
   KeyRing* keys_ = nullptr;  // once the headers are unlocked

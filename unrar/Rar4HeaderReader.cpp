@@ -284,6 +284,9 @@ int Rar4HeaderReader::ParseFileHeader(uint16_t flags, uint16_t size, Block& bloc
   entry.hostOs = host;
   entry.method = method >= kMethodStore && method <= kMethodStore + 5 ? method - kMethodStore : method;
   entry.unpVersion = unpVersion;
+  entry.algorithm = 0;
+  const unsigned dictionaryBits = (flags & kFileDirectoryMask) >> 5;
+  entry.windowSize = dictionaryBits == 7 ? 0 : uint64_t{64 * 1024} << dictionaryBits;
   entry.attributes = attributes;
   entry.mode = ModeFromAttributes(UnixLikeHost(host), attributes, entry.kind);
   entry.mtime = DosTimeToUnix(dosTime) + (extraSecond ? 1 : 0);

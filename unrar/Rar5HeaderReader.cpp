@@ -47,6 +47,16 @@ enum RedirType : uint64_t { kUnixSymlink = 1, kWindowsSymlink = 2, kJunction = 3
 
 constexpr uint64_t kHostUnix = 1;
 
+// 128 KiB << n, where the newer algorithm version adds n's fifth bit and a
+// fraction in 32ths of that above it. Bits the version does not define are
+// left for the decoder to refuse.
+uint64_t WindowSize(uint64_t compression) {
+  const unsigned shift = static_cast<unsigned>((compression >> 10) & 0x1F);
+  const uint64_t base = uint64_t{128 * 1024} << shift;
+  const uint64_t fraction = (compression >> 15) & 0x1F;
+  return base + base / 32 * fraction;
+}
+
 }  // namespace
 
 namespace {
@@ -282,6 +292,8 @@ int Rar5HeaderReader::ParseFileHeader(ByteCursor& fields, ByteCursor& extra, con
   entry.hostOs = static_cast<unsigned>(host);
   entry.method = static_cast<unsigned>((compression >> 7) & 7);
   entry.unpVersion = 0;
+  entry.algorithm = static_cast<unsigned>(compression & 0x3F);
+  entry.windowSize = (fileFlags & kFileDirectory) ? 0 : WindowSize(compression);
   entry.attributes = static_cast<uint32_t>(attributes);
   if (fileFlags & kFileMtime) entry.mtime = mtime;
   else entry.mtime.reset();
@@ -354,7 +366,8 @@ void Rar5HeaderReader::ParseFileExtras(ByteCursor& extra, EntryHeader& entry) {
         AssignUtf8Lossy(entry.linkTarget, record.Bytes(static_cast<size_t>(length)));
         if (redirType == kUnixSymlink || redirType == kWindowsSymlink) entry.kind = EntryKind::Symlink;
         else if (redirType == kHardlink) entry.kind = EntryKind::Hardlink;
-        else if (redirType == kJunction || redirType == kFileCopy) entry.kind = EntryKind::Other;
+        else if (redirType == kFileCopy) entry.kind = EntryKind::FileCopy;
+        else if (redirType == kJunction) entry.kind = EntryKind::Other;
         break;
       }
       default:
