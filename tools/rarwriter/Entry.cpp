@@ -39,6 +39,13 @@ Entry Entry::HardLink(std::string name, std::string target) {
   return e;
 }
 
+Entry Entry::FileCopy(std::string name, std::string target, std::string content) {
+  Entry e = Symlink(std::move(name), std::move(target));
+  e.type = EntryType::FileCopy;
+  e.data = std::move(content);
+  return e;
+}
+
 bool IsLink(EntryType type) { return type != EntryType::File && type != EntryType::Directory; }
 
 uint32_t DefaultAttributes(EntryType type, Host host) {

@@ -48,7 +48,8 @@ struct Entry {
   EntryType type = EntryType::File;
   std::string name;         // UTF-8, '/' separated; RAR4 turns '/' into '\' unless rawName,
                             // RAR5 stores it as given
-  std::string data;         // stored bytes of a File
+  std::string data;         // stored bytes of a File; for a FileCopy, the content it stands
+                            // for (size and checksums declared, no data written)
   uint64_t zeroSize = 0;    // non-zero: the data is this many zeros, written as a hole (`data` unused)
   std::string sourcePath;   // non-empty: the data is this file's, streamed (`data` unused)
   std::string linkTarget;   // for links and copies
@@ -68,6 +69,7 @@ struct Entry {
   static Entry Directory(std::string name);
   static Entry Symlink(std::string name, std::string target);
   static Entry HardLink(std::string name, std::string target);
+  static Entry FileCopy(std::string name, std::string target, std::string content);
 };
 
 // A service block: RAR5 type-3 header / RAR4 0x7A subblock ("CMT", "RR", "QO", "ACL", ...).

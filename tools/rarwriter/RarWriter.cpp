@@ -208,6 +208,8 @@ bool RarWriter::Add(const Entry& entry) {
     if (!plain.Ok()) return Fail(plain.Error());
   } else if (rar4 && entry.type == EntryType::UnixSymlink) {
     plain = DataSource::Bytes(entry.linkTarget);
+  } else if (entry.type == EntryType::FileCopy) {
+    plain = DataSource::Bytes(entry.data);  // declared as the entry's content, never written
   }
 
   DataPart whole;
@@ -222,7 +224,7 @@ bool RarWriter::Add(const Entry& entry) {
   const bool isFile = entry.type == EntryType::File;
   whole.solid = isFile && entry.solid.value_or(m_options.solid && m_filesWritten > 0);
 
-  DataSource packed = plain;
+  DataSource packed = entry.type == EntryType::FileCopy ? DataSource::Bytes({}) : plain;
   std::string compressed;
   const bool sealed = entry.encrypted && m_sealer;
   const bool compress = m_options.compress && isFile && (sealed || !entry.encrypted) && plain.Size() > 0;
