@@ -1,7 +1,6 @@
 #include "ArchiveSession.h"
 
 #include "ProgressReport.h"
-#include "VolumeSet.h"
 
 namespace unrar {
 
@@ -44,7 +43,7 @@ std::unique_ptr<ArchiveSession> ArchiveSession::Open(RAROpenArchiveDataEx& data)
   if (data.CmtBuf != nullptr && data.CmtBufSize > 0) session->CopyComment(data);
 
   if (session->mode_ == RAR_OM_EXTRACT) {
-    result = session->StartExtractor(data.ArcName);
+    result = session->StartExtractor();
     if (result != RAR_SUCCESS) {
       data.OpenResult = static_cast<unsigned>(result);
       return nullptr;
@@ -54,11 +53,8 @@ std::unique_ptr<ArchiveSession> ArchiveSession::Open(RAROpenArchiveDataEx& data)
   return session;
 }
 
-int ArchiveSession::StartExtractor(const char* arcName) {
-  std::vector<std::string> volumes = VolumeSet::Discover(arcName, walker_.Info());
-  int result = RAR_SUCCESS;
-  extractor_ = Extractor::Create(volumes, result);
-  if (!extractor_) return result != RAR_SUCCESS ? result : RAR_OPEN_ERROR;
+int ArchiveSession::StartExtractor() {
+  extractor_ = Extractor::Create(walker_.Volumes(), walker_.Info().solid);
   return RAR_SUCCESS;
 }
 
@@ -94,11 +90,13 @@ int ArchiveSession::Unlock() {
     }
     if (result != RAR_SUCCESS) return result;
     locked_ = false;
-    return mode_ == RAR_OM_EXTRACT ? StartExtractor(arcName_.c_str()) : RAR_SUCCESS;
+    return mode_ == RAR_OM_EXTRACT ? StartExtractor() : RAR_SUCCESS;
   }
 }
 
 int ArchiveSession::ReadHeader(const EntryHeader*& entry) {
+  // An entry left unprocessed is skipped, which in a solid archive decodes it.
+  if (haveCurrent_ && extractor_) extractor_->Process(current_, RAR_SKIP, nullptr);
   haveCurrent_ = false;
   if (locked_) {
     int result = Unlock();

@@ -2,7 +2,7 @@
 //
 // List mode only walks headers; skipping an entry costs nothing because the
 // walker seeks past data anyway. Extract mode also runs an Extractor over the
-// whole volume set found at open, told about every entry as it is read.
+// entries in walking order, told about every entry as it is read.
 #pragma once
 
 #include <memory>
@@ -33,7 +33,7 @@ public:
 private:
   ArchiveSession() = default;
   void CopyComment(RAROpenArchiveDataEx& data);
-  int StartExtractor(const char* arcName);
+  int StartExtractor();
   int Unlock();
 
   HeaderWalker walker_;

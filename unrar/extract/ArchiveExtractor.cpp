@@ -1,77 +1,110 @@
 #include "ArchiveExtractor.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include "archive/RarLibrary.h"
-#include "DataVerifier.h"
-#include "EntryAgreement.h"
+#include <algorithm>
+#include <cerrno>
+
 #include "LinkTarget.h"
+#include "VerifyingSink.h"
+#include "archive/RarLibrary.h"
+#include "stream/EntrySource.h"
 
 namespace unrar {
 
 namespace {
 
-// Consecutive empty blocks accepted before the decoder is taken to be stuck.
-constexpr int kMaxEmptyBlocks = 1 << 16;
+// A link target is a path; anything longer is not one.
+constexpr uint64_t kMaxLinkTarget = 4096;
+constexpr std::size_t kCopyBuffer = std::size_t{1} << 20;
 
 bool IsSpecialFile(uint32_t mode) {
   const uint32_t type = mode & S_IFMT;
   return type == S_IFIFO || type == S_IFCHR || type == S_IFBLK || type == S_IFSOCK;
 }
 
-}  // namespace
-
-ArchiveExtractor::ArchiveExtractor() : reader_(locale_), mode_(Permissions::OfProcess()) {}
-
-bool ArchiveExtractor::Start(const std::vector<std::string>& volumes) {
-  if (!locale_.Valid()) return false;
-  reader_.Open(volumes);  // a set libarchive cannot read fails entry by entry
-  return true;
-}
-
-int ArchiveExtractor::OnHeader(const EntryHeader& header) {
-  haveEntry_ = true;
-  entryFailure_ = RAR_SUCCESS;
-  decoded_ = DecodedEntry{};
-  // libarchive silently drops a RAR5 continuation whose first part is
-  // missing, so it has no entry to step to for it.
-  if (header.format == 5 && header.continuedBefore) {
-    entryFailure_ = RAR_MISSING_VOLUME;
+// Collects a small entry's data (a RAR 1.5-4.x link target) in memory.
+class StringSink final : public UnpackSink {
+public:
+  explicit StringSink(std::string& out) : out_(out) {}
+  int Put(const uint8_t* data, std::size_t size) override {
+    if (size > kMaxLinkTarget - out_.size()) return RAR_BAD_DATA;
+    out_.append(reinterpret_cast<const char*>(data), size);
     return RAR_SUCCESS;
   }
-  if (reader_.Next(decoded_) != ArchiveReader::Status::Ok) {
-    entryFailure_ = RAR_BAD_ARCHIVE;
-  } else if (!EntryAgreement::Agrees(header, decoded_)) {
-    entryFailure_ = RAR_BAD_ARCHIVE;
+
+private:
+  std::string& out_;
+};
+
+// Passes everything on to `next` while checking it too.
+class CheckedSink final : public UnpackSink {
+public:
+  CheckedSink(const EntryHeader& header, UnpackSink& next) : verifier_(header, nullptr), next_(next) {}
+  int Put(const uint8_t* data, std::size_t size) override {
+    if (const int rc = verifier_.Put(data, size)) return rc;
+    return next_.Put(data, size);
   }
+  int Finish() const { return verifier_.Finish(); }
+
+private:
+  VerifyingSink verifier_;
+  UnpackSink& next_;
+};
+
+}  // namespace
+
+ArchiveExtractor::ArchiveExtractor(const std::vector<std::string>& volumes, bool solidArchive)
+    : volumes_(volumes), mode_(Permissions::OfProcess()), solidArchive_(solidArchive) {}
+
+int ArchiveExtractor::OnHeader(const EntryHeader&) {
+  haveEntry_ = true;
+  consumed_ = false;
   return RAR_SUCCESS;
 }
 
 int ArchiveExtractor::Refusal(const EntryHeader& header, int operation, int pathResult) const {
-  if (header.encrypted || (entryFailure_ == RAR_SUCCESS && decoded_.encrypted)) return RAR_MISSING_PASSWORD;
+  if (header.encrypted) return RAR_MISSING_PASSWORD;
   if (header.continuedBefore || header.continuedAfter) return RAR_MISSING_VOLUME;
-  if (header.format == 4 && header.solid) return RAR_NOT_SUPPORTED;  // libarchive 3.6.2 has no RAR4 solid decoder
   if (header.kind == EntryKind::Other || IsSpecialFile(header.mode)) return RAR_NOT_SUPPORTED;
+  if (!header.parts.empty() || header.kind == EntryKind::File) {
+    if (const int rc = unpacker_.CanUnpack(header)) return rc;
+  }
   if (operation == RAR_EXTRACT && pathResult != RAR_SUCCESS) return pathResult;
-  return entryFailure_;
+  return RAR_SUCCESS;
+}
+
+void ArchiveExtractor::PassOver(const EntryHeader& header) {
+  if (consumed_ || !IsCompressed(header) || header.parts.empty()) return;
+  consumed_ = true;
+  if (!solidArchive_) return;  // nothing later depends on this entry
+  if (Refusal(header, RAR_TEST, RAR_SUCCESS) != RAR_SUCCESS) return;
+  int result = RAR_SUCCESS;
+  auto source = OpenEntrySource(header, volumes_, result);
+  if (!source) return;
+  DiscardSink discard;
+  unpacker_.Unpack(header, *source, discard);
 }
 
 int ArchiveExtractor::Process(const EntryHeader& header, int operation, const char* destFolder) {
   if (!haveEntry_) return RAR_BAD_PARAMETER;
+  if (operation != RAR_SKIP && operation != RAR_TEST && operation != RAR_EXTRACT) return RAR_BAD_PARAMETER;
   haveEntry_ = false;
-  if (operation == RAR_SKIP) {
-    if (entryFailure_ == RAR_SUCCESS && header.kind == EntryKind::File) reader_.SkipData();
-    return RAR_SUCCESS;
+  int result = RAR_SUCCESS;
+  if (operation != RAR_SKIP) {
+    EntryPath path;
+    const int pathResult = EntryPath::Parse(header.name, NameRulesOf(header), path);
+    const bool write = operation == RAR_EXTRACT;
+    result = Refusal(header, operation, pathResult);
+    if (result == RAR_SUCCESS && write) result = UseDestination(destFolder);
+    if (result == RAR_SUCCESS) result = Run(header, path, write);
   }
-  if (operation != RAR_TEST && operation != RAR_EXTRACT) return RAR_BAD_PARAMETER;
+  PassOver(header);
+  return result;
+}
 
-  EntryPath path;
-  const int pathResult = EntryPath::Parse(header.name, NameRulesOf(header), path);
-  if (const int refused = Refusal(header, operation, pathResult)) return refused;
-  const bool write = operation == RAR_EXTRACT;
-  if (write) {
-    if (const int rc = UseDestination(destFolder)) return rc;
-  }
+int ArchiveExtractor::Run(const EntryHeader& header, const EntryPath& path, bool write) {
   switch (header.kind) {
     case EntryKind::File:
       return ExtractFile(header, path, write);
@@ -81,6 +114,8 @@ int ArchiveExtractor::Process(const EntryHeader& header, int operation, const ch
       return ExtractSymlink(header, path, write);
     case EntryKind::Hardlink:
       return ExtractHardlink(header, path, write);
+    case EntryKind::FileCopy:
+      return ExtractFileCopy(header, path, write);
     case EntryKind::Other:
       break;
   }
@@ -91,43 +126,36 @@ int ArchiveExtractor::UseDestination(const char* destFolder) {
   const std::string key = destFolder ? destFolder : "";
   if (destination_ && destKey_ == key) return RAR_SUCCESS;
   destKey_.reset();
+  for (auto& [name, produced] : produced_) produced.written = false;  // those files are in the old folder
   if (const int rc = Destination::Open(destFolder, mode_, destination_)) return rc;
   destKey_ = key;
   return RAR_SUCCESS;
 }
 
-int ArchiveExtractor::StreamData(const EntryHeader& header, AtomicFile* out) {
-  DataVerifier verifier(header);
-  int empties = 0;
-  for (;;) {
-    const void* buffer = nullptr;
-    std::size_t size = 0;
-    int64_t offset = 0;
-    const auto status = reader_.ReadBlock(buffer, size, offset);
-    if (status == ArchiveReader::Status::End) break;
-    if (status != ArchiveReader::Status::Ok) return RAR_BAD_DATA;
-    if (size == 0) {
-      if (++empties > kMaxEmptyBlocks) return RAR_BAD_DATA;
-      continue;
-    }
-    empties = 0;
-    // RAR data comes in order; a block elsewhere means the decoder lost its way.
-    if (offset < 0 || static_cast<uint64_t>(offset) != verifier.Count()) return RAR_BAD_DATA;
-    if (!verifier.Add(buffer, size)) return RAR_BAD_DATA;  // more than the header declares
-    if (out) {
-      if (const int rc = out->Write(buffer, size)) return rc;
-    }
-  }
-  return verifier.Matches() ? RAR_SUCCESS : RAR_BAD_DATA;
+int ArchiveExtractor::UnpackInto(const EntryHeader& header, UnpackSink& out) {
+  consumed_ = true;
+  int result = RAR_SUCCESS;
+  auto source = OpenEntrySource(header, volumes_, result);
+  if (!source) return result;
+  return unpacker_.Unpack(header, *source, out);
 }
 
 int ArchiveExtractor::ExtractFile(const EntryHeader& header, const EntryPath& path, bool write) {
-  if (!write) return StreamData(header, nullptr);
-  const mode_t permissions = mode_.ForFile(header.mode);
-  AtomicFile file;
-  if (const int rc = destination_->BeginFile(path, permissions, file)) return rc;
-  if (const int rc = StreamData(header, &file)) return rc;  // the unfinished file goes with `file`
-  return file.Commit(permissions, header.mtime);
+  if (!write) {
+    VerifyingSink sink(header, nullptr);
+    if (const int rc = UnpackInto(header, sink)) return rc;
+    if (const int rc = sink.Finish()) return rc;
+  } else {
+    const mode_t permissions = mode_.ForFile(header.mode);
+    AtomicFile file;
+    if (const int rc = destination_->BeginFile(path, permissions, file)) return rc;
+    VerifyingSink sink(header, &file);
+    if (const int rc = UnpackInto(header, sink)) return rc;  // the unfinished file goes with `file`
+    if (const int rc = sink.Finish()) return rc;
+    if (const int rc = file.Commit(permissions, header.mtime)) return rc;
+  }
+  produced_[path.Joined()] = Produced{header.unpackedSize, write};
+  return RAR_SUCCESS;
 }
 
 int ArchiveExtractor::ExtractDirectory(const EntryHeader& header, const EntryPath& path, bool write) {
@@ -137,13 +165,14 @@ int ArchiveExtractor::ExtractDirectory(const EntryHeader& header, const EntryPat
 
 int ArchiveExtractor::ExtractSymlink(const EntryHeader& header, const EntryPath& path, bool write) {
   std::string raw = header.linkTarget;
-  if (raw.empty()) {
-    // RAR 1.5-4.x keeps the target as the entry's data, which libarchive has
-    // already read; it must match the header's size and CRC like any data.
-    if (!decoded_.hasSymlink) return RAR_BAD_ARCHIVE;
-    raw = decoded_.symlink;
-    DataVerifier verifier(header);
-    if (!verifier.Add(raw.data(), raw.size()) || !verifier.Matches()) return RAR_BAD_DATA;
+  if (header.format == 4) {
+    // RAR 1.5-4.x keeps the target as the entry's data, checked like any data.
+    raw.clear();
+    if (header.unpackedSize > kMaxLinkTarget) return RAR_BAD_DATA;
+    StringSink text(raw);
+    CheckedSink sink(header, text);
+    if (const int rc = UnpackInto(header, sink)) return rc;
+    if (const int rc = sink.Finish()) return rc;
   }
   std::string target;
   if (const int rc = LinkTarget::Check(raw, path.Folders().size(), target, NameRulesOf(header))) return rc;
@@ -156,6 +185,43 @@ int ArchiveExtractor::ExtractHardlink(const EntryHeader& header, const EntryPath
   if (const int rc = EntryPath::ParseRelative(header.linkTarget, NameRulesOf(header), target)) return rc;
   if (!write) return RAR_SUCCESS;
   return destination_->PlaceHardlink(path, target);
+}
+
+int ArchiveExtractor::ExtractFileCopy(const EntryHeader& header, const EntryPath& path, bool write) {
+  EntryPath target;
+  if (const int rc = EntryPath::ParseRelative(header.linkTarget, NameRulesOf(header), target)) return rc;
+  const auto source = produced_.find(target.Joined());
+  if (source == produced_.end() || (write && !source->second.written)) return RAR_UNSAFE_ENTRY;
+  if (source->second.size != header.unpackedSize) return RAR_BAD_DATA;
+  if (!write) {
+    produced_[path.Joined()] = Produced{header.unpackedSize, false};
+    return RAR_SUCCESS;
+  }
+  UniqueFd from;
+  if (const int rc = destination_->OpenExtractedFile(target, from)) return rc;
+  struct stat st {};
+  if (::fstat(from.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return RAR_UNSAFE_ENTRY;
+  if (static_cast<uint64_t>(st.st_size) != header.unpackedSize) return RAR_BAD_DATA;
+
+  const mode_t permissions = mode_.ForFile(header.mode);
+  AtomicFile file;
+  if (const int rc = destination_->BeginFile(path, permissions, file)) return rc;
+  // The source was checked when it was written; the copy is held to its size.
+  EntryHeader sizeOnly;
+  sizeOnly.unpackedSize = header.unpackedSize;
+  VerifyingSink sink(sizeOnly, &file);
+  std::vector<uint8_t> buffer(static_cast<std::size_t>(std::min<uint64_t>(kCopyBuffer, header.unpackedSize + 1)));
+  for (;;) {
+    const ssize_t got = ::read(from.Get(), buffer.data(), buffer.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return RAR_READ_ERROR;
+    if (got == 0) break;
+    if (const int rc = sink.Put(buffer.data(), static_cast<std::size_t>(got))) return rc;
+  }
+  if (const int rc = sink.Finish()) return rc;
+  if (const int rc = file.Commit(permissions, header.mtime)) return rc;
+  produced_[path.Joined()] = Produced{header.unpackedSize, true};
+  return RAR_SUCCESS;
 }
 
 }  // namespace unrar

@@ -1,17 +1,19 @@
-// The extract mode behind one open archive handle: walks libarchive in step
-// with the header reader and writes, tests or skips each entry.
+// The extract mode behind one open archive handle: reads each entry's
+// packed data where the header walker found it, unpacks it and writes,
+// tests or skips the entry.
 //
 // Per entry (Process with RAR_TEST or RAR_EXTRACT), in this order:
 // encrypted -> RAR_MISSING_PASSWORD (no data is read); a part in a missing
-// volume -> RAR_MISSING_VOLUME; RAR 1.5-4.x solid continuation, device, FIFO,
-// junction or file copy -> RAR_NOT_SUPPORTED; an unsafe name or link target
-// -> RAR_UNSAFE_ENTRY; libarchive disagreeing with the header or already
-// ended -> RAR_BAD_ARCHIVE; data not matching the header's size and hash ->
-// RAR_BAD_DATA. Nothing is left under the entry's name when it fails.
+// volume -> RAR_MISSING_VOLUME; device, FIFO or junction, a method this
+// module has no decoder for (RAR 1.5/2.0) -> RAR_NOT_SUPPORTED; an unsafe
+// name, link target or copy source -> RAR_UNSAFE_ENTRY; data not matching
+// the header's size and hash -> RAR_BAD_DATA. Nothing is left under the
+// entry's name when it fails.
 //
-// RAR_SKIP never fails: the header reader moves on by itself, and
-// libarchive's own skip (which decodes in a solid RAR5 archive) only ends the
-// decoder when it meets a fatal error.
+// RAR_SKIP never fails. In a solid archive a skipped compressed entry (or
+// one that failed before its data was read, or one never processed) is
+// still decoded, without writing, so that later entries come out right;
+// elsewhere skipping reads nothing.
 //
 // What lands on disk: files keep their archive mode's 0777 bits less the
 // umask (plus owner read) and their modification time; folders keep theirs
@@ -19,26 +21,30 @@
 // later entries change it); links get their own time. Folders created on
 // the way to an entry that then fails stay (empty). An existing file or link
 // at an entry's name is replaced; an existing folder is kept and refuses a
-// file or link of its name.
+// file or link of its name. A file copy is made from the file an earlier
+// entry of this session wrote, and from nothing else.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
-#include "EntryHeader.h"
-#include "ArchiveReader.h"
 #include "Destination.h"
+#include "EntryHeader.h"
 #include "Extractor.h"
 #include "Permissions.h"
-#include "ThreadLocale.h"
+#include "Unpacker.h"
+#include "stream/VolumeReader.h"
 
 namespace unrar {
 
+class UnpackSink;
+
 class ArchiveExtractor final : public Extractor {
 public:
-  ArchiveExtractor();
-  bool Start(const std::vector<std::string>& volumes);  // false only when no UTF-8 locale exists
+  // volumes: the header walker's list, which grows as it walks.
+  ArchiveExtractor(const std::vector<std::string>& volumes, bool solidArchive);
 
   int OnHeader(const EntryHeader& header) override;
   int Process(const EntryHeader& header, int operation, const char* destFolder) override;
@@ -46,20 +52,33 @@ public:
 private:
   int Refusal(const EntryHeader& header, int operation, int pathResult) const;
   int UseDestination(const char* destFolder);
+  int Run(const EntryHeader& header, const EntryPath& path, bool write);
   // With write false (RAR_TEST) the entry is checked and nothing is created.
   int ExtractFile(const EntryHeader& header, const EntryPath& path, bool write);
   int ExtractSymlink(const EntryHeader& header, const EntryPath& path, bool write);
   int ExtractHardlink(const EntryHeader& header, const EntryPath& path, bool write);
   int ExtractDirectory(const EntryHeader& header, const EntryPath& path, bool write);
-  int StreamData(const EntryHeader& header, AtomicFile* out);
+  int ExtractFileCopy(const EntryHeader& header, const EntryPath& path, bool write);
+  // The entry's data through the unpacker into out, then checked whole.
+  int UnpackInto(const EntryHeader& header, UnpackSink& out);
+  // Keeps a solid stream in step past an entry whose data was not decoded.
+  void PassOver(const EntryHeader& header);
 
-  ThreadLocale locale_;
-  ArchiveReader reader_;
+  VolumeReader volumes_;
+  Unpacker unpacker_;
   Permissions mode_;
+  bool solidArchive_;
 
-  bool haveEntry_ = false;    // OnHeader was called and Process not yet
-  int entryFailure_ = 0;      // why libarchive's entry cannot be used, 0 when it agrees
-  DecodedEntry decoded_;
+  bool haveEntry_ = false;  // OnHeader was called and Process not yet
+  bool consumed_ = false;   // the current entry's data went through the unpacker
+
+  // Regular files this session produced, by joined path: what a file copy may
+  // be made from. written: extracted (not only tested) into destKey_.
+  struct Produced {
+    uint64_t size = 0;
+    bool written = false;
+  };
+  std::unordered_map<std::string, Produced> produced_;
 
   std::optional<std::string> destKey_;  // the destFolder that destination_ was opened for
   std::optional<Destination> destination_;

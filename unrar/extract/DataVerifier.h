@@ -1,8 +1,8 @@
 // Checks an entry's unpacked bytes against what its header records: the
 // unpacked size, and the CRC32 or the BLAKE2sp hash where there is one.
 //
-// libarchive 3.6.2 never checks stored entries and does not stop at the
-// declared size, so every byte that leaves the decoder goes through here.
+// Every byte that leaves the unpacker goes through here, stored or decoded:
+// a decoder's bug or a damaged stream must never land on disk as data.
 #pragma once
 
 #include <blake2.h>

@@ -201,4 +201,14 @@ int Destination::PlaceHardlink(const EntryPath& path, const EntryPath& target) c
       std::nullopt);
 }
 
+int Destination::OpenExtractedFile(const EntryPath& path, UniqueFd& out) const {
+  std::shared_ptr<const FolderHandle> folder;
+  if (const int rc = OpenFolder(path.Folders(), false, folder)) return rc;
+  out.Reset(::openat(folder->Get(), path.Leaf().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!out.Valid()) return errno == ELOOP ? RAR_UNSAFE_ENTRY : RAR_READ_ERROR;
+  struct stat st {};
+  if (::fstat(out.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return RAR_UNSAFE_ENTRY;
+  return RAR_SUCCESS;
+}
+
 }  // namespace unrar

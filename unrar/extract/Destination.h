@@ -71,6 +71,9 @@ public:
   int BeginFile(const EntryPath& path, AtomicFile& out) const { return BeginFile(path, 0600, out); }
   int PlaceSymlink(const EntryPath& path, const std::string& target, std::optional<int64_t> mtime) const;
   int PlaceHardlink(const EntryPath& path, const EntryPath& target) const;
+  // A regular file already below the destination, opened for reading; a
+  // link on the way or at the name refuses it (RAR_UNSAFE_ENTRY).
+  int OpenExtractedFile(const EntryPath& path, UniqueFd& out) const;
 
   const Permissions& Mode() const { return mode_; }
 

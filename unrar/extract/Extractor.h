@@ -1,15 +1,16 @@
 // Extract mode of the module: turns entries the header reader found into
-// files below a destination folder, decoding through libarchive.
+// files below a destination folder, reading their data where the header
+// reader found it.
 //
 // The archive session creates one Extractor per extract-mode open, gives it
-// every entry header in archive order, and forwards RARProcessFile to it.
+// every entry header in archive order, and forwards RARProcessFile to it
+// (an entry the caller never processes is handed over as skipped before the
+// next header is read, so a solid stream stays in step).
 //
-// Contract as implemented (ArchiveExtractor): Create fails only without
-// volumes or without a UTF-8 locale on the system; a set libarchive cannot
-// read makes every entry fail instead. OnHeader always returns RAR_SUCCESS
-// (the header walk goes on whatever the decoder thinks); an entry that
-// cannot be decoded fails in Process. Process with RAR_SKIP always returns
-// RAR_SUCCESS. Process may be left out for an entry: the next OnHeader skips.
+// Contract as implemented (ArchiveExtractor): OnHeader always returns
+// RAR_SUCCESS (the header walk goes on whatever the data holds); an entry
+// that cannot be extracted fails in Process. Process with RAR_SKIP always
+// returns RAR_SUCCESS.
 #pragma once
 
 #include <memory>
@@ -22,9 +23,10 @@ namespace unrar {
 
 class Extractor {
 public:
-  // volumes: every volume of the set, in order, as found at open.
-  // On failure returns null and sets result to a RAR_* code.
-  static std::unique_ptr<Extractor> Create(const std::vector<std::string>& volumes, int& result);
+  // volumes: the header walker's list of the volumes it visited, which grows
+  // as the walk goes on and must outlive the extractor. solidArchive: the
+  // archive header's solid flag.
+  static std::unique_ptr<Extractor> Create(const std::vector<std::string>& volumes, bool solidArchive);
   virtual ~Extractor() = default;
 
   // Called once per entry, in archive order, right after the header reader produced it.

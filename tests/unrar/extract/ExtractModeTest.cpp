@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -128,8 +129,8 @@ TEST(ExtractMode, ASecondRunIntoOneFolderReplacesFilesWhole) {
   EXPECT_EQ(test::Snapshot(scratch.Path()), first);
 }
 
-// libarchive 3.6.2 never checks stored data; one changed byte must still fail
-// the entry, whichever hash the header records.
+// Stored data is copied as it is; one changed byte must still fail the entry,
+// whichever hash the header records.
 TEST(ExtractMode, ChangedStoredBytesAreCaught) {
   struct Case {
     rarwriter::Format format;
@@ -189,6 +190,126 @@ TEST(ExtractMode, LinksAlreadyOnDiskAreNeverFollowed) {
   }
 }
 
+// A file copy stands for an earlier entry of the same run: a file of that name
+// already in the destination, or one only tested, is no source for it.
+TEST(ExtractMode, FileCopiesComeOnlyFromFilesThisRunWrote) {
+  test::ScratchDir scratch;
+  const std::string dest = scratch / "dest";
+  ASSERT_EQ(mkdir(dest.c_str(), 0755), 0);
+  test::WriteFile(dest + "/old.txt", "old");
+  std::string error;
+  ASSERT_TRUE(rarwriter::WriteArchive(scratch / "a.rar", {},
+                                      {Entry::FileCopy("c-old", "old.txt", "old"), Entry::File("new.txt", "new"),
+                                       Entry::FileCopy("c-new", "new.txt", "new")},
+                                      &error))
+      << error;
+  const auto tested = test::RunArchive(scratch / "a.rar", RAR_TEST, dest);
+  EXPECT_EQ(Results(tested), (std::vector<int>{RAR_UNSAFE_ENTRY, RAR_SUCCESS, RAR_SUCCESS})) << tested.Describe();
+  const auto run = test::RunArchive(scratch / "a.rar", RAR_EXTRACT, dest);
+  EXPECT_EQ(Results(run), (std::vector<int>{RAR_UNSAFE_ENTRY, RAR_SUCCESS, RAR_SUCCESS})) << run.Describe();
+  EXPECT_EQ(test::ReadFile(dest + "/c-new"), "new");
+  struct stat st {};
+  EXPECT_NE(lstat((dest + "/c-old").c_str(), &st), 0);
+
+  // Tested, not written, in one session: nothing to copy from on disk.
+  RAROpenArchiveDataEx open{};
+  const std::string archive = scratch / "a.rar";
+  open.ArcName = archive.c_str();
+  open.OpenMode = RAR_OM_EXTRACT;
+  RAR_HANDLE handle = RAROpenArchiveEx(&open);
+  ASSERT_NE(handle, nullptr);
+  RARHeaderDataEx header{};
+  std::vector<int> results;
+  for (int op : {RAR_SKIP, RAR_TEST, RAR_EXTRACT}) {
+    ASSERT_EQ(RARReadHeaderEx(handle, &header), 0);
+    results.push_back(RARProcessFile(handle, op, (scratch / "second").c_str(), nullptr));
+  }
+  RARCloseArchive(handle);
+  EXPECT_EQ(results, (std::vector<int>{RAR_SUCCESS, RAR_SUCCESS, RAR_UNSAFE_ENTRY}));
+}
+
+std::string Pattern(std::size_t size, uint32_t seed) {
+  std::string out(size, '\0');
+  for (char& c : out) {
+    seed = seed * 1103515245u + 12345u;
+    c = static_cast<char>(seed >> 24);
+  }
+  return out;
+}
+
+// Stored data split over many small volumes streams through part by part,
+// each entry checked whole (CRC32, or BLAKE2sp of RAR5).
+TEST(ExtractMode, StoredDataStreamsAcrossVolumes) {
+  struct Case {
+    rarwriter::Format format;
+    rarwriter::HashKind hash;
+    rarwriter::VolumeNaming naming;
+  };
+  for (const Case c : {Case{rarwriter::Format::Rar4, rarwriter::HashKind::Crc32, rarwriter::VolumeNaming::Old},
+                       Case{rarwriter::Format::Rar4, rarwriter::HashKind::Crc32, rarwriter::VolumeNaming::Parts},
+                       Case{rarwriter::Format::Rar5, rarwriter::HashKind::Blake2sp, rarwriter::VolumeNaming::Parts}}) {
+    test::ScratchDir scratch;
+    rarwriter::ArchiveOptions options;
+    options.format = c.format;
+    options.hash = c.hash;
+    options.naming = c.naming;
+    options.volumeSize = 40000;
+    const std::string big = Pattern(300000, 7);
+    rarwriter::RarWriter writer;
+    ASSERT_TRUE(writer.Open(scratch / "set.rar", options)) << writer.Error();
+    ASSERT_TRUE(writer.Add(Entry::File("small.txt", "small")));
+    ASSERT_TRUE(writer.Add(Entry::File("dir/big.bin", big)));
+    ASSERT_TRUE(writer.Add(Entry::File("after.bin", Pattern(50000, 9))));
+    ASSERT_TRUE(writer.Close()) << writer.Error();
+    ASSERT_GT(writer.VolumePaths().size(), 8u);
+    const auto run = test::RunArchive(writer.VolumePaths()[0], RAR_EXTRACT, scratch / "dest");
+    ASSERT_EQ(Results(run), (std::vector<int>{RAR_SUCCESS, RAR_SUCCESS, RAR_SUCCESS})) << run.Describe();
+    EXPECT_EQ(test::ReadFile(scratch / "dest/dir/big.bin"), big);
+    EXPECT_EQ(test::ReadFile(scratch / "dest/after.bin"), Pattern(50000, 9));
+  }
+}
+
+// A volume in the middle of an entry that is gone: at the walk, the entry is
+// refused before any byte is written; after the walk saw it (removed between
+// reading the header and processing it), the data stream reports it.
+TEST(ExtractMode, AMissingVolumeFailsTheEntriesInIt) {
+  for (auto format : {rarwriter::Format::Rar4, rarwriter::Format::Rar5}) {
+    test::ScratchDir scratch;
+    rarwriter::ArchiveOptions options;
+    options.format = format;
+    options.volumeSize = 30000;
+    rarwriter::RarWriter writer;
+    ASSERT_TRUE(writer.Open(scratch / "set.rar", options)) << writer.Error();
+    ASSERT_TRUE(writer.Add(Entry::File("first.txt", "first")));
+    ASSERT_TRUE(writer.Add(Entry::File("big.bin", Pattern(100000, 3))));
+    ASSERT_TRUE(writer.Close()) << writer.Error();
+    const std::vector<std::string> volumes = writer.VolumePaths();
+    ASSERT_GE(volumes.size(), 4u);
+
+    std::rename(volumes[2].c_str(), (scratch / "aside").c_str());
+    const auto run = test::RunArchive(volumes[0], RAR_EXTRACT, scratch / "dest");
+    EXPECT_EQ(Results(run), (std::vector<int>{RAR_SUCCESS, RAR_MISSING_VOLUME})) << run.Describe();
+    std::rename((scratch / "aside").c_str(), volumes[2].c_str());
+
+    RAROpenArchiveDataEx open{};
+    open.ArcName = volumes[0].c_str();
+    open.OpenMode = RAR_OM_EXTRACT;
+    RAR_HANDLE handle = RAROpenArchiveEx(&open);
+    ASSERT_NE(handle, nullptr);
+    RARHeaderDataEx header{};
+    ASSERT_EQ(RARReadHeaderEx(handle, &header), 0);
+    EXPECT_EQ(RARProcessFile(handle, RAR_EXTRACT, (scratch / "late").c_str(), nullptr), 0);
+    ASSERT_EQ(RARReadHeaderEx(handle, &header), 0);
+    ASSERT_EQ(std::remove(volumes[1].c_str()), 0);
+    EXPECT_EQ(RARProcessFile(handle, RAR_EXTRACT, (scratch / "late").c_str(), nullptr), RAR_MISSING_VOLUME);
+    RARCloseArchive(handle);
+    struct stat st {};
+    EXPECT_NE(lstat((scratch / "late/big.bin").c_str(), &st), 0);
+    EXPECT_NE(lstat((scratch / "dest/big.bin").c_str(), &st), 0);
+    EXPECT_EQ(test::CountTemporaries(scratch.Path()), 0);
+  }
+}
+
 // Folders listed before their contents still end with their own times.
 TEST(ExtractMode, FolderTimesSurviveTheirContents) {
   test::ScratchDir scratch;
@@ -206,8 +327,8 @@ TEST(ExtractMode, FolderTimesSurviveTheirContents) {
   }
 }
 
-// A RAR 1.5-4.x name in a DOS code page is raw bytes to libarchive and text
-// to the header reader; the entry still extracts, under the header's name.
+// A RAR 1.5-4.x name in a DOS code page is text to the header reader; the
+// entry extracts under the header's name.
 TEST(ExtractMode, CodePageNamesExtractUnderTheHeadersName) {
   test::ScratchDir scratch;
   rarwriter::ArchiveOptions options;

@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
         Good("test_read_format_rar_compress_best.rar"), Good("test_read_format_rar_compress_normal.rar"),
         Good("test_read_format_rar_filter.rar"), Good("test_read_format_rar_newsub_rr_over_1m.rar"),
         Good("test_read_format_rar_noeof.rar"), Good("test_read_format_rar_subblock.rar"),
-        Good("test_read_format_rar_unbound_staticdata.rar"), Good("test_read_format_rar_unicode.rar"),
+Good("test_read_format_rar_unicode.rar"),
         Good("test_read_format_rar_windows.rar"), Good("test_read_format_rar5_arm.rar"),
         Good("test_read_format_rar5_blake2.rar"), Good("test_read_format_rar5_compressed.rar"),
         Good("test_read_format_rar5_extra_field_version.rar"), Good("test_read_format_rar5_fileattr.rar"),
@@ -119,7 +119,15 @@ INSTANTIATE_TEST_SUITE_P(
         // Volume sets, opened at their first volume (bsdtar reads one file only).
         Checked("test_rar_multivolume_multiple_files.part1.rar"), Checked("test_rar_multivolume_single_file.part1.rar"),
         Checked("test_rar_multivolume_uncompressed_files.part01.rar"), Checked("test_read_format_rar5_multiarchive.part01.rar"),
-        Checked("test_read_format_rar5_multiarchive_solid.part01.rar")),
+        Checked("test_read_format_rar5_multiarchive_solid.part01.rar"),
+        // bsdtar 3.6.2 decodes these wrongly (caught by the CRC), or takes the
+        // headers differently from the format.
+        Checked("test_read_format_rar_multi_lzss_blocks.rar"), Checked("test_read_format_rar_ppmd_lzss_conversion.rar"),
+        Checked("test_read_format_rar3_lowdist_reset.rar"), Checked("test_read_format_rar_multivolume.part0001.rar"),
+        Checked("test_read_format_rar5_main_block_extra_bytes.rar"),
+        Checked("test_read_format_rar5_skip_block_extra_bytes.rar"),
+        // An owner name longer than the format allows only loses the owner.
+        Checked("test_read_format_rar5_owner_name_toolong.rar")),
     CaseName);
 
 // For damaged archives, whether the open or the entry fails is the header
@@ -139,22 +147,12 @@ INSTANTIATE_TEST_SUITE_P(
                 {{"a.txt", RAR_MISSING_PASSWORD}, {"b.txt", RAR_MISSING_PASSWORD}, {"c.txt", RAR_MISSING_PASSWORD},
                  {"d.txt", RAR_MISSING_PASSWORD}}),
         Failing("test_read_format_rar5_only_crypt_exfld.rar", {{"file.txt", RAR_MISSING_PASSWORD}}),
-        // libarchive 3.6.2 decodes these wrongly (caught by the CRC), or not at all.
-        Failing("test_read_format_rar_multi_lzss_blocks.rar", {{"multi_lzss_blocks_test.txt", RAR_BAD_DATA}}),
-        Failing("test_read_format_rar_ppmd_lzss_conversion.rar", {{"ppmd_lzss_conversion_test.txt", RAR_BAD_DATA}}),
-        Failing("test_read_format_rar3_lowdist_reset.rar", {{"lowdist-reset.bin", RAR_BAD_DATA}}),
-        Failing("test_read_format_rar5_main_block_extra_bytes.rar", {{"helloworld.txt", RAR_BAD_ARCHIVE}}),
-        Failing("test_read_format_rar5_skip_block_extra_bytes.rar", {{"helloworld.txt", RAR_BAD_ARCHIVE}}),
-        // The decoder's fatal error ends it: every later entry fails too.
-        Failing("test_read_format_rar_multivolume.part0001.rar",
-                {{"ppmd_lzss_conversion_test.txt", RAR_BAD_DATA}, {"LibarchiveAddingTest.html", RAR_BAD_ARCHIVE},
-                 {"testlink", RAR_BAD_ARCHIVE}, {"testdir/test.txt", RAR_BAD_ARCHIVE},
-                 {"testdir/LibarchiveAddingTest.html", RAR_BAD_ARCHIVE}, {"testdir", RAR_BAD_ARCHIVE},
-                 {"testemptydir", RAR_BAD_ARCHIVE}}),
         // Damaged or hostile.
+        // A filter whose global data is larger than the filter memory: the
+        // decoder refuses it (bsdtar takes the data up to the memory's end).
+        Failing("test_read_format_rar_unbound_staticdata.rar", {{"poc_b76.txt", RAR_BAD_DATA}}),
         Failing("test_read_format_rar5_bad_tables.rar", {{"bad_tables.txt", RAR_BAD_DATA}}),
         Failing("test_read_format_rar5_loop_bug.rar", {{"a", RAR_BAD_DATA}}),
-        Failing("test_read_format_rar5_owner_name_toolong.rar", {{"a", RAR_BAD_ARCHIVE}}),
         Unreadable("test_read_format_rar5_bytes_remaining_underflow.rar"),
         Unreadable("test_read_format_rar_seek_data_cursor0.rar"),
         // Opened at a later volume: the entry whose start is missing fails, the rest extract.

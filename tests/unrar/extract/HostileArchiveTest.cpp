@@ -223,40 +223,48 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 {RAR_SUCCESS, RAR_SUCCESS, RAR_UNSAFE_ENTRY},
                 {{"h", "<none>"}}},
-        Hostile{"JunctionAndFileCopy", kRar5,
+        Hostile{"Junction", kRar5,
                 [](const std::string& out) {
-                  return std::vector<Entry>{Entry::File("t.txt", "t"),
-                                            Typed(Entry::Symlink("j", out), rarwriter::EntryType::Junction),
-                                            Typed(Entry::Symlink("c", "t.txt"), rarwriter::EntryType::FileCopy)};
+                  return std::vector<Entry>{Typed(Entry::Symlink("j", out), rarwriter::EntryType::Junction)};
                 },
-                {RAR_SUCCESS, RAR_NOT_SUPPORTED, RAR_NOT_SUPPORTED},
-                {{"j", "<none>"}, {"c", "<none>"}}}),
+                {RAR_NOT_SUPPORTED},
+                {{"j", "<none>"}}},
+        // A copy is made only from a regular file this extraction wrote, and
+        // must come out at the size its header declares.
+        Hostile{"FileCopies", kRar5,
+                [](const std::string& out) {
+                  return std::vector<Entry>{
+                      Entry::File("t.txt", "t"), Entry::FileCopy("d/c", "t.txt", "t"),
+                      Entry::FileCopy("c-of-c", "d/c", "t"), Entry::FileCopy("never", "none.txt", "x"),
+                      Entry::FileCopy("up", "../out/secret.txt", "secret"),
+                      Entry::FileCopy("abs", out + "/secret.txt", "secret"), Entry::FileCopy("resized", "t.txt", "tt"),
+                      Entry::Symlink("l", "t.txt"), Entry::FileCopy("via-link", "l", "t"),
+                      Forced(Entry::File("bad.txt", "bad"), [](auto& f) { f.badDataCrc = true; }),
+                      Entry::FileCopy("of-bad", "bad.txt", "bad")};
+                },
+                {RAR_SUCCESS, RAR_SUCCESS, RAR_SUCCESS, RAR_UNSAFE_ENTRY, RAR_UNSAFE_ENTRY, RAR_UNSAFE_ENTRY,
+                 RAR_BAD_DATA, RAR_SUCCESS, RAR_UNSAFE_ENTRY, RAR_BAD_DATA, RAR_UNSAFE_ENTRY},
+                {{"d/c", "t"}, {"c-of-c", "t"}, {"never", "<none>"}, {"up", "<none>"}, {"abs", "<none>"},
+                 {"resized", "<none>"}, {"via-link", "<none>"}, {"of-bad", "<none>"}}}),
     CaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     Names, HostileArchives,
     ::testing::Values(
-        // libarchive takes a RAR4 entry named like the one before it for a
-        // volume continuation and gives it no name: it fails, the first stays.
         Hostile{"DuplicateNamesLastWins", kBoth,
                 [](const std::string&) {
                   return std::vector<Entry>{Entry::File("dup.txt", "first"), Entry::File("dup.txt", "second"),
                                             Entry::File("after.txt", "a")};
                 },
                 {RAR_SUCCESS, RAR_SUCCESS, RAR_SUCCESS},
-                {{"dup.txt", "second"}, {"after.txt", "a"}},
-                nullptr,
-                std::vector<int>{RAR_SUCCESS, RAR_BAD_ARCHIVE, RAR_SUCCESS},
-                std::map<std::string, std::string>{{"dup.txt", "first"}, {"after.txt", "a"}}},
+                {{"dup.txt", "second"}, {"after.txt", "a"}}},
         Hostile{"FileThenFolderOfOneName", kBoth,
                 [](const std::string&) {
                   return std::vector<Entry>{Entry::File("x", "file"), Entry::Directory("x"), Entry::File("x/y", "y"),
                                             Entry::Directory("d"), Entry::File("d", "file over folder")};
                 },
                 {RAR_SUCCESS, RAR_CREATE_ERROR, RAR_CREATE_ERROR, RAR_SUCCESS, RAR_CREATE_ERROR},
-                {{"x", "file"}, {"d", "<dir>"}},
-                nullptr,
-                std::vector<int>{RAR_SUCCESS, RAR_BAD_ARCHIVE, RAR_CREATE_ERROR, RAR_SUCCESS, RAR_BAD_ARCHIVE}},
+                {{"x", "file"}, {"d", "<dir>"}}},
         Hostile{"DevicesAndFifos", kBoth,
                 [](const std::string&) {
                   return std::vector<Entry>{WithMode(Entry::File("fifo", ""), 010644),

@@ -16,7 +16,7 @@ int RunOutcome::Failures() const {
 std::string RunOutcome::Describe() const {
   std::ostringstream out;
   out << "open " << openResult << ", end " << endResult << "\n";
-  for (const auto& e : entries) out << "  " << e.name << " (" << e.size << ") -> " << e.result << "\n";
+  for (const auto& e : entries) out << "  " << e.name << " (" << e.size << ", method " << e.method << ") -> " << e.result << "\n";
   return out.str();
 }
 
@@ -41,6 +41,7 @@ RunOutcome RunArchive(const std::string& archive, int operation, const std::stri
     e.flags = header.Flags;
     e.size = (static_cast<uint64_t>(header.UnpSizeHigh) << 32) | header.UnpSize;
     e.crc = header.FileCRC;
+    e.method = header.Method;
     e.result = RARProcessFile(handle, operation, dest.empty() ? nullptr : dest.c_str(), nullptr);
     run.entries.push_back(e);
   }

@@ -16,6 +16,7 @@ namespace unrar::test {
 struct EntryOutcome {
   std::string name;
   unsigned flags = 0;
+  unsigned method = 0;  // 0 stored
   uint64_t size = 0;
   uint32_t crc = 0;
   int result = 0;  // of RARProcessFile

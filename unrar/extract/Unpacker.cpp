@@ -1,0 +1,60 @@
+#include "Unpacker.h"
+
+#include "archive/RarLibrary.h"
+
+namespace unrar {
+
+namespace {
+
+constexpr std::size_t kStoredBuffer = std::size_t{1} << 20;
+
+bool IsRar29(const EntryHeader& header) { return header.unpVersion == 29 || header.unpVersion == 36; }
+
+}  // namespace
+
+const Unpacker::Family* Unpacker::FamilyOf(const EntryHeader& header) const {
+  if (header.format == 4) return IsRar29(header) ? &rar29_ : nullptr;
+  if (header.format == 5) return header.algorithm <= 1 ? &rar50_ : nullptr;
+  return nullptr;
+}
+
+Unpacker::Family* Unpacker::FamilyOf(const EntryHeader& header) {
+  return const_cast<Family*>(static_cast<const Unpacker*>(this)->FamilyOf(header));
+}
+
+int Unpacker::CanUnpack(const EntryHeader& header) const {
+  if (!IsCompressed(header) || header.parts.empty()) return RAR_SUCCESS;
+  const Family* family = FamilyOf(header);
+  if (!family) return RAR_NOT_SUPPORTED;
+  if (header.solid && family->broken != RAR_SUCCESS) return family->broken;
+  return RAR_SUCCESS;
+}
+
+int Unpacker::CopyStored(PackedSource& in, UnpackSink& out) {
+  if (buffer_.size() != kStoredBuffer) buffer_.resize(kStoredBuffer);
+  for (;;) {
+    const long got = in.Read(buffer_.data(), buffer_.size());
+    if (got == 0) return RAR_SUCCESS;
+    if (got < 0) return static_cast<int>(-got);
+    if (const int rc = out.Put(buffer_.data(), static_cast<std::size_t>(got))) return rc;
+  }
+}
+
+int Unpacker::Unpack(const EntryHeader& header, PackedSource& in, UnpackSink& out) {
+  // An empty entry has no stream to decode, whatever its method says.
+  if (!IsCompressed(header) || header.parts.empty()) return CopyStored(in, out);
+  if (const int refused = CanUnpack(header)) return refused;
+  Family& family = *FamilyOf(header);
+  if (!family.decoder) family.decoder = header.format == 4 ? MakeRar29Decoder() : MakeRar50Decoder();
+  DecodeParams params;
+  params.format = static_cast<unsigned>(header.format);
+  params.unpVersion = header.format == 4 ? header.unpVersion : header.algorithm;
+  params.windowSize = header.windowSize;
+  params.unpackedSize = header.unpackedSize;
+  params.solid = header.solid;
+  const int rc = family.decoder->DecodeEntry(in, out, params);
+  family.broken = rc;
+  return rc;
+}
+
+}  // namespace unrar

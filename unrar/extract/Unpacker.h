@@ -1,0 +1,50 @@
+// Turns an entry's packed bytes into its data, for one archive session.
+//
+// Stored data goes straight through; compressed data goes to the decoder of
+// its family, one object per family for the whole session, so that a solid
+// run carries its window and tables from entry to entry. A decoder that
+// failed is in no state to go on: every later solid entry of that family
+// fails with the same reason, and the next non-solid entry starts afresh.
+// An entry whose data was never decoded (encrypted, its first part in a
+// missing volume) leaves a gap but no damage: later solid entries are still
+// decoded, and their checksums tell whether they needed what is missing.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "EntryHeader.h"
+#include "decode/Decoder.h"
+
+namespace unrar {
+
+class Unpacker {
+public:
+  // Whether the entry's data can be produced at all; asked before anything
+  // is created for it. RAR_SUCCESS, RAR_NOT_SUPPORTED (RAR 1.5/2.0 methods,
+  // an unknown algorithm) or the reason the solid run it belongs to broke.
+  int CanUnpack(const EntryHeader& header) const;
+
+  // Everything of the entry's data into out, in order.
+  int Unpack(const EntryHeader& header, PackedSource& in, UnpackSink& out);
+
+private:
+  struct Family {
+    std::unique_ptr<Decoder> decoder;
+    int broken = 0;  // why the current solid run cannot go on; 0 while it can
+  };
+
+  Family* FamilyOf(const EntryHeader& header);
+  const Family* FamilyOf(const EntryHeader& header) const;
+  int CopyStored(PackedSource& in, UnpackSink& out);
+
+  Family rar29_;
+  Family rar50_;
+  std::vector<uint8_t> buffer_;
+};
+
+// Whether the entry's data goes through a decoder.
+inline bool IsCompressed(const EntryHeader& header) { return header.method != 0; }
+
+}  // namespace unrar

@@ -1,0 +1,34 @@
+// The end of every entry's data: checks each byte against the header (size
+// and hash) and, when extracting, writes it to the entry's file.
+#pragma once
+
+#include "AtomicFile.h"
+#include "archive/RarLibrary.h"
+#include "DataVerifier.h"
+#include "decode/UnpackSink.h"
+
+namespace unrar {
+
+class VerifyingSink final : public UnpackSink {
+public:
+  // file null: check only (testing).
+  VerifyingSink(const EntryHeader& header, AtomicFile* file) : verifier_(header), file_(file) {}
+
+  // RAR_BAD_DATA for bytes beyond the declared size, or the write's result.
+  int Put(const uint8_t* data, std::size_t size) override;
+
+  // RAR_SUCCESS when everything declared arrived and the hash matches.
+  int Finish() const { return verifier_.Matches() ? RAR_SUCCESS : RAR_BAD_DATA; }
+
+private:
+  DataVerifier verifier_;
+  AtomicFile* file_;
+};
+
+// Takes everything and keeps nothing: decoding only to move a solid stream on.
+class DiscardSink final : public UnpackSink {
+public:
+  int Put(const uint8_t*, std::size_t) override { return RAR_SUCCESS; }
+};
+
+}  // namespace unrar

@@ -1,0 +1,37 @@
+// Positional reads from the volumes of one archive, by index into the list
+// the header walker builds.
+//
+// The volume last read stays open, so the entries of one volume cost one
+// open in all; reading never moves the walker's own position. A volume that
+// is gone by now reads as RAR_MISSING_VOLUME.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "extract/UniqueFd.h"
+
+namespace unrar {
+
+class VolumeReader {
+public:
+  explicit VolumeReader(const std::vector<std::string>& volumes) : volumes_(volumes) {}
+  VolumeReader(const VolumeReader&) = delete;
+  VolumeReader& operator=(const VolumeReader&) = delete;
+
+  // Up to count bytes at offset of the volume; the count read (0 only at
+  // the end of the file), or a negated RAR_* result.
+  long ReadAt(uint32_t volume, uint64_t offset, uint8_t* destination, std::size_t count);
+
+  // The volume's descriptor, opened on demand; -1 with result set on failure.
+  int Descriptor(uint32_t volume, int& result);
+
+private:
+  const std::vector<std::string>& volumes_;
+  UniqueFd fd_;
+  uint32_t openVolume_ = 0;
+};
+
+}  // namespace unrar
