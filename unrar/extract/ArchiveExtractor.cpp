@@ -15,8 +15,9 @@ namespace unrar {
 
 namespace {
 
-// A link target is a path; anything longer is not one.
-constexpr uint64_t kMaxLinkTarget = 4096;
+// Far above any path a file system takes (which then refuses the link
+// itself); it only bounds what a RAR 1.5-4.x link's data may hold in memory.
+constexpr uint64_t kMaxLinkTarget = 64 * 1024;
 constexpr std::size_t kCopyBuffer = std::size_t{1} << 20;
 
 bool IsSpecialFile(uint32_t mode) {
