@@ -4,9 +4,11 @@
 // Lists: RAR 1.5-4.x and RAR 5.0 archives, self-extracting ones (marker in
 // the first MiB), volume sets in both namings (opened at any volume), entries
 // split across volumes, solid archives (without decoding anything), entries
-// with encrypted data, stored archive comments.
-// Does not: read archives with encrypted headers (no password support), read
-// the pre-1.5 format ("RE~^"), decompress comments, repair from recovery records.
+// with encrypted data, stored archive comments; archives with encrypted
+// headers (RAR 3.x/4.x AES-128, RAR 5.0 AES-256) once the callback gives the
+// password (open with RAR_OM_DEFER_PASSWORD).
+// Does not: read the pre-1.5 format ("RE~^"), decrypt the ciphers of RAR 1.5
+// and 2.0, decompress comments, repair from recovery records.
 #include <new>
 
 #include "ArchiveSession.h"
