@@ -4,7 +4,11 @@
 // with their published passwords.
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -145,6 +149,55 @@ TEST(EncryptedHeaderVolumes, OnePasswordWalksTheWholeSet) {
     EXPECT_EQ(walk.names.size(), 13u);
     EXPECT_EQ(walk.end, RAR_END_OF_ARCHIVE);
     EXPECT_EQ(answers.attempts.size(), 1u);
+  }
+}
+
+// The archive encryption header right after the signature: CRC, size 33,
+// type 4, flags 0, version, flags 1 (check value), n, salt, check value.
+constexpr size_t kCryptVersion = 15, kCryptRounds = 17, kCryptCheck = 34;
+
+void PatchCryptHeader(const std::string& path, size_t offset, uint8_t value) {
+  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(static_cast<uint8_t>(bytes[12]), 33u);
+  bytes[offset] = static_cast<char>(value);
+  const uint32_t crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(bytes.data() + 12), 34));
+  for (int i = 0; i < 4; ++i) bytes[8 + i] = static_cast<char>(crc >> (8 * i));
+  file.seekp(0);
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// What the module will not try (an unknown version, a work factor above
+// 2^24) fails the open; a damaged check value only stops telling wrong
+// passwords early: the main header's CRC still decides.
+TEST(Rar5CryptHeader, UnknownOrDamagedRecordsEndSafely) {
+  struct Patch {
+    size_t offset;
+    uint8_t value;
+    int right;  // first read with the right password
+    int wrong;  // and with three wrong ones
+  } patches[] = {
+      {kCryptVersion, 1, -RAR_NOT_SUPPORTED, -RAR_NOT_SUPPORTED},
+      {kCryptRounds, 25, -RAR_NOT_SUPPORTED, -RAR_NOT_SUPPORTED},
+      {kCryptCheck, 0x5A, RAR_SUCCESS, RAR_BAD_PASSWORD},
+  };
+  for (const Patch& patch : patches) {
+    test_support::TempDir dir;
+    const std::string path = WriteSealed(dir / "p.rar", Format::Rar5).front();
+    PatchCryptHeader(path, patch.offset, patch.value);
+    for (bool right : {true, false}) {
+      Answers answers{right ? std::vector<std::string>{"correct horse"} : std::vector<std::string>{"a", "b", "c"}, {}, {}};
+      const Walk walk = ListWith(path, &answers);
+      const int expected = right ? patch.right : patch.wrong;
+      if (expected < 0) {
+        EXPECT_EQ(walk.openResult, static_cast<unsigned>(-expected)) << patch.offset;
+        continue;
+      }
+      EXPECT_EQ(walk.names.empty() ? walk.end : RAR_SUCCESS, expected) << patch.offset << " " << right;
+      if (right) {
+        EXPECT_EQ(walk.names.size(), 13u);
+      }
+    }
   }
 }
 
