@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <new>
 
@@ -26,9 +27,11 @@ size_t WordsFor(std::uint32_t cells, size_t textBytes) {
 
 size_t BlockWords(const std::uint32_t* block) { return WordsFor(CellCount(block), TextBytes(block)); }
 
+// Whether `text` lies in `block`; std::less orders pointers into unrelated storage too.
 bool Inside(const std::uint32_t* block, std::string_view text) {
   const auto* begin = reinterpret_cast<const char*>(block);
-  return text.data() >= begin && text.data() < begin + BlockWords(block) * sizeof(std::uint32_t);
+  const std::less<const char*> before;
+  return !before(text.data(), begin) && before(text.data(), begin + BlockWords(block) * sizeof(std::uint32_t));
 }
 
 std::string_view CellOf(const std::uint32_t* block, std::uint32_t column) {
