@@ -54,7 +54,7 @@ std::unique_ptr<ArchiveSession> ArchiveSession::Open(RAROpenArchiveDataEx& data)
 }
 
 int ArchiveSession::StartExtractor() {
-  extractor_ = Extractor::Create(walker_.Volumes(), walker_.Info().solid);
+  extractor_ = Extractor::Create(walker_.Volumes(), walker_.Info().solid, &unlocker_);
   return RAR_SUCCESS;
 }
 

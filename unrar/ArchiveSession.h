@@ -11,6 +11,7 @@
 #include "EntryHeader.h"
 #include "HeaderWalker.h"
 #include "archive/RarLibrary.h"
+#include "crypto/EntryUnlocker.h"
 #include "crypto/KeyRing.h"
 #include "crypto/PasswordKeeper.h"
 #include "extract/Extractor.h"
@@ -45,6 +46,7 @@ private:
   std::string arcName_;
   PasswordKeeper password_;
   KeyRing keys_;  // of password_'s current answer
+  EntryUnlocker unlocker_{password_, keys_};
 };
 
 // Archive-wide RAR_ARCHIVE_* flags.

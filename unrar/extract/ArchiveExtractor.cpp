@@ -42,7 +42,8 @@ private:
 // Passes everything on to `next` while checking it too.
 class CheckedSink final : public UnpackSink {
 public:
-  CheckedSink(const EntryHeader& header, UnpackSink& next) : verifier_(header, nullptr), next_(next) {}
+  CheckedSink(const EntryHeader& header, UnpackSink& next, const uint8_t* macKey)
+      : verifier_(header, nullptr, macKey), next_(next) {}
   int Put(const uint8_t* data, std::size_t size) override {
     if (const int rc = verifier_.Put(data, size)) return rc;
     return next_.Put(data, size);
@@ -56,17 +57,30 @@ private:
 
 }  // namespace
 
-ArchiveExtractor::ArchiveExtractor(const std::vector<std::string>& volumes, bool solidArchive)
-    : volumes_(volumes), mode_(Permissions::OfProcess()), solidArchive_(solidArchive) {}
+ArchiveExtractor::ArchiveExtractor(const std::vector<std::string>& volumes, bool solidArchive,
+                                   EntryUnlocker* unlocker)
+    : volumes_(volumes), mode_(Permissions::OfProcess()), solidArchive_(solidArchive), unlocker_(unlocker) {}
+
+int ArchiveExtractor::Unlock(const EntryHeader& header) {
+  if (unlocked_ >= 0) return unlocked_;
+  if (!header.encrypted || header.kind == EntryKind::Directory) return unlocked_ = RAR_SUCCESS;
+  if (unlocker_ == nullptr) return unlocked_ = RAR_MISSING_PASSWORD;
+  return unlocked_ = unlocker_->Unlock(header, keys_);
+}
 
 int ArchiveExtractor::OnHeader(const EntryHeader&) {
   haveEntry_ = true;
   consumed_ = false;
+  unlocked_ = -1;
+  keys_.cipher.reset();
+  keys_.macChecksums = false;
   return RAR_SUCCESS;
 }
 
 int ArchiveExtractor::Refusal(const EntryHeader& header, int operation, int pathResult) const {
-  if (header.encrypted) return RAR_MISSING_PASSWORD;
+  if (header.encrypted && unlocker_ == nullptr) return RAR_MISSING_PASSWORD;
+  if (header.encrypted && header.cipher.kind != CipherKind::Rar3Aes128 && header.cipher.kind != CipherKind::Rar5Aes256)
+    return RAR_NOT_SUPPORTED;
   if (header.continuedBefore || header.continuedAfter) return RAR_MISSING_VOLUME;
   if (header.kind == EntryKind::Other || IsSpecialFile(header.mode)) return RAR_NOT_SUPPORTED;
   if (!header.parts.empty() || header.kind == EntryKind::File) {
@@ -80,9 +94,9 @@ void ArchiveExtractor::PassOver(const EntryHeader& header) {
   if (consumed_ || !IsCompressed(header) || header.parts.empty()) return;
   consumed_ = true;
   if (!solidArchive_) return;  // nothing later depends on this entry
-  if (Refusal(header, RAR_TEST, RAR_SUCCESS) != RAR_SUCCESS) return;
+  if (Refusal(header, RAR_TEST, RAR_SUCCESS) != RAR_SUCCESS || Unlock(header) != RAR_SUCCESS) return;
   int result = RAR_SUCCESS;
-  auto source = OpenEntrySource(header, volumes_, result);
+  auto source = OpenEntrySource(header, volumes_, &keys_, result);
   if (!source) return;
   DiscardSink discard;
   unpacker_.Unpack(header, *source, discard);
@@ -98,6 +112,7 @@ int ArchiveExtractor::Process(const EntryHeader& header, int operation, const ch
     const int pathResult = EntryPath::Parse(header.name, NameRulesOf(header), path);
     const bool write = operation == RAR_EXTRACT;
     result = Refusal(header, operation, pathResult);
+    if (result == RAR_SUCCESS) result = Unlock(header);
     if (result == RAR_SUCCESS && write) result = UseDestination(destFolder);
     if (result == RAR_SUCCESS) result = Run(header, path, write);
   }
@@ -136,21 +151,21 @@ int ArchiveExtractor::UseDestination(const char* destFolder) {
 int ArchiveExtractor::UnpackInto(const EntryHeader& header, UnpackSink& out) {
   consumed_ = true;
   int result = RAR_SUCCESS;
-  auto source = OpenEntrySource(header, volumes_, result);
+  auto source = OpenEntrySource(header, volumes_, &keys_, result);
   if (!source) return result;
   return unpacker_.Unpack(header, *source, out);
 }
 
 int ArchiveExtractor::ExtractFile(const EntryHeader& header, const EntryPath& path, bool write) {
   if (!write) {
-    VerifyingSink sink(header, nullptr);
+    VerifyingSink sink(header, nullptr, MacKey());
     if (const int rc = UnpackInto(header, sink)) return rc;
     if (const int rc = sink.Finish()) return rc;
   } else {
     const mode_t permissions = mode_.ForFile(header.mode);
     AtomicFile file;
     if (const int rc = destination_->BeginFile(path, permissions, file)) return rc;
-    VerifyingSink sink(header, &file);
+    VerifyingSink sink(header, &file, MacKey());
     if (const int rc = UnpackInto(header, sink)) return rc;  // the unfinished file goes with `file`
     if (const int rc = sink.Finish()) return rc;
     if (const int rc = file.Commit(permissions, header.mtime)) return rc;
@@ -171,7 +186,7 @@ int ArchiveExtractor::ExtractSymlink(const EntryHeader& header, const EntryPath&
     raw.clear();
     if (header.unpackedSize > kMaxLinkTarget) return RAR_BAD_DATA;
     StringSink text(raw);
-    CheckedSink sink(header, text);
+    CheckedSink sink(header, text, MacKey());
     if (const int rc = UnpackInto(header, sink)) return rc;
     if (const int rc = sink.Finish()) return rc;
   }

@@ -3,12 +3,15 @@
 // tests or skips the entry.
 //
 // Per entry (Process with RAR_TEST or RAR_EXTRACT), in this order:
-// encrypted -> RAR_MISSING_PASSWORD (no data is read); a part in a missing
-// volume -> RAR_MISSING_VOLUME; device, FIFO or junction, a method this
-// module has no decoder for (RAR 1.5/2.0) -> RAR_NOT_SUPPORTED; an unsafe
-// name, link target or copy source -> RAR_UNSAFE_ENTRY; data not matching
-// the header's size and hash -> RAR_BAD_DATA. Nothing is left under the
-// entry's name when it fails.
+// encrypted without an unlocker -> RAR_MISSING_PASSWORD (no data is read);
+// a part in a missing volume -> RAR_MISSING_VOLUME; device, FIFO or junction,
+// a method this module has no decoder for (RAR 1.5/2.0), the ciphers of RAR
+// 1.5/2.0 -> RAR_NOT_SUPPORTED; an unsafe name, link target or copy source ->
+// RAR_UNSAFE_ENTRY; encrypted and no password given -> RAR_MISSING_PASSWORD,
+// a RAR5 check value refusing every answer -> RAR_BAD_PASSWORD (both before
+// any file is made); data not matching the header's size and hash (or their
+// MACs) -> RAR_BAD_DATA, which is how a wrong password on RAR 3.x/4.x data
+// shows. Nothing is left under the entry's name when it fails.
 //
 // RAR_SKIP never fails. In a solid archive a skipped compressed entry (or
 // one that failed before its data was read, or one never processed) is
@@ -31,6 +34,7 @@
 #include <vector>
 
 #include "Destination.h"
+#include "crypto/EntryUnlocker.h"
 #include "EntryHeader.h"
 #include "Extractor.h"
 #include "Permissions.h"
@@ -44,7 +48,7 @@ class UnpackSink;
 class ArchiveExtractor final : public Extractor {
 public:
   // volumes: the header walker's list, which grows as it walks.
-  ArchiveExtractor(const std::vector<std::string>& volumes, bool solidArchive);
+  ArchiveExtractor(const std::vector<std::string>& volumes, bool solidArchive, EntryUnlocker* unlocker = nullptr);
 
   int OnHeader(const EntryHeader& header) override;
   int Process(const EntryHeader& header, int operation, const char* destFolder) override;
@@ -63,11 +67,17 @@ private:
   int UnpackInto(const EntryHeader& header, UnpackSink& out);
   // Keeps a solid stream in step past an entry whose data was not decoded.
   void PassOver(const EntryHeader& header);
+  // An encrypted entry's keys, asked for once per entry before its data is read.
+  int Unlock(const EntryHeader& header);
+  const uint8_t* MacKey() const { return keys_.macChecksums ? keys_.hashKey.data() : nullptr; }
 
   VolumeReader volumes_;
   Unpacker unpacker_;
   Permissions mode_;
   bool solidArchive_;
+  EntryUnlocker* unlocker_;
+  EntryKeys keys_;      // of the current entry, when encrypted
+  int unlocked_ = -1;   // Unlock's result for the current entry, -1 before it ran
 
   bool haveEntry_ = false;  // OnHeader was called and Process not yet
   bool consumed_ = false;   // the current entry's data went through the unpacker

@@ -4,17 +4,24 @@
 #include <cstring>
 
 #include "Crc32.h"
+#include "crypto/ChecksumMac.h"
 
 namespace unrar {
 
-DataVerifier::DataVerifier(const EntryHeader& header)
+DataVerifier::DataVerifier(const EntryHeader& header, const uint8_t* macKey)
     : kind_(header.hashKind),
       expectedSize_(header.unpackedSize),
       expectedCrc_(header.crc32),
       expectedBlake_(header.blake2sp) {
   crc_ = 0;  // the CRC of no bytes
   if (kind_ == HashKind::Blake2sp) blake2sp_init(&blake_, BLAKE2S_OUTBYTES);
+  if (macKey != nullptr) {
+    mac_ = true;
+    std::memcpy(macKey_.data(), macKey, macKey_.size());
+  }
 }
+
+DataVerifier::~DataVerifier() { explicit_bzero(macKey_.data(), macKey_.size()); }
 
 bool DataVerifier::Add(const void* data, std::size_t size) {
   if (size == 0) return true;
@@ -30,11 +37,16 @@ bool DataVerifier::HashMatches() const {
     case HashKind::None:
       return true;
     case HashKind::Crc32:
-      return crc_ == expectedCrc_;
+      return (mac_ ? Crc32AsMac(macKey_.data(), crc_) : crc_) == expectedCrc_;
     case HashKind::Blake2sp: {
       blake2sp_state copy = blake_;
       uint8_t out[BLAKE2S_OUTBYTES];
       blake2sp_final(&copy, out, sizeof out);
+      if (mac_) {
+        uint8_t digest[BLAKE2S_OUTBYTES];
+        std::memcpy(digest, out, sizeof out);
+        Blake2spAsMac(macKey_.data(), digest, out);
+      }
       return std::memcmp(out, expectedBlake_.data(), sizeof out) == 0;
     }
   }

@@ -16,7 +16,13 @@ namespace unrar {
 
 class DataVerifier {
 public:
-  explicit DataVerifier(const EntryHeader& header);
+  // macKey: the hash key of an encrypted RAR5 entry whose checksums are
+  // MACs (null otherwise); what is computed is turned into a MAC before
+  // comparing.
+  explicit DataVerifier(const EntryHeader& header, const uint8_t* macKey = nullptr);
+  ~DataVerifier();
+  DataVerifier(const DataVerifier&) = default;
+  DataVerifier& operator=(const DataVerifier&) = default;
 
   // False once more bytes arrived than the header declares; the bytes that
   // overflow are not taken in.
@@ -35,6 +41,8 @@ private:
   uint64_t count_ = 0;
   uint32_t crc_ = 0;
   blake2sp_state blake_{};
+  std::array<uint8_t, 32> macKey_{};
+  bool mac_ = false;
 };
 
 }  // namespace unrar

@@ -21,12 +21,17 @@
 
 namespace unrar {
 
+class EntryUnlocker;
+
 class Extractor {
 public:
   // volumes: the header walker's list of the volumes it visited, which grows
   // as the walk goes on and must outlive the extractor. solidArchive: the
   // archive header's solid flag.
-  static std::unique_ptr<Extractor> Create(const std::vector<std::string>& volumes, bool solidArchive);
+  // unlocker: where encrypted entries get their keys (null: they fail with
+  // RAR_MISSING_PASSWORD); it must outlive the extractor.
+  static std::unique_ptr<Extractor> Create(const std::vector<std::string>& volumes, bool solidArchive,
+                                           EntryUnlocker* unlocker = nullptr);
   virtual ~Extractor() = default;
 
   // Called once per entry, in archive order, right after the header reader produced it.

@@ -11,8 +11,9 @@ namespace unrar {
 
 class VerifyingSink final : public UnpackSink {
 public:
-  // file null: check only (testing).
-  VerifyingSink(const EntryHeader& header, AtomicFile* file) : verifier_(header), file_(file) {}
+  // file null: check only (testing). macKey: see DataVerifier.
+  VerifyingSink(const EntryHeader& header, AtomicFile* file, const uint8_t* macKey = nullptr)
+      : verifier_(header, macKey), file_(file) {}
 
   // RAR_BAD_DATA for bytes beyond the declared size, or the write's result.
   int Put(const uint8_t* data, std::size_t size) override;

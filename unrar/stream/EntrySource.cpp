@@ -1,12 +1,15 @@
 #include "EntrySource.h"
 
 #include "PartStream.h"
+#include "crypto/DecryptingSource.h"
+#include "crypto/EntryUnlocker.h"
 #include "archive/RarLibrary.h"
 
 namespace unrar {
 
-std::unique_ptr<PackedSource> OpenEntrySource(const EntryHeader& header, VolumeReader& volumes, int& result) {
-  if (header.encrypted) {
+std::unique_ptr<PackedSource> OpenEntrySource(const EntryHeader& header, VolumeReader& volumes, EntryKeys* keys,
+                                              int& result) {
+  if (header.encrypted && (keys == nullptr || !keys->cipher)) {
     result = RAR_MISSING_PASSWORD;
     return nullptr;
   }
@@ -15,7 +18,11 @@ std::unique_ptr<PackedSource> OpenEntrySource(const EntryHeader& header, VolumeR
     return nullptr;
   }
   result = RAR_SUCCESS;
-  return std::make_unique<PartStream>(volumes, header.parts);
+  auto raw = std::make_unique<PartStream>(volumes, header.parts);
+  if (!header.encrypted) return raw;
+  // Stored data is padded to whole AES blocks; the padding is not the entry's.
+  const uint64_t limit = header.method == 0 ? header.unpackedSize : UINT64_MAX;
+  return std::make_unique<DecryptingSource>(std::move(raw), std::move(keys->cipher), limit);
 }
 
 }  // namespace unrar

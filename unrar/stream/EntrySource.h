@@ -10,9 +10,13 @@
 
 namespace unrar {
 
+struct EntryKeys;
+
 // The entry's packed data, in order; null with result set when it cannot be
-// read (RAR_MISSING_PASSWORD for encrypted data, ...). The source refers to
-// header and volumes, which must outlive it.
-std::unique_ptr<PackedSource> OpenEntrySource(const EntryHeader& header, VolumeReader& volumes, int& result);
+// read (RAR_MISSING_PASSWORD for encrypted data without keys, ...). An
+// encrypted entry's data is decrypted with the cipher taken from `keys`.
+// The source refers to header and volumes, which must outlive it.
+std::unique_ptr<PackedSource> OpenEntrySource(const EntryHeader& header, VolumeReader& volumes, EntryKeys* keys,
+                                              int& result);
 
 }  // namespace unrar
