@@ -33,10 +33,14 @@ if [ -n "$writer" ] && [ -x "$writer" ]; then
   "$writer" --rar4 --compress --solid "$seeds/lz4solid.rar" "$text" "${text/t.txt/u.txt}" 'file:c=xyzxyzxyz' >/dev/null 2>&1 || true
 fi
 # Small real RAR 2.9 archives with PPMd, the delta and audio filters and a solid run.
-for f in lipsum_rar4_ppmd lipsum_rar4_delta silent_rar4_audio; do
-  cp "$fixtures/../rar-more/doom-fish_rar-stream__$f.rar" "$seeds/" 2>/dev/null || true
-done
-cp "$fixtures/../rar-more/gotson_komga__rar4-solid.rar" "$seeds/" 2>/dev/null || true
+if more=$("$(dirname "$0")/../support/fixture-dir.sh" rar-more 2>&1); then
+  for f in doom-fish_rar-stream__lipsum_rar4_ppmd doom-fish_rar-stream__lipsum_rar4_delta \
+           doom-fish_rar-stream__silent_rar4_audio gotson_komga__rar4-solid; do
+    cp "$more/$f.rar" "$seeds/" 2>/dev/null || true
+  done
+else
+  echo "not seeded with the hand-collected archives: $more"
+fi
 log=$work/fuzz.log
 set +e
 "$target" -max_total_time="$seconds" -max_len=262144 -timeout=20 -rss_limit_mb=2048 \
