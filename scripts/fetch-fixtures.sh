@@ -18,7 +18,8 @@
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 sums=$here/fixtures.sha256
-cache=${XDG_CACHE_HOME:-$HOME/.cache}/tamblo/fixtures
+cache=${XDG_CACHE_HOME:-${HOME:+$HOME/.cache}}
+cache=${cache:+$cache/tamblo/fixtures}
 dest=$cache/rar
 stamp=$cache/rar.sha256  # the sums list the cache was made from
 suites=${TAMBLO_FIXTURE_SUITES:-forky sid trixie}
@@ -31,6 +32,7 @@ if [ "${1:-}" != --cache ] && found=$("$here/../tests/support/fixture-dir.sh" ra
   say "the tests use $found"
   exit 0
 fi
+[ -n "$cache" ] || skipping "neither XDG_CACHE_HOME nor HOME is set, so there is no cache folder to fill"
 if [ -d "$dest" ] && cmp -s "$sums" "$stamp"; then
   say "$(find "$dest" -type f | wc -l) of $(wc -l <"$sums") archives in $dest"
   exit 0
