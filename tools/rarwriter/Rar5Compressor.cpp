@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <queue>
 
@@ -18,18 +19,30 @@ constexpr uint32_t kMaxLength = 4097;  // the longest encodable length
 
 class BitWriter {
  public:
+  // value < 2^bits, bits <= 32
   void Put(uint32_t value, unsigned bits) {
-    for (unsigned i = bits; i-- > 0;) {
-      if (m_bits % 8 == 0) m_bytes.push_back(0);
-      if ((value >> i) & 1) m_bytes.back() = static_cast<char>(m_bytes.back() | (0x80 >> (m_bits % 8)));
-      ++m_bits;
+    m_buffer = m_buffer << bits | value;
+    m_held += bits;
+    m_bits += bits;
+    while (m_held >= 8) {
+      m_held -= 8;
+      m_bytes.push_back(static_cast<char>(m_buffer >> m_held));
     }
   }
   uint64_t Bits() const { return m_bits; }
-  std::string& Bytes() { return m_bytes; }
+  std::string& Bytes() {
+    if (m_held > 0) {
+      m_bytes.push_back(static_cast<char>(m_buffer << (8 - m_held)));
+      m_buffer = 0;
+      m_held = 0;
+    }
+    return m_bytes;
+  }
 
  private:
   std::string m_bytes;
+  uint64_t m_buffer = 0;  // the low m_held bits are not yet in m_bytes
+  unsigned m_held = 0;
   uint64_t m_bits = 0;
 };
 
@@ -283,6 +296,12 @@ std::string Rar5Compressor::Compress(std::string_view data, bool solid) {
 
   const auto matchLength = [&](size_t p, size_t from, size_t limit) {
     size_t n = 0;
+    for (; std::endian::native == std::endian::little && n + 8 <= limit; n += 8) {
+      uint64_t a, b;
+      std::memcpy(&a, bytes + from + n, 8);
+      std::memcpy(&b, bytes + p + n, 8);
+      if (a != b) return n + static_cast<size_t>(__builtin_ctzll(a ^ b)) / 8;
+    }
     while (n < limit && bytes[from + n] == bytes[p + n]) ++n;
     return n;
   };
