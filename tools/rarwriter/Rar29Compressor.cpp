@@ -13,7 +13,7 @@ constexpr uint64_t kWindow = uint64_t{1} << 22;
 constexpr uint64_t kMask = kWindow - 1;
 constexpr uint64_t kMaxDistance = kWindow - (uint64_t{1} << 17);  // leaves room for the bytes fed ahead
 constexpr unsigned kHashBits = 17;
-constexpr unsigned kChainDepth = 24;
+constexpr unsigned kChainDepth = 16;
 constexpr size_t kFeedAhead = 1 << 16;
 constexpr size_t kBlockTokens = 1 << 16;
 constexpr unsigned kMaxCodeLength = 15;
@@ -199,6 +199,10 @@ void Rar29Compressor::Match(bool final) {
         if (at < start_ || at >= here || here - at > kMaxDistance) break;
         const uint32_t distance = static_cast<uint32_t>(here - at);
         const uint32_t limit = std::min<uint32_t>(most, 258 + LengthBonus(distance));
+        if (bestLength >= limit || w[(at + bestLength) & kMask] != w[(here + bestLength) & kMask]) {
+          candidate = chain_[at & kMask];  // cannot beat the best so far
+          continue;
+        }
         uint32_t len = 0;
         while (len < limit && w[(at + len) & kMask] == w[(here + len) & kMask]) ++len;
         if (len >= 3 + LengthBonus(distance) && len > bestLength) {

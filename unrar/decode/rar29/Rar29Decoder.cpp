@@ -18,6 +18,8 @@ constexpr uint32_t kMask = Rar29Decoder::kWindowSize - 1;
 // Decoding stops this far short of overwriting bytes not yet passed on; more
 // than the longest match.
 constexpr uint32_t kMargin = 1024;
+// Room after the ring for the overrun of wide match copies.
+constexpr uint32_t kSlack = 64;
 
 constexpr uint8_t kLengthBase[28] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  10,  12,  14,  16,  20,
                                      24, 28, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224};
@@ -51,7 +53,7 @@ constexpr uint8_t kShortBits[8] = {2, 2, 3, 4, 5, 6, 6, 6};
 int Rar29Decoder::DecodeEntry(PackedSource& in, UnpackSink& out, const DecodeParams& params) {
   if (params.windowSize > kWindowSize) return RAR_BAD_DATA;
   if (!window_) {
-    window_.reset(new (std::nothrow) uint8_t[kWindowSize]);
+    window_.reset(new (std::nothrow) uint8_t[kWindowSize + kSlack]);
     if (!window_) return RAR_NO_MEMORY;
   }
   if (!params.solid) {
@@ -205,8 +207,15 @@ int Rar29Decoder::CopyMatch(uint32_t distance, uint32_t length) {
   if (to + length <= kWindowSize && from + length <= kWindowSize) {
     uint8_t* d = w + to;
     const uint8_t* s = w + from;
-    if (distance >= length) {
-      std::memcpy(d, s, length);
+    if (distance >= 8) {
+      // Eight bytes at a time, up to 7 past the end: into the slack after
+      // the ring, or over bytes older than anything not yet passed on.
+      uint8_t* const end = d + length;
+      do {
+        std::memcpy(d, s, 8);
+        d += 8;
+        s += 8;
+      } while (d < end);
     } else {
       for (uint32_t i = 0; i < length; ++i) d[i] = s[i];
     }
