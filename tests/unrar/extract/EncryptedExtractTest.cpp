@@ -256,8 +256,9 @@ class RealEncryptedExtract : public testing::TestWithParam<RealArchive> {};
 // success is byte-exactness.
 TEST_P(RealEncryptedExtract, EveryEntryExtractsWithThePublishedPassword) {
   const RealArchive& a = GetParam();
-  std::string path = test_support::MoreFixturePath(a.file);
-  if (!test_support::MissingFixture(path).empty()) path = test_support::FixturePath(a.file);
+  // Looked for in the hand-collected folder last, so a skip names the folder a lone clone lacks.
+  std::string path = test_support::FixturePath(a.file);
+  if (!test_support::MissingFixture(path).empty()) path = test_support::MoreFixturePath(a.file);
   TAMBLO_REQUIRE_FIXTURE(path);
   ScratchDir dir;
   Answers answers{{a.password}, {}};
