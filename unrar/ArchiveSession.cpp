@@ -126,6 +126,7 @@ int ArchiveSession::ProcessFile(int operation, const char* destFolder) {
     // Each entry's start is reported, so a cancel lands before it writes anything.
     const ProgressReport progress(password_.Callback(), password_.UserData());
     if (const int rc = progress.Report(current_.name, 0, current_.unpackedSize)) return rc;
+    extractor_->SetProgress(progress);
   }
   return extractor_->Process(current_, operation, destFolder);
 }

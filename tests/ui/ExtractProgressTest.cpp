@@ -70,4 +70,26 @@ TEST_F(ExtractProgressWindow, CancelKeepsTheEntriesBeforeAndLeavesNothingOfTheCu
   EXPECT_EQ(ProgressWindow(), nullptr);
 }
 
+TEST_F(ExtractProgressWindow, ALargeEntryReportsAsItGoesAndACancelInItsMiddleDiscardsIt) {
+  const std::string path =
+      WriteArchive("large.rar", {rarwriter::Entry::File("a.txt", "alpha"), rarwriter::Entry::Zeros("big.bin", 8 << 20),
+                                 rarwriter::Entry::File("z.txt", "zulu")});
+  const std::filesystem::path out = NewFolder("out");
+  std::vector<int> positions;  // of the bar while big.bin is written
+  Backend().WhilePumping([&] {
+    HWND window = ProgressWindow();
+    if (!window || GetDlgItem(window, IDC_PROGRESS_ENTRY)->text != "big.bin") return false;
+    positions.push_back(GetDlgItem(window, IDC_PROGRESS_BAR)->position);
+    if (positions.size() == 4) platform::PostButtonClick(GetDlgItem(window, IDCANCEL));
+    return false;
+  });
+  const std::vector<std::string> texts = MessagesOf(path, out.string());
+  EXPECT_EQ(Tree(out), (std::vector<std::string>{"a.txt=alpha"}));
+  // The start, then every MiB: the fourth report is 3 MiB into the entry.
+  ASSERT_EQ(positions.size(), 4u);
+  for (size_t i = 1; i < positions.size(); ++i) EXPECT_GT(positions[i], positions[i - 1]);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].substr(0, texts[0].find("\n\n")), "Extracting \"large.rar\" was cancelled; big.bin was not written.");
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "LinkTarget.h"
+#include "ProgressSink.h"
 #include "VerifyingSink.h"
 #include "archive/RarLibrary.h"
 #include "stream/EntrySource.h"
@@ -153,7 +154,9 @@ int ArchiveExtractor::UnpackInto(const EntryHeader& header, UnpackSink& out) {
   int result = RAR_SUCCESS;
   auto source = OpenEntrySource(header, volumes_, &keys_, result);
   if (!source) return result;
-  return unpacker_.Unpack(header, *source, out);
+  if (!progress_.Wanted()) return unpacker_.Unpack(header, *source, out);
+  ProgressSink counted(progress_, header, out);
+  return unpacker_.Unpack(header, *source, counted);
 }
 
 int ArchiveExtractor::ExtractFile(const EntryHeader& header, const EntryPath& path, bool write) {

@@ -38,6 +38,7 @@
 #include "EntryHeader.h"
 #include "Extractor.h"
 #include "Permissions.h"
+#include "ProgressReport.h"
 #include "Unpacker.h"
 #include "stream/VolumeReader.h"
 
@@ -52,6 +53,7 @@ public:
 
   int OnHeader(const EntryHeader& header) override;
   int Process(const EntryHeader& header, int operation, const char* destFolder) override;
+  void SetProgress(const ProgressReport& progress) override { progress_ = progress; }
 
 private:
   int Refusal(const EntryHeader& header, int operation, int pathResult) const;
@@ -76,6 +78,7 @@ private:
   Permissions mode_;
   bool solidArchive_;
   EntryUnlocker* unlocker_;
+  ProgressReport progress_;  // a copy of the session's: two pointers
   EntryKeys keys_;      // of the current entry, when encrypted
   int unlocked_ = -1;   // Unlock's result for the current entry, -1 before it ran
 

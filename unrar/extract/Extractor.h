@@ -22,6 +22,7 @@
 namespace unrar {
 
 class EntryUnlocker;
+class ProgressReport;
 
 class Extractor {
 public:
@@ -40,6 +41,10 @@ public:
   // RAR_SKIP, RAR_TEST or RAR_EXTRACT on the entry last given to OnHeader.
   // destFolder may be null (the current folder is then the destination).
   virtual int Process(const EntryHeader& header, int operation, const char* destFolder) = 0;
+
+  // Where the entries' output is reported while they are produced (the
+  // caller's callback), kept until replaced.
+  virtual void SetProgress(const ProgressReport& progress) { (void)progress; }
 };
 
 }  // namespace unrar
