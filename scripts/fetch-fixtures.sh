@@ -82,7 +82,12 @@ SOURCES
   fi
   reason=$(grep -E '^(E|W):' "$work/log" | head -n 1 || true)
 done
-[ -n "$got" ] || skipping "could not get libarchive's source package from Debian's archive (no network?): ${reason:-no reason given}"
+if [ -z "$got" ]; then
+  case ${reason:-} in
+    *resolv* | *onnect* | *imed\ out* | *nreachable*) skipping "no network: Debian's archive cannot be reached (${reason})" ;;
+    *) skipping "could not get libarchive's source package from Debian's archive: ${reason:-no reason given}" ;;
+  esac
+fi
 
 tarball=$(find "$work/pkg" -name 'libarchive_*.orig.tar.*' ! -name '*.asc' | head -n 1)
 say "unpacking $(basename "$tarball") (Debian $got)"
