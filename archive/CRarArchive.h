@@ -8,6 +8,10 @@
 // rest; any other failing entry stops it. Refused entries alone make it
 // fail too, once the rest are written.
 //
+// Progress: with an ExtractProgress set, Extract reports each entry as the
+// module produces it and stops when told to (RAR_CANCELLED, its own error
+// text); the entry being written is discarded, the ones before it stay.
+//
 // Encrypted archives: with a PasswordSource set (and a module that has the
 // callback entry point), the module's questions go to it. A wrong or refused
 // password fails Open when the headers are encrypted, else Extract.

@@ -7,7 +7,10 @@
 //   tamblo-bench-extract-progress RUNS ARCHIVE WORK_FOLDER
 //
 // Prints every run (wall time, and the process's processor time, which the
-// disk's noise touches less) and the medians of each kind. Needs
+// disk's noise touches less) and the medians of each kind. The runs with
+// the window also time the seam itself from the wrapper's side (each call
+// to the window, clock reads included), a figure the machine's noise does
+// not drown. Needs
 // "unrar.dll" beside the executable; no display.
 #include <sys/resource.h>
 
@@ -38,6 +41,29 @@ public:
 struct Times {
   double wall;
   double cpu;
+  double inSeam = 0;
+  long calls = 0;
+};
+
+// Times every call into the window it passes on to.
+class TimedProgress final : public ExtractProgress {
+public:
+  explicit TimedProgress(ExtractProgress& inner) : m_inner(inner) {}
+  bool OnProgress(const char* entryName, uint64_t entryDone, uint64_t entrySize, uint64_t done,
+                  uint64_t total) override {
+    const Clock::time_point start = Clock::now();
+    const bool goOn = m_inner.OnProgress(entryName, entryDone, entrySize, done, total);
+    m_spent += Clock::now() - start;
+    ++m_calls;
+    return goOn;
+  }
+  double Seconds() const { return std::chrono::duration<double>(m_spent).count(); }
+  long Calls() const { return m_calls; }
+
+private:
+  ExtractProgress& m_inner;
+  Clock::duration m_spent{};
+  long m_calls = 0;
 };
 
 double CpuSeconds() {
@@ -54,16 +80,22 @@ Times ExtractOnce(CRarArchive& archive, const std::filesystem::path& folder, boo
   const Clock::time_point start = Clock::now();
   const double cpuStart = CpuSeconds();
   bool extracted = false;
+  double inSeam = 0;
+  long calls = 0;
   if (withWindow) {
     CProgressDialog progress("bench.rar", nullptr);
-    archive.SetExtractProgress(&progress);
+    TimedProgress timed(progress);
+    archive.SetExtractProgress(&timed);
     extracted = archive.Extract();
     archive.SetExtractProgress(nullptr);
     progress.Close();
+    inSeam = timed.Seconds();
+    calls = timed.Calls();
   } else {
     extracted = archive.Extract();
   }
-  const Times times{std::chrono::duration<double>(Clock::now() - start).count(), CpuSeconds() - cpuStart};
+  const Times times{std::chrono::duration<double>(Clock::now() - start).count(), CpuSeconds() - cpuStart, inSeam,
+                    calls};
   if (!extracted) {
     std::fprintf(stderr, "extraction failed: %s\n", static_cast<const char*>(archive.GetError()));
     std::exit(1);
@@ -91,7 +123,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::filesystem::path folder = std::filesystem::path(argv[3]) / "out";
-  std::vector<double> wallWithout, wallWith, cpuWithout, cpuWith;
+  std::vector<double> wallWithout, wallWith, cpuWithout, cpuWith, seam;
   ExtractOnce(archive, folder, false);  // warms the page cache and the folders' first creation
   for (int run = 0; run < runs; ++run) {
     const Times without = ExtractOnce(archive, folder, false);
@@ -100,8 +132,10 @@ int main(int argc, char** argv) {
     cpuWithout.push_back(without.cpu);
     wallWith.push_back(with.wall);
     cpuWith.push_back(with.cpu);
-    std::printf("run %d: without %.3f s (cpu %.3f s), with the progress window %.3f s (cpu %.3f s)\n", run + 1,
-                without.wall, without.cpu, with.wall, with.cpu);
+    seam.push_back(with.inSeam / with.wall);
+    std::printf("run %d: without %.3f s (cpu %.3f s), with the progress window %.3f s (cpu %.3f s; "
+                "%ld calls, %.1f ms in them)\n",
+                run + 1, without.wall, without.cpu, with.wall, with.cpu, with.calls, with.inSeam * 1e3);
   }
   std::filesystem::remove_all(folder);
   const auto report = [runs](const char* what, const std::vector<double>& before, const std::vector<double>& after) {
@@ -111,6 +145,7 @@ int main(int argc, char** argv) {
   };
   report("wall", wallWithout, wallWith);
   report("cpu", cpuWithout, cpuWith);
+  std::printf("median share of a run spent in the progress window: %.2f%%\n", Median(seam) * 100.0);
   platform::UninstallBackend();
   return 0;
 }

@@ -3,7 +3,8 @@
 // the archive wrapper (and so the RAR module) for its whole life. A failed
 // Load or Extract All says what failed in a message box; success shows in
 // the list and on disk only. An encrypted archive's password is asked once
-// and kept while that archive stays loaded.
+// and kept while that archive stays loaded. Extract All shows a progress
+// window with Cancel once it has run for a moment.
 #pragma once
 
 #include "Afx.h"
