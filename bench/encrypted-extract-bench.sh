@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Extraction of 256 MiB, encrypted against not, through tamblo-probe (the
-# wrapper and the module as the program runs them). The writer compresses
-# RAR4 only, so RAR 5.0 is measured stored: there the cipher is all the
-# difference there is.
+# wrapper and the module as the program runs them), compressed and stored
+# (where the cipher is all the difference there is), in both formats.
 #   bench/encrypted-extract-bench.sh BUILD_DIR [RUNS] [WORKDIR]
 set -euo pipefail
 build=$(cd "$1" && pwd) runs=${2:-5} work=${3:-/tmp/tamblo-bench-crypto}
@@ -19,9 +18,9 @@ with open('data.txt','w') as f:
         s=''.join(' '.join(random.choice(w) for _ in range(12))+' %d\n'%random.randint(0,10**9) for _ in range(10000)); f.write(s); n+=len(s)"
   truncate -s 268435456 data.txt
 fi
-[ -f plain4c.rar ] || "$writer" --rar4 --compress plain4c.rar file:data.txt=@data.txt >/dev/null
-[ -f enc4c.rar ] || "$writer" --rar4 --compress --password-file pw enc4c.rar file:data.txt=@data.txt >/dev/null
 for f in 4 5; do
+  [ -f plain${f}c.rar ] || "$writer" --rar$f --compress plain${f}c.rar file:data.txt=@data.txt >/dev/null
+  [ -f enc${f}c.rar ] || "$writer" --rar$f --compress --password-file pw enc${f}c.rar file:data.txt=@data.txt >/dev/null
   [ -f plain$f.rar ] || "$writer" --rar$f plain$f.rar file:data.txt=@data.txt >/dev/null
   [ -f enc$f.rar ] || "$writer" --rar$f --password-file pw enc$f.rar file:data.txt=@data.txt >/dev/null
 done
@@ -41,7 +40,7 @@ best() {  # ARCHIVE [probe options]: best wall time of $runs extractions, in ms
   echo "$best"
 }
 printf '%-22s %10s %10s %7s\n' case plain encrypted factor
-for c in 4c 4 5; do
+for c in 4c 5c 4 5; do
   p=$(best plain$c.rar) e=$(best enc$c.rar --password-file pw)
   printf '%-22s %8s ms %8s ms %7s\n' "rar$c" "$p" "$e" "$(echo "scale=2; $e / $p" | bc)"
 done
