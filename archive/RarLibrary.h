@@ -145,7 +145,9 @@ typedef int (*RARProcessFileFn)(RAR_HANDLE handle, int operation, const char *de
 // it) and wiped when the handle closes. Where the module can tell a wrong
 // password from damage (RAR 5.0 check values; the first encrypted header of
 // a RAR 1.5-4.x archive), it asks again with Attempt counting the wrong
-// ones, up to 3 attempts in all, then fails with RAR_BAD_PASSWORD. A
+// ones in a row, up to 3 attempts, then fails with RAR_BAD_PASSWORD (for
+// the rest of the handle). A RAR 5.0 entry encrypted with another password
+// than the one kept is asked for the same way (EntryName set). A
 // refusal fails with RAR_MISSING_PASSWORD and is not asked again on that
 // handle. A wrong password the module cannot tell apart shows as the
 // entry's RAR_BAD_DATA.

@@ -89,6 +89,7 @@ int ArchiveSession::Unlock() {
       continue;
     }
     if (result != RAR_SUCCESS) return result;
+    password_.Accept();
     locked_ = false;
     return mode_ == RAR_OM_EXTRACT ? StartExtractor() : RAR_SUCCESS;
   }

@@ -30,6 +30,7 @@ int EntryUnlocker::Unlock(const EntryHeader& header, EntryKeys& out) {
       password_.Reject();
       continue;
     }
+    if (checked) password_.Accept();
     out.cipher->Start(derived->key.data(), 32, cipher.iv.data());
     out.macChecksums = cipher.macChecksums;
     if (out.macChecksums) std::memcpy(out.hashKey.data(), derived->hashKey.data(), 32);

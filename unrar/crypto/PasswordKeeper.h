@@ -2,7 +2,7 @@
 // when first needed, kept for the handle's life, wiped when it ends.
 //
 // A password found wrong (by a check value or the first encrypted header) is
-// rejected and the caller asked again, RAR_PASSWORD_ATTEMPTS times in all.
+// rejected and the caller asked again, RAR_PASSWORD_ATTEMPTS times in a row.
 // A refusal is final for the handle: nothing more is asked.
 #pragma once
 
@@ -30,6 +30,9 @@ public:
 
   // The password last handed out does not fit: forget it and ask anew.
   void Reject();
+  // A check value confirmed it: wrong answers before it no longer count, so
+  // an archive whose entries have different passwords can be walked.
+  void Accept() { wrong_ = 0; }
 
   void Wipe() { password_.Clear(); }
 

@@ -244,6 +244,44 @@ TEST(EncryptedExtract, TheOldCiphersAreNotSupported) {
   EXPECT_FALSE(std::filesystem::exists(dir / "out/old.txt"));
 }
 
+// Members encrypted with different passwords: each check value mismatch asks
+// again, and a confirmed answer starts the count of wrong ones afresh.
+TEST(EncryptedExtract, MembersWithDifferentPasswordsAskForEach) {
+  const std::string path = test_support::MoreFixturePath("target_strelka__test_mixed.rar");
+  TAMBLO_REQUIRE_FIXTURE(path);
+  struct Candidates {
+    std::vector<std::string> names;
+    static int Callback(unsigned message, void* param, void* user) {
+      if (message != RAR_MSG_NEED_PASSWORD) return 1;
+      auto* request = static_cast<RARPasswordRequest*>(param);
+      static_cast<Candidates*>(user)->names.push_back(request->EntryName ? request->EntryName : "");
+      const char* answer = request->Attempt % 2 == 0 ? "password" : "infected";
+      std::memcpy(request->Buffer, answer, std::strlen(answer) + 1);
+      return 1;
+    }
+  } candidates;
+  ScratchDir dir;
+  RAROpenArchiveDataEx open{};
+  open.ArcName = path.c_str();
+  open.OpenMode = RAR_OM_EXTRACT | RAR_OM_DEFER_PASSWORD;
+  RAR_HANDLE handle = RAROpenArchiveEx(&open);
+  ASSERT_NE(handle, nullptr);
+  RARSetCallbackEx(handle, &Candidates::Callback, &candidates);
+  RARHeaderDataEx header{};
+  int files = 0;
+  while (RARReadHeaderEx(handle, &header) == RAR_SUCCESS) {
+    // This member's password is neither of the two published.
+    const bool unknown = std::string(header.FileName) == "hidden/lorem-readonly.txt";
+    const int result = RARProcessFile(handle, RAR_EXTRACT, dir.Path().c_str(), nullptr);
+    EXPECT_EQ(result, unknown ? RAR_BAD_PASSWORD : RAR_SUCCESS) << header.FileName;
+    files += result == RAR_SUCCESS && (header.Flags & RAR_ENTRY_DIRECTORY) == 0;
+  }
+  RARCloseArchive(handle);
+  EXPECT_EQ(files, 3);
+  EXPECT_GE(candidates.names.size(), 2u);  // asked again for another member
+  for (const std::string& name : candidates.names) EXPECT_FALSE(name.empty());
+}
+
 struct RealArchive {
   const char* file;
   const char* password;
