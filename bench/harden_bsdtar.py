@@ -59,11 +59,14 @@ def remove(path):
     subprocess.run(["rm", "-rf", str(path)], check=True)  # GNU rm copes with any depth
 
 
-def commands(probe, archive):
-    return {
+def commands(probe, archive, before=None):
+    cmds = {
         "tamblo": lambda d: [probe, "extract", str(archive), str(d)],
         "bsdtar": lambda d: ["bsdtar", "-xf", str(archive), "-C", str(d)],
     }
+    if before:
+        cmds["before"] = lambda d: [before, "extract", str(archive), str(d)]
+    return cmds
 
 
 def measure(label, cmds, runs, out, fresh):
@@ -95,7 +98,10 @@ def row(label, results):
         return f"{v[0]:7.2f} s {v[1]:7.2f} s {v[2]/1024:7.1f} MiB" if v else "  failed"
     ratio = f"{t[0]/b[0]:5.2f} {t[1]/max(b[1], 1e-6):5.2f}" if t and b else "-"
     walls = " ".join(f"{s[0]:.2f}" if s else "x" for s in results["tamblo"])
-    return f"| {label} | {cell(t)} | {cell(b)} | {ratio} | {walls} |"
+    line = f"| {label} | {cell(t)} | {cell(b)} | {ratio} | {walls} |"
+    if "before" in results:
+        line += f" before: {cell(summarise(results['before']))} |"
+    return line
 
 
 def main():
@@ -104,9 +110,11 @@ def main():
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--work", default="/tmp/tamblo-harden")
     parser.add_argument("--only", default="", help="comma-separated: reextract,onename,deep,shallow")
+    parser.add_argument("--before", default="", help="an earlier build folder, run in turn with the other two")
     args = parser.parse_args()
     bindir = Path(args.build) / "bin"
     probe, writer = str(bindir / "tamblo-probe"), str(bindir / "tamblo-rarwriter")
+    before = str(Path(args.before) / "bin" / "tamblo-probe") if args.before else None
     work = Path(args.work)
     files, one_name, deep, shallow = make_archives(writer, work)
     cases = [("reextract", "re-extract 100,000 x 16 B", files, False),
@@ -119,7 +127,7 @@ def main():
     for key, label, archive, fresh in cases:
         if only and key not in only:
             continue
-        print(row(label, measure(label, commands(probe, archive), args.runs, work / "out", fresh)), flush=True)
+        print(row(label, measure(label, commands(probe, archive, before), args.runs, work / "out", fresh)), flush=True)
 
 
 if __name__ == "__main__":
