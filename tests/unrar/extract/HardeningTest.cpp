@@ -329,6 +329,32 @@ const Situation kSituations[] = {
        EXPECT_EQ(test::ReadFile(dest + "/" + std::string(255, 'm')), "max");
        EXPECT_EQ(test::ReadFile(dest + "/after.txt"), "ok");
      }},
+    {"NamesAsLongAsTheFormatAllowsExtractRar5",
+     [](const test::ScratchDir& s, const std::string&) {
+       return Scene{Write(s / "a.rar", {Entry::File(LongName('p'), "four"), Entry::File("after.txt", "ok")}, {}),
+                    {}};
+     },
+     {RAR_SUCCESS, {RAR_SUCCESS, RAR_SUCCESS}},
+     [](const std::string& dest) {
+       EXPECT_EQ(DeepStat(dest, LongName('p')).st_size, 4);
+       EXPECT_EQ(test::ReadFile(dest + "/after.txt"), "ok");
+     }},
+    {"WhatTheFileSystemCannotTakeFailsOnlyItsEntryRar5",
+     [](const test::ScratchDir& s, const std::string&) {
+       return Scene{Write(s / "a.rar",
+                          {Entry::File(std::string(256, 'n'), "x"), Entry::File(std::string(300, 'd') + "/f", "x"),
+                           Entry::Symlink("toolong", Repeat("t", 2100)), Entry::Symlink("long", Repeat("t", 2000)),
+                           Entry::File(std::string(255, 'm'), "max"), Entry::File("after.txt", "ok")},
+                          {}),
+                    {}};
+     },
+     {RAR_SUCCESS, {RAR_CREATE_ERROR, RAR_CREATE_ERROR, RAR_CREATE_ERROR, RAR_SUCCESS, RAR_SUCCESS, RAR_SUCCESS}},
+     [](const std::string& dest) {
+       EXPECT_TRUE(S_ISLNK(StatAt(dest, "long").st_mode));
+       EXPECT_NE(::access((dest + "/toolong").c_str(), F_OK), 0);
+       EXPECT_EQ(test::ReadFile(dest + "/" + std::string(255, 'm')), "max");
+       EXPECT_EQ(test::ReadFile(dest + "/after.txt"), "ok");
+     }},
     {"DeepTreesTakingTurnsWithATimeOnEveryLevel", DeepTrees,
      {RAR_SUCCESS, Successes(kDeepFiles + kDeep)},
      [](const std::string& dest) {
