@@ -20,6 +20,7 @@ constexpr const char* kOpenError = "Open Error: Failed to open RAR file";
 constexpr const char* kExtractError = "Extract Error: Failed to extract RAR file";
 constexpr const char* kEntryPointError = "Load Error: unrar.dll lacks an entry point";
 constexpr const char* kCancelError = "Extract Error: Cancelled";
+constexpr const char* kListCancelError = "Open Error: Cancelled";
 constexpr const char* kRefusedError = "Extract Error: %d unsafe entries were not extracted";
 
 using Stage = ArchiveFailure::Stage;
@@ -170,6 +171,7 @@ bool CRarArchive::List(const CString& path) {
   m_listedBytes = 0;
   m_pAskingFor = &path;
   int read = 0;
+  bool stopped = false;
   while ((read = m_pfnReadHeaderEx(handle, header.get())) == 0) {
     header->FileName[sizeof header->FileName - 1] = '\0';
     RarEntry entry;
@@ -178,10 +180,21 @@ bool CRarArchive::List(const CString& path) {
     entry.unpackedSize = Compose(header->UnpSizeHigh, header->UnpSize);
     m_entries.push_back(entry);
     m_listedBytes += static_cast<uint64_t>(entry.unpackedSize);
+    if (m_pListProgress && !m_pListProgress->OnListed(GetCount())) {
+      stopped = true;
+      break;
+    }
     if (m_pfnProcessFile(handle, RAR_SKIP, nullptr, nullptr) != 0) break;
   }
   m_pAskingFor = nullptr;
   m_pfnCloseArchive(handle);
+  if (stopped) {
+    // Half a listing is no listing: the next Extract reads the archive afresh anyway.
+    m_entries.clear();
+    m_entries.shrink_to_fit();
+    m_strListedPath.Empty();
+    return Fail(Stage::Open, RAR_CANCELLED, kListCancelError);
+  }
   // Encrypted headers that stay shut leave nothing to list: the open failed.
   if (m_entries.empty() && IsPasswordFailure(read)) return Fail(Stage::Open, read, kOpenError);
   return true;

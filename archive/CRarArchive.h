@@ -23,6 +23,7 @@
 #include "CString.h"
 #include "CStringArray.h"
 #include "ExtractProgress.h"
+#include "ListProgress.h"
 #include "PasswordSource.h"
 #include "RarEntry.h"
 #include "RarLibrary.h"
@@ -48,6 +49,8 @@ public:
   void SetPasswordSource(PasswordSource* source) { m_pPasswordSource = source; }
   // Not owned; null (the default) reports nothing and never cancels.
   void SetExtractProgress(ExtractProgress* progress) { m_pProgress = progress; }
+  // Not owned; null (the default) reports nothing and never stops a listing.
+  void SetListProgress(ListProgress* progress) { m_pListProgress = progress; }
 
   const CString& GetError() const { return m_strError; }
   // The path of the last Open, which Extract works on.
@@ -83,6 +86,7 @@ private:
   PasswordSource* m_pPasswordSource = nullptr;
   const CString* m_pAskingFor = nullptr;  // archive named to the source during a call
   ExtractProgress* m_pProgress = nullptr;
+  ListProgress* m_pListProgress = nullptr;
   CString m_strListedPath;       // the archive m_entries came from
   uint64_t m_listedBytes = 0;    // their unpacked sizes, summed
   uint64_t m_progressDone = 0;   // bytes of the entries finished in this Extract

@@ -97,7 +97,12 @@ void CRarDialog::OnLoad() {
   const CString path = dlg.GetPathName();
   if (path == "") return;
   if (!m_passwordPrompt.Keeps(path)) m_passwordPrompt.Forget();
-  if (!m_archive.Open(path)) {
+  CProgressDialog progress(FileNameOf(path), this, CProgressDialog::Work::Load);
+  m_archive.SetListProgress(&progress);
+  const bool opened = m_archive.Open(path);
+  m_archive.SetListProgress(nullptr);
+  progress.Close();
+  if (!opened) {
     ShowFailure();
     return;
   }

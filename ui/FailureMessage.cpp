@@ -80,7 +80,9 @@ std::string Headline(const std::string& archive, const ArchiveFailure& failure) 
   using Stage = ArchiveFailure::Stage;
   switch (failure.stage) {
     case Stage::Load: return "Could not open " + Quoted(archive) + ": the RAR module unrar.dll is missing or incomplete.";
-    case Stage::Open: return "Could not open " + Quoted(archive) + ": " + ArchiveReason(failure.result, failure) + ".";
+    case Stage::Open:
+      if (failure.result == RAR_CANCELLED) return "Loading " + Quoted(archive) + " was cancelled.";
+      return "Could not open " + Quoted(archive) + ": " + ArchiveReason(failure.result, failure) + ".";
     case Stage::Extract:
       if (failure.result == RAR_UNSAFE_ENTRY) return RefusedList(archive, failure);
       if (failure.result == RAR_CANCELLED)

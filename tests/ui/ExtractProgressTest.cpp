@@ -92,4 +92,44 @@ TEST_F(ExtractProgressWindow, ALargeEntryReportsAsItGoesAndACancelInItsMiddleDis
   EXPECT_EQ(texts[0].substr(0, texts[0].find("\n\n")), "Extracting \"large.rar\" was cancelled; big.bin was not written.");
 }
 
+TEST_F(ExtractProgressWindow, LoadShowsTheCountAndCancelKeepsTheRowsThatWereThere) {
+  const std::string first = WriteArchive("first.rar", Files({{"kept.txt", "k"}}));
+  std::vector<rarwriter::Entry> entries;
+  for (int i = 0; i < 1000; ++i) entries.push_back(rarwriter::Entry::File("f" + std::to_string(i), "x"));
+  const std::string many = WriteArchive("many.rar", entries);
+  std::vector<std::string> counts;
+  bool cancel = false;
+  Backend().WhilePumping([&] {
+    HWND window = platform::FindTopLevel("Loading");
+    if (!window) return false;
+    counts.push_back(GetDlgItem(window, IDC_PROGRESS_ENTRY)->text.str());
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(window, IDC_PROGRESS_BAR)));
+    if (cancel && counts.back() == "512 entries") platform::PostButtonClick(GetDlgItem(window, IDCANCEL));
+    return false;
+  });
+  Backend().AnswerOpenFile(first);
+  Backend().AnswerOpenFile(many);
+  Backend().AnswerOpenFile(many);
+  Then([] { Click(IDC_LOAD); });
+  Then([&] {
+    cancel = true;
+    Click(IDC_LOAD);
+  });
+  Then([&] {
+    EXPECT_EQ(Rows(), (RowList{{"kept.txt", "1", "1"}}));
+    EXPECT_EQ(counts, (std::vector<std::string>{"256 entries", "512 entries"}));
+    counts.clear();
+    cancel = false;
+    Click(IDC_LOAD);
+  });
+  Then([&] {
+    EXPECT_EQ(Rows().size(), 1000u);
+    EXPECT_EQ(counts, (std::vector<std::string>{"256 entries", "512 entries", "768 entries"}));
+    PressEscape();
+  });
+  RunMainDialog();
+  ASSERT_EQ(Backend().MessageBoxes().size(), 1u);
+  EXPECT_EQ(Backend().MessageBoxes()[0].text, "Loading \"many.rar\" was cancelled.\n\nOpen Error: Cancelled");
+}
+
 }  // namespace
