@@ -122,9 +122,34 @@ TEST_F(PasswordPrompt, LoadAsksAgainAfterAWrongPasswordAndExtractAllUsesTheKeptO
   EXPECT_EQ(shown[0].archive, "locked.rar");
   EXPECT_FALSE(shown[0].wrongShown);
   EXPECT_TRUE(shown[1].wrongShown);
-  // Extract All opened the archive with the kept password: no third prompt,
-  // and whatever the extraction met, it was not the password.
-  for (const auto& box : Backend().MessageBoxes()) EXPECT_EQ(box.text.find("password"), std::string::npos) << box.text;
+  // Extract All opened the archive with the kept password: no third prompt.
+  EXPECT_TRUE(Backend().MessageBoxes().empty());
+  EXPECT_EQ(Tree(out), (std::vector<std::string>{"a.txt=alpha", "d/", "d/b.txt=beta"}));
+}
+
+TEST_F(PasswordPrompt, EncryptedDataIsAskedForOnceByExtractAllAndOpensEveryEntry) {
+  rarwriter::ArchiveOptions options;
+  options.password = "s3cret";
+  options.encryptEveryFile = true;
+  const std::string path = WriteArchive("data.rar", Files({{"a.txt", "alpha"}, {"b.txt", "bravo"}}), options);
+  const std::filesystem::path out = NewFolder("out");
+  Backend().AnswerOpenFile(path);
+  Backend().AnswerFolder(out.string());
+  int prompts = 0;
+  Then([] { Click(IDC_LOAD); });
+  Then([&] {
+    EXPECT_EQ(Rows().size(), 2u);  // names are not encrypted: Load asked nothing
+    Click(IDC_EXTRACT);
+  });
+  Then([&] {
+    ++prompts;
+    Answer("s3cret");
+  });
+  Then([] { PressEscape(); });
+  RunMainDialog();
+  EXPECT_EQ(prompts, 1);
+  for (const auto& box : Backend().MessageBoxes()) ADD_FAILURE() << box.text;
+  EXPECT_EQ(Tree(out), (std::vector<std::string>{"a.txt=alpha", "b.txt=bravo"}));
 }
 
 TEST_F(PasswordPrompt, ThreeWrongAnswersOrCancelShowWhatFailed) {
