@@ -39,8 +39,10 @@ for format in --rar5 --rar4; do
   check $format
   check $format --encrypted-headers
 done
-check --rar4 --compress
-check --rar4 --compress --encrypted-headers --solid
+for format in --rar4 --rar5; do
+  check $format --compress
+  check $format --compress --encrypted-headers --solid
+done
 check --rar5 --blake2
 check --rar5 --plain-checksums
 echo ok
