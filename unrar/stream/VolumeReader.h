@@ -4,6 +4,10 @@
 // The volume last read stays open, so the entries of one volume cost one
 // open in all; reading never moves the walker's own position. A volume that
 // is gone by now reads as RAR_MISSING_VOLUME.
+//
+// Large reads go straight into the caller's buffer. Small ones (the data of
+// small entries, which lie one after another) are served from a read-ahead
+// window, so a hundred thousand small files cost a few hundred reads.
 #pragma once
 
 #include <cstddef>
@@ -29,9 +33,15 @@ public:
   int Descriptor(uint32_t volume, int& result);
 
 private:
+  long ReadDirect(int fd, uint64_t offset, uint8_t* destination, std::size_t count);
+
   const std::vector<std::string>& volumes_;
   UniqueFd fd_;
   uint32_t openVolume_ = 0;
+
+  std::vector<uint8_t> ahead_;  // bytes of the open volume from aheadOffset_ on
+  uint64_t aheadOffset_ = 0;
+  std::size_t aheadLength_ = 0;
 };
 
 }  // namespace unrar
