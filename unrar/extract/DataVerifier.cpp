@@ -14,7 +14,7 @@ DataVerifier::DataVerifier(const EntryHeader& header, const uint8_t* macKey)
       expectedCrc_(header.crc32),
       expectedBlake_(header.blake2sp) {
   crc_ = 0;  // the CRC of no bytes
-  if (kind_ == HashKind::Blake2sp) blake2sp_init(&blake_, BLAKE2S_OUTBYTES);
+  if (kind_ == HashKind::Blake2sp) blake_ = std::make_unique<Blake2sp>();
   if (macKey != nullptr) {
     mac_ = true;
     std::memcpy(macKey_.data(), macKey, macKey_.size());
@@ -23,13 +23,17 @@ DataVerifier::DataVerifier(const EntryHeader& header, const uint8_t* macKey)
 
 DataVerifier::~DataVerifier() { explicit_bzero(macKey_.data(), macKey_.size()); }
 
-bool DataVerifier::Add(const void* data, std::size_t size) {
+bool DataVerifier::BeginAdd(const void* data, std::size_t size) {
   if (size == 0) return true;
   if (size > expectedSize_ - std::min(count_, expectedSize_)) return false;
   count_ += size;
   if (kind_ == HashKind::Crc32) crc_ = Crc32::Update(crc_, data, size);
-  if (kind_ == HashKind::Blake2sp) blake2sp_update(&blake_, static_cast<const uint8_t*>(data), size);
+  if (kind_ == HashKind::Blake2sp) blake_->Start(static_cast<const uint8_t*>(data), size);
   return true;
+}
+
+void DataVerifier::EndAdd() {
+  if (blake_) blake_->Finish();
 }
 
 bool DataVerifier::HashMatches() const {
@@ -39,14 +43,10 @@ bool DataVerifier::HashMatches() const {
     case HashKind::Crc32:
       return (mac_ ? Crc32AsMac(macKey_.data(), crc_) : crc_) == expectedCrc_;
     case HashKind::Blake2sp: {
-      blake2sp_state copy = blake_;
+      const std::array<uint8_t, BLAKE2S_OUTBYTES> digest = blake_->Digest();
       uint8_t out[BLAKE2S_OUTBYTES];
-      blake2sp_final(&copy, out, sizeof out);
-      if (mac_) {
-        uint8_t digest[BLAKE2S_OUTBYTES];
-        std::memcpy(digest, out, sizeof out);
-        Blake2spAsMac(macKey_.data(), digest, out);
-      }
+      std::memcpy(out, digest.data(), sizeof out);
+      if (mac_) Blake2spAsMac(macKey_.data(), digest.data(), out);
       return std::memcmp(out, expectedBlake_.data(), sizeof out) == 0;
     }
   }

@@ -5,11 +5,11 @@
 // a decoder's bug or a damaged stream must never land on disk as data.
 #pragma once
 
-#include <blake2.h>
-
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
+#include "Blake2sp.h"
 #include "EntryHeader.h"
 
 namespace unrar {
@@ -21,12 +21,20 @@ public:
   // comparing.
   explicit DataVerifier(const EntryHeader& header, const uint8_t* macKey = nullptr);
   ~DataVerifier();
-  DataVerifier(const DataVerifier&) = default;
-  DataVerifier& operator=(const DataVerifier&) = default;
+  DataVerifier(const DataVerifier&) = delete;
+  DataVerifier& operator=(const DataVerifier&) = delete;
 
   // False once more bytes arrived than the header declares; the bytes that
   // overflow are not taken in.
-  bool Add(const void* data, std::size_t size);
+  bool Add(const void* data, std::size_t size) {
+    if (!BeginAdd(data, size)) return false;
+    EndAdd();
+    return true;
+  }
+  // Add in two halves: between them the bytes may still be being hashed on
+  // other threads (they must stay as they are until EndAdd).
+  bool BeginAdd(const void* data, std::size_t size);
+  void EndAdd();
 
   uint64_t Count() const { return count_; }
   bool SizeMatches() const { return count_ == expectedSize_; }
@@ -40,7 +48,7 @@ private:
   std::array<uint8_t, 32> expectedBlake_;
   uint64_t count_ = 0;
   uint32_t crc_ = 0;
-  blake2sp_state blake_{};
+  std::unique_ptr<Blake2sp> blake_;  // when the header records that hash
   std::array<uint8_t, 32> macKey_{};
   bool mac_ = false;
 };

@@ -5,8 +5,11 @@
 namespace unrar {
 
 int VerifyingSink::Put(const uint8_t* data, std::size_t size) {
-  if (!verifier_.Add(data, size)) return RAR_BAD_DATA;
-  return file_ ? file_->Write(data, size) : RAR_SUCCESS;
+  // The hash of a large piece runs on other threads while it is written.
+  if (!verifier_.BeginAdd(data, size)) return RAR_BAD_DATA;
+  const int rc = file_ ? file_->Write(data, size) : RAR_SUCCESS;
+  verifier_.EndAdd();
+  return rc;
 }
 
 }  // namespace unrar
