@@ -310,6 +310,62 @@ TEST(ExtractMode, AMissingVolumeFailsTheEntriesInIt) {
   }
 }
 
+// A solid run of writer-compressed entries, each taken its own way: skipped,
+// tested, extracted, or never processed at all. Whatever came before, every
+// extracted entry comes out whole, because the ones passed over were still
+// decoded.
+TEST(ExtractMode, EveryWayOfPassingOverASolidEntryKeepsTheRunRight) {
+  enum Step { kSkip, kTest, kExtract, kLeave };
+  const std::vector<Step> steps = {kSkip, kExtract, kTest, kLeave, kExtract, kSkip, kSkip, kExtract, kTest, kExtract};
+  for (auto format : {rarwriter::Format::Rar4, rarwriter::Format::Rar5}) {
+    test::ScratchDir scratch;
+    rarwriter::ArchiveOptions options;
+    options.format = format;
+    options.compress = true;
+    options.solid = true;
+    std::vector<Entry> entries;
+    std::vector<std::string> contents;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      // Text that repeats across entries, so later ones refer back into earlier ones.
+      std::string text;
+      for (std::size_t line = 0; line < 400 + 50 * i; ++line) {
+        text += "line " + std::to_string(line % 97) + " of the shared vocabulary " + std::to_string(i * line % 13) + "\n";
+      }
+      contents.push_back(text);
+      entries.push_back(Entry::File("f" + std::to_string(i) + ".txt", text));
+    }
+    std::string error;
+    ASSERT_TRUE(rarwriter::WriteArchive(scratch / "solid.rar", options, entries, &error)) << error;
+
+    RAROpenArchiveDataEx open{};
+    const std::string archive = scratch / "solid.rar";
+    open.ArcName = archive.c_str();
+    open.OpenMode = RAR_OM_EXTRACT;
+    RAR_HANDLE handle = RAROpenArchiveEx(&open);
+    ASSERT_NE(handle, nullptr);
+    ASSERT_TRUE(open.Flags & RAR_ARCHIVE_SOLID);
+    RARHeaderDataEx header{};
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      ASSERT_EQ(RARReadHeaderEx(handle, &header), 0) << i;
+      EXPECT_NE(header.Method, 0u);
+      if (steps[i] == kLeave) continue;
+      const int op = steps[i] == kSkip ? RAR_SKIP : steps[i] == kTest ? RAR_TEST : RAR_EXTRACT;
+      EXPECT_EQ(RARProcessFile(handle, op, (scratch / "dest").c_str(), nullptr), RAR_SUCCESS) << i;
+    }
+    EXPECT_EQ(RARReadHeaderEx(handle, &header), RAR_END_OF_ARCHIVE);
+    RARCloseArchive(handle);
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      const std::string path = scratch / ("dest/f" + std::to_string(i) + ".txt");
+      struct stat st {};
+      if (steps[i] == kExtract) {
+        EXPECT_EQ(test::ReadFile(path), contents[i]) << i;
+      } else {
+        EXPECT_NE(lstat(path.c_str(), &st), 0) << i;
+      }
+    }
+  }
+}
+
 // Folders listed before their contents still end with their own times.
 TEST(ExtractMode, FolderTimesSurviveTheirContents) {
   test::ScratchDir scratch;
