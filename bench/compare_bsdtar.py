@@ -7,7 +7,7 @@ Run by hand after a release build:
 Needs bsdtar (libarchive-tools) and GNU time (Debian package "time").
 
 For each archive, listing and extraction alternate between the two tools
-(fresh destination every time). Wall time, CPU time (user+system) and peak
+(fresh destination every time, the file system synced before each run). Wall time, CPU time (user+system) and peak
 resident memory are taken from the child's own rusage (os.wait4); the table
 shows medians and the ratio tamblo/bsdtar (below 1 means tamblo is ahead).
 """
@@ -66,7 +66,19 @@ def make_archives(writer, work):
     big = work / "one-1gib.rar"
     if not big.exists():
         subprocess.run([writer, "--rar5", str(big), "big:one.bin=1G"], check=True)
-    made["one 1 GiB entry (RAR5)"] = big
+    made["one 1 GiB entry of zeros (RAR5)"] = big
+    # Random data: nothing to leave as a hole, every byte written and hashed.
+    noise = work / "random-1g.bin"
+    if not noise.exists():
+        with open("/dev/urandom", "rb") as src, open(noise, "wb") as dst:
+            for _ in range(1024):
+                dst.write(src.read(1 << 20))
+    for fmt, flags, label in (("rar5", ["--rar5"], "RAR5, CRC32"), ("rar5-blake2", ["--rar5", "--blake2"], "RAR5, BLAKE2sp"),
+                              ("rar4", ["--rar4"], "RAR4, CRC32")):
+        path = work / f"one-random-1gib-{fmt}.rar"
+        if not path.exists():
+            subprocess.run([writer] + flags + [str(path), f"file:one.bin=@{noise}"], check=True)
+        made[f"one 1 GiB entry of random data ({label})"] = path
     fixtures = fixture_dir()
     for name in COMPRESSED_FIXTURES:
         if fixtures and (fixtures / name).exists():
@@ -94,6 +106,8 @@ def measure(label, commands, runs, fresh_dir=None):
                 dest = fresh_dir / tool
                 shutil.rmtree(dest, ignore_errors=True)
                 dest.mkdir(parents=True)
+            # Dirty pages of the run before must not be written back during this one.
+            os.sync()
             wall, cpu, rss, code, err = run(argv_for(dest))
             if code != 0:
                 results[tool].append(None)
@@ -126,6 +140,7 @@ def main():
     parser.add_argument("--build", default=str(ROOT / "build"))
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--work", default="/tmp/tamblo-bench")
+    parser.add_argument("--only", default="", help="run only the archives whose label contains this")
     args = parser.parse_args()
     bindir = Path(args.build) / "bin"
     probe, writer = str(bindir / "tamblo-probe"), str(bindir / "tamblo-rarwriter")
@@ -135,6 +150,8 @@ def main():
     print("| archive | op | tamblo wall / cpu / peak RSS | bsdtar wall / cpu / peak RSS | ratio wall cpu rss |")
     print("|---|---|---|---|---|")
     for label, path in archives.items():
+        if args.only and args.only not in label:
+            continue
         listing = measure(label, {
             "tamblo": lambda d: [probe, "list", str(path)],
             "bsdtar": lambda d: ["bsdtar", "-tf", str(path)],
