@@ -7,7 +7,8 @@ Run by hand after a release build:
 Needs bsdtar (libarchive-tools) and GNU time (Debian package "time").
 
 For each archive, listing and extraction alternate between the two tools
-(fresh destination every time, the file system synced before each run). Wall time, CPU time (user+system) and peak
+(fresh destination every time; with --sync the file systems are synced
+before each extraction). Wall time, CPU time (user+system) and peak
 resident memory are taken from the child's own rusage (os.wait4); the table
 shows medians and the ratio tamblo/bsdtar (below 1 means tamblo is ahead).
 """
@@ -97,7 +98,7 @@ def fixture_dir():
     return Path(lookup.stdout.strip())
 
 
-def measure(label, commands, runs, fresh_dir=None):
+def measure(label, commands, runs, fresh_dir=None, sync=False):
     results = {tool: [] for tool in commands}
     for _ in range(runs):
         for tool, argv_for in commands.items():
@@ -106,8 +107,10 @@ def measure(label, commands, runs, fresh_dir=None):
                 dest = fresh_dir / tool
                 shutil.rmtree(dest, ignore_errors=True)
                 dest.mkdir(parents=True)
-            # Dirty pages of the run before must not be written back during this one.
-            os.sync()
+            # Dirty pages of the run before must not be written back during
+            # this one (costly where other jobs write a lot: off by default).
+            if sync:
+                os.sync()
             wall, cpu, rss, code, err = run(argv_for(dest))
             if code != 0:
                 results[tool].append(None)
@@ -141,6 +144,7 @@ def main():
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--work", default="/tmp/tamblo-bench")
     parser.add_argument("--only", default="", help="run only the archives whose label contains this")
+    parser.add_argument("--sync", action="store_true", help="sync the file systems before each extraction")
     args = parser.parse_args()
     bindir = Path(args.build) / "bin"
     probe, writer = str(bindir / "tamblo-probe"), str(bindir / "tamblo-rarwriter")
@@ -160,7 +164,7 @@ def main():
         extraction = measure(label, {
             "tamblo": lambda d: [probe, "extract", str(path), str(d)],
             "bsdtar": lambda d: ["bsdtar", "-xf", str(path), "-C", str(d)],
-        }, args.runs, fresh_dir=work / "out")
+        }, args.runs, fresh_dir=work / "out", sync=args.sync)
         print(row(label, "extract", extraction), flush=True)
 
 
