@@ -1,5 +1,6 @@
 #include "Unpacker.h"
 
+#include "StoredCopy.h"
 #include "archive/RarLibrary.h"
 
 namespace unrar {
@@ -7,6 +8,8 @@ namespace unrar {
 namespace {
 
 constexpr std::size_t kStoredBuffer = std::size_t{1} << 20;
+// Entries this large are read on a thread of their own while being written.
+constexpr uint64_t kOverlapFrom = uint64_t{16} << 20;
 
 bool IsRar29(const EntryHeader& header) { return header.unpVersion == 29 || header.unpVersion == 36; }
 
@@ -30,7 +33,9 @@ int Unpacker::CanUnpack(const EntryHeader& header) const {
   return RAR_SUCCESS;
 }
 
-int Unpacker::CopyStored(PackedSource& in, UnpackSink& out) {
+int Unpacker::CopyStored(PackedSource& in, UnpackSink& out, uint64_t size) {
+  int result = RAR_SUCCESS;
+  if (size >= kOverlapFrom && CopyOverlapped(in, out, result)) return result;
   if (buffer_.size() != kStoredBuffer) buffer_.resize(kStoredBuffer);
   for (;;) {
     const long got = in.Read(buffer_.data(), buffer_.size());
@@ -42,7 +47,7 @@ int Unpacker::CopyStored(PackedSource& in, UnpackSink& out) {
 
 int Unpacker::Unpack(const EntryHeader& header, PackedSource& in, UnpackSink& out) {
   // An empty entry has no stream to decode, whatever its method says.
-  if (!IsCompressed(header) || header.parts.empty()) return CopyStored(in, out);
+  if (!IsCompressed(header) || header.parts.empty()) return CopyStored(in, out, header.packedSize);
   if (const int refused = CanUnpack(header)) return refused;
   Family& family = *FamilyOf(header);
   if (!family.decoder) family.decoder = header.format == 4 ? MakeRar29Decoder() : MakeRar50Decoder();

@@ -37,7 +37,7 @@ private:
 
   Family* FamilyOf(const EntryHeader& header);
   const Family* FamilyOf(const EntryHeader& header) const;
-  int CopyStored(PackedSource& in, UnpackSink& out);
+  int CopyStored(PackedSource& in, UnpackSink& out, uint64_t size);
 
   Family rar29_;
   Family rar50_;

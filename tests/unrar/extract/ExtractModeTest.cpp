@@ -269,6 +269,43 @@ TEST(ExtractMode, StoredDataStreamsAcrossVolumes) {
   }
 }
 
+// Entries large enough to be read on a thread of their own while written:
+// across volumes, hashed either way, and cut short by a volume that went
+// away after the walk saw it.
+TEST(ExtractMode, LargeStoredEntriesStreamAcrossVolumesOrFailWhole) {
+  for (auto hash : {rarwriter::HashKind::Crc32, rarwriter::HashKind::Blake2sp}) {
+    test::ScratchDir scratch;
+    rarwriter::ArchiveOptions options;
+    options.hash = hash;
+    options.volumeSize = 7 << 20;
+    const std::string big = Pattern(40 << 20, 11);
+    rarwriter::RarWriter writer;
+    ASSERT_TRUE(writer.Open(scratch / "set.rar", options)) << writer.Error();
+    ASSERT_TRUE(writer.Add(Entry::File("big.bin", big)));
+    ASSERT_TRUE(writer.Add(Entry::File("after.txt", "after")));
+    ASSERT_TRUE(writer.Close()) << writer.Error();
+    const std::vector<std::string> volumes = writer.VolumePaths();
+    ASSERT_GE(volumes.size(), 6u);
+    const auto run = test::RunArchive(volumes[0], RAR_EXTRACT, scratch / "dest");
+    ASSERT_EQ(Results(run), (std::vector<int>{RAR_SUCCESS, RAR_SUCCESS})) << run.Describe();
+    EXPECT_TRUE(test::ReadFile(scratch / "dest/big.bin") == big);
+
+    RAROpenArchiveDataEx open{};
+    open.ArcName = volumes[0].c_str();
+    open.OpenMode = RAR_OM_EXTRACT;
+    RAR_HANDLE handle = RAROpenArchiveEx(&open);
+    ASSERT_NE(handle, nullptr);
+    RARHeaderDataEx header{};
+    ASSERT_EQ(RARReadHeaderEx(handle, &header), 0);
+    ASSERT_EQ(std::remove(volumes[3].c_str()), 0);
+    EXPECT_EQ(RARProcessFile(handle, RAR_EXTRACT, (scratch / "late").c_str(), nullptr), RAR_MISSING_VOLUME);
+    RARCloseArchive(handle);
+    struct stat st {};
+    EXPECT_NE(lstat((scratch / "late/big.bin").c_str(), &st), 0);
+    EXPECT_EQ(test::CountTemporaries(scratch.Path()), 0);
+  }
+}
+
 // A volume in the middle of an entry that is gone: at the walk, the entry is
 // refused before any byte is written; after the walk saw it (removed between
 // reading the header and processing it), the data stream reports it.
