@@ -41,7 +41,7 @@ namespace unrar {
 class FolderCache {
 public:
   static constexpr std::size_t kMaxDescriptors = 4096;
-  static constexpr std::size_t kMaxBytes = 8u << 20;
+  static constexpr std::size_t kMaxBytes = 4u << 20;
   // What a node costs beyond its name's bytes: the node, its list links and
   // its index entry.
   static constexpr std::size_t kNodeCost = 192;
