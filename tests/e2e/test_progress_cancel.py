@@ -1,7 +1,8 @@
 """The progress window of Extract All on a real X server, with Cancel.
 
-A 2 GiB archive written by tamblo-rarwriter (512 entries of 4 MiB) is loaded
-and extracted. The progress window (entry name, a bar with the progress-bar
+A 2 GiB archive written by tamblo-rarwriter (262,144 entries of 8 KiB, so
+that the extraction lasts for seconds even on a fast, idle machine: the cost
+per file, not the bytes, sets its pace) is loaded and extracted. The progress window (entry name, a bar with the progress-bar
 role, "Cancel") appears over the main window; the bar moves; the main
 window keeps drawing: a window of the test's own is put over it and taken
 away, and the main window's pixels (outside the progress window) are the
@@ -27,8 +28,8 @@ from test_load_extract import CAPTION, FOLDER_TITLE, OPEN_TITLE, choose_in_choos
 
 MESSAGE_CAPTION = "Tamblo"
 PROGRESS_TITLE = "Extracting"
-ENTRIES = 512
-ENTRY_SIZE = 4 << 20
+ENTRIES = 262144
+ENTRY_SIZE = 8 << 10
 
 
 def capture(box):
@@ -110,6 +111,9 @@ def test(args):
         bar = wait_for(lambda: find(progress, "progress bar"), "the progress bar")
         cancel = wait_for(lambda: find(progress, "push button", "Cancel"), "the progress window's Cancel")
         first = wait_for(lambda: bar_value(bar) > 0 and bar_value(bar), "the bar to move")
+        shown = texts(progress)
+        check("big.rar" in shown and any("/" in text for text in shown),
+              f"the progress window shows the archive and an entry: {shown!r}")
 
         # The main window draws while the extraction runs.
         hole = extents(progress)
@@ -131,11 +135,8 @@ def test(args):
               f"{differing} differ {redrawn:.2f} s after it went")
         check(differing < limit, f"the main window did not redraw ({differing} pixels)")
 
-        shown = texts(progress)
         second = bar_value(bar)
         check(second > first, f"the bar did not move on ({first} then {second})")
-        check("big.rar" in shown and any("/" in text for text in shown),
-              f"the progress window shows the archive and an entry: {shown!r}")
         check(showing(progress), "the extraction ended before Cancel could be tried")
         screenshot(progress, os.path.join(args.artifacts, "progress-window.png"))
         at = bar_value(bar)
