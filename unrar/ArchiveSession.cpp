@@ -30,7 +30,6 @@ std::unique_ptr<ArchiveSession> ArchiveSession::Open(RAROpenArchiveDataEx& data)
   session->mode_ = mode;
   int result = session->walker_.Open(data.ArcName);
   data.Flags = ArchiveFlags(session->walker_.Info());
-  session->arcName_ = data.ArcName;
   if (result == RAR_MISSING_PASSWORD && defer && session->walker_.Info().encryptedHeaders) {
     session->locked_ = true;
     data.OpenResult = RAR_SUCCESS;

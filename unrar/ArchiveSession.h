@@ -43,7 +43,6 @@ private:
   EntryHeader current_;
   bool haveCurrent_ = false;
   bool locked_ = false;  // headers encrypted and not yet opened with a password
-  std::string arcName_;
   PasswordKeeper password_;
   KeyRing keys_;  // of password_'s current answer
   EntryUnlocker unlocker_{password_, keys_};
