@@ -5,7 +5,7 @@
 namespace unrar {
 
 void HuffmanTable::Clear() {
-  std::fill_n(primary_.begin(), size_t{1} << primaryBits_, 0u);
+  std::fill_n(primary_.begin(), size_t{1} << primaryBits_, uint16_t{0});
   limit_.fill(0);  // every 16-bit value is >= the last limit: invalid
 }
 
@@ -45,7 +45,7 @@ bool HuffmanTable::Build(const uint8_t* lengths, size_t count) {
     uint32_t start = limit[length] - (uint32_t{perLength[length]} << (16 - length));
     const size_t run = size_t{1} << (primaryBits_ - length);
     for (unsigned k = 0; k < perLength[length]; ++k) {
-      const uint32_t entry = uint32_t{sorted_[first_[length] + k]} << kSymbolShift | length;
+      const auto entry = static_cast<uint16_t>(sorted_[first_[length] + k] << kSymbolShift | length);
       std::fill_n(primary_.begin() + (start >> shift), run, entry);
       start += 1u << (16 - length);
     }
@@ -54,17 +54,11 @@ bool HuffmanTable::Build(const uint8_t* lengths, size_t count) {
   return true;
 }
 
-int HuffmanTable::DecodeLong(BitInput& in) const {
-  const uint32_t value = in.Peek(16);
+int HuffmanTable::LongLength(uint32_t value) const {
   for (unsigned length = primaryBits_ + 1; length <= kMaxLength; ++length) {
-    if (value < limit_[length]) {
-      // Codes of this length start where the shorter ones ended.
-      const uint32_t offset = (value - limit_[length - 1]) >> (16 - length);
-      in.Skip(length);
-      return sorted_[first_[length] + offset];
-    }
+    if (value < limit_[length]) return static_cast<int>(length);
   }
-  return kInvalid;
+  return 0;
 }
 
 }  // namespace unrar

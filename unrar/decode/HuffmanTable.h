@@ -7,6 +7,10 @@
 // and incomplete codes build fine (archivers send empty tables for unused
 // alphabets); reading a code that no symbol has yields kInvalid. Lengths that
 // over-subscribe the code space make Build() fail.
+//
+// Decoding works on any MSB-first reader with Peek(n) (n up to 16) and
+// Skip(n): the block-wise BitInput of RAR 5.0 and the streaming reader of
+// RAR 2.9 share this one table.
 #pragma once
 
 #include <array>
@@ -35,25 +39,38 @@ public:
 
   // The next symbol, or kInvalid. Needs at least 16 held bits (one Refill()
   // per decoded symbol or two is the usual pattern).
-  int Decode(BitInput& in) const {
+  template <typename Reader>
+  int Decode(Reader& in) const {
     const uint32_t entry = primary_[in.Peek(primaryBits_)];
     if (entry & kLengthMask) [[likely]] {
       in.Skip(entry & kLengthMask);
       return static_cast<int>(entry >> kSymbolShift);
     }
-    return DecodeLong(in);
+    return DecodeLong(in.Peek(16), in);
   }
 
 private:
   static constexpr uint32_t kLengthMask = 0x1F;
   static constexpr unsigned kSymbolShift = 5;
 
-  int DecodeLong(BitInput& in) const;
+  template <typename Reader>
+  int DecodeLong(uint32_t value, Reader& in) const {
+    const int length = LongLength(value);
+    if (length == 0) return kInvalid;
+    in.Skip(static_cast<unsigned>(length));
+    return LongSymbol(value, static_cast<unsigned>(length));
+  }
+  // The length of the code that starts the left-aligned 16 bits `value`, 0 when no symbol has it.
+  int LongLength(uint32_t value) const;
+  int LongSymbol(uint32_t value, unsigned length) const {
+    // Codes of this length start where the shorter ones ended.
+    return sorted_[first_[length] + ((value - limit_[length - 1]) >> (16 - length))];
+  }
 
   unsigned primaryBits_;
   // symbol << 5 | code length; 0 where the code is longer than the primary
   // width or unassigned.
-  std::array<uint32_t, size_t{1} << kMaxPrimaryBits> primary_{};
+  std::array<uint16_t, size_t{1} << kMaxPrimaryBits> primary_{};  // 512 symbols << 5 | 15 fit
   // Canonical search over 16-bit left-aligned codes: codes of length L are
   // below limit_[L]; their symbols start at sorted_[first_[L]].
   std::array<uint32_t, kMaxLength + 1> limit_{};

@@ -171,10 +171,11 @@ int Rar29Decoder::ReadLzTables() {
     for (zeros += 2; zeros > 0 && i < 20; --zeros) preLengths[i++] = 0;
     --i;
   }
-  HuffmanCode pre;
+  HuffmanTable pre(7);
   if (!pre.Build(preLengths, 20)) return RAR_BAD_DATA;
 
   for (unsigned i = 0; i < kTableSize;) {
+    bits_.Refill();
     int sym = pre.Decode(bits_);
     if (sym < 0) return RAR_BAD_DATA;
     if (sym < 16) {
@@ -229,7 +230,7 @@ int Rar29Decoder::DecodeLz(uint64_t limit, Step* step) {
   uint8_t* const w = window_.get();
   while (pos_ < limit) {
     bits_.Refill();
-    int sym = main_.DecodeReady(bits_);
+    int sym = main_.Decode(bits_);
     if (sym < 256) {
       if (sym < 0) return RAR_BAD_DATA;
       w[static_cast<uint32_t>(pos_) & kMask] = static_cast<uint8_t>(sym);
@@ -241,7 +242,7 @@ int Rar29Decoder::DecodeLz(uint64_t limit, Step* step) {
       unsigned slot = static_cast<unsigned>(sym) - 271;
       length = kLengthBase[slot] + 3u + bits_.Bits(kLengthBits[slot]);
       bits_.Refill();
-      int d = distance_.DecodeReady(bits_);
+      int d = distance_.Decode(bits_);
       if (d < 0) return RAR_BAD_DATA;
       distance = kDistance.base[d] + 1;
       unsigned extra = kDistance.bits[d];
@@ -251,6 +252,7 @@ int Rar29Decoder::DecodeLz(uint64_t limit, Step* step) {
           --lowRepeats_;
           distance += lastLow_;
         } else {
+          if (bits_.Available() < 16) bits_.Refill();
           int low = lowDistance_.Decode(bits_);
           if (low < 0) return RAR_BAD_DATA;
           if (low == 16) {
@@ -285,6 +287,7 @@ int Rar29Decoder::DecodeLz(uint64_t limit, Step* step) {
       distance = recent_[k];
       for (; k > 0; --k) recent_[k] = recent_[k - 1];
       recent_[0] = distance;
+      if (bits_.Available() < 16) bits_.Refill();
       int slot = length_.Decode(bits_);
       if (slot < 0) return RAR_BAD_DATA;
       length = kLengthBase[slot] + 2u + bits_.Bits(kLengthBits[slot]);
@@ -321,7 +324,7 @@ int Rar29Decoder::DecodeLz(uint64_t limit, Step* step) {
 void Rar29Decoder::SkipEndOfEntry() {
   if (bits_.Overrun()) return;
   bits_.Refill();
-  if (main_.DecodeReady(bits_) != 256 || bits_.Overrun()) return;
+  if (main_.Decode(bits_) != 256 || bits_.Overrun()) return;
   if (bits_.Bits(1) == 0) tablesRead_ = bits_.Bits(1) == 0;
   else tablesRead_ = false;
 }

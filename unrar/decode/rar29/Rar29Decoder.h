@@ -18,7 +18,7 @@
 #include "decode/ppmd/RangeDecoder.h"
 #include "decode/rar29/BitStream.h"
 #include "decode/rar29/FilterQueue.h"
-#include "decode/rar29/HuffmanCode.h"
+#include "decode/HuffmanTable.h"
 
 namespace unrar::rar29 {
 
@@ -57,7 +57,7 @@ private:
 
   // LZ
   uint8_t lengths_[kTableSize] = {};
-  HuffmanCode main_, distance_, lowDistance_, length_;
+  HuffmanTable main_, distance_, lowDistance_, length_;
   bool tablesRead_ = false;
   uint32_t recent_[4] = {};
   uint32_t lastDistance_ = 0;
