@@ -5,6 +5,8 @@
 #include <functional>
 #include <queue>
 
+#include "unrar/decode/rar29/Rar29Tables.h"
+
 namespace rarwriter {
 
 namespace {
@@ -18,28 +20,9 @@ constexpr size_t kFeedAhead = 1 << 16;
 constexpr size_t kBlockTokens = 1 << 16;
 constexpr unsigned kMaxCodeLength = 15;
 
-constexpr uint8_t kLengthBase[28] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  10,  12,  14,  16,  20,
-                                     24, 28, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224};
-constexpr uint8_t kLengthBits[28] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5};
-
-struct DistanceSlots {
-  uint32_t base[60];
-  uint8_t bits[60];
-};
-constexpr DistanceSlots MakeDistanceSlots() {
-  DistanceSlots t{};
-  constexpr uint8_t counts[19] = {4, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 14, 0, 12};
-  unsigned slot = 0;
-  uint32_t base = 0;
-  for (unsigned bits = 0; bits < 19; ++bits)
-    for (unsigned k = 0; k < counts[bits]; ++k, ++slot) {
-      t.base[slot] = base;
-      t.bits[slot] = static_cast<uint8_t>(bits);
-      base += 1u << bits;
-    }
-  return t;
-}
-constexpr DistanceSlots kDistance = MakeDistanceSlots();
+using unrar::rar29::kDistance;
+using unrar::rar29::kLengthBase;
+using unrar::rar29::kLengthBits;
 
 unsigned LengthSlot(uint32_t v) {  // v = coded length - 3 (or - 2), 0..255
   unsigned j = 27;
