@@ -1,9 +1,14 @@
 // Test-only sources and sinks around a decoder: packed bytes from memory in
-// uneven pieces, output counted and checksummed (and kept when asked).
+// uneven pieces, output counted and checksummed (and kept when asked); and
+// the walk over a folder of real archives that both formats' runs share.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <regex>
+#include <string>
 #include <vector>
 
 #include "decode/Decoder.h"
@@ -44,5 +49,34 @@ public:
 private:
   bool keep_;
 };
+
+// How many entries of one archive decoded to their checksum, and how many not.
+struct Outcome {
+  int decoded = 0;
+  int failed = 0;
+};
+
+// A folder of real archives, run on its own, as a lone clone may have only
+// the first; the floor keeps a walk that finds nothing from passing.
+struct FixtureFolder {
+  const char* label;
+  const std::string& (*dir)();
+  int atLeast;  // entries known to decode there
+};
+
+// The names in `dir` that start an archive (a single one or a set's first
+// volume), sorted so that failures read the same on every machine.
+inline std::vector<std::string> FirstVolumesIn(const std::string& dir) {
+  static const std::regex later(R"(.*\.part0*([2-9]|[1-9]\d+)\.rar$)");
+  std::vector<std::string> names;
+  for (const auto& item : std::filesystem::directory_iterator(dir)) {
+    const std::string name = item.path().filename().string();
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".rar") == 0 && !std::regex_match(name, later)) {
+      names.push_back(name);
+    }
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 }  // namespace tamblo::test

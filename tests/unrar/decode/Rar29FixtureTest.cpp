@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <set>
-#include <regex>
 #include <string>
 
 #include "DecodeHarness.h"
@@ -26,16 +25,6 @@ const std::set<std::string> kDamaged = {
     "test_read_format_rar_ppmd_use_after_free.rar",
     "test_read_format_rar_ppmd_use_after_free2.rar",
     "test_read_format_rar_unbound_staticdata.rar",  // global data larger than the filter memory
-};
-
-bool FirstVolume(const std::string& name) {
-  static const std::regex later(R"(.*\.part0*([2-9]|[1-9]\d+)\.rar$)");
-  return name.size() > 4 && name.compare(name.size() - 4, 4, ".rar") == 0 && !std::regex_match(name, later);
-}
-
-struct Outcome {
-  int decoded = 0;
-  int failed = 0;
 };
 
 Outcome DecodeArchive(const std::string& path, bool expectGood) {
@@ -78,14 +67,6 @@ Outcome DecodeArchive(const std::string& path, bool expectGood) {
   return outcome;
 }
 
-// Each folder of real archives on its own, as a lone clone may have only the
-// first; the floor keeps a walk that finds nothing from passing.
-struct FixtureFolder {
-  const char* label;
-  const std::string& (*dir)();
-  int atLeast;  // entries known to decode there
-};
-
 class Rar29Fixtures : public testing::TestWithParam<FixtureFolder> {};
 
 TEST_P(Rar29Fixtures, EveryCompressedEntryDecodesToItsChecksum) {
@@ -94,11 +75,7 @@ TEST_P(Rar29Fixtures, EveryCompressedEntryDecodesToItsChecksum) {
     GTEST_SKIP() << "no fixtures in " << dir;
   }
   int decoded = 0;
-  std::vector<std::string> names;
-  for (const auto& item : fs::directory_iterator(dir)) names.push_back(item.path().filename().string());
-  std::sort(names.begin(), names.end());
-  for (const std::string& name : names) {
-    if (!FirstVolume(name)) continue;
+  for (const std::string& name : FirstVolumesIn(dir)) {
     SCOPED_TRACE(name);
     Outcome o = DecodeArchive(dir + "/" + name, kDamaged.count(name) == 0);
     if (getenv("TAMBLO_DECODE_TRACE")) printf("%-70s ok %d failed %d\n", name.c_str(), o.decoded, o.failed);

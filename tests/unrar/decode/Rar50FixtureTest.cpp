@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 #include <set>
 #include <string>
 
@@ -58,16 +57,6 @@ unrar::EntryHeader HeaderOf(const Packed5Entry& e) {
   return h;
 }
 
-bool FirstVolume(const std::string& name) {
-  static const std::regex later(R"(.*\.part0*([2-9]|[1-9]\d+)\.rar$)");
-  return name.size() > 4 && name.compare(name.size() - 4, 4, ".rar") == 0 && !std::regex_match(name, later);
-}
-
-struct Outcome {
-  int decoded = 0;
-  int failed = 0;
-};
-
 Outcome DecodeArchive(const std::string& path, bool expectGood) {
   Outcome outcome;
   std::vector<Packed5Entry> entries;
@@ -103,14 +92,6 @@ Outcome DecodeArchive(const std::string& path, bool expectGood) {
   return outcome;
 }
 
-// Each folder of real archives on its own, as a lone clone may have only the
-// first; the floor keeps a walk that finds nothing from passing.
-struct FixtureFolder {
-  const char* label;
-  const std::string& (*dir)();
-  int atLeast;  // entries known to decode there
-};
-
 class Rar50Fixtures : public testing::TestWithParam<FixtureFolder> {};
 
 TEST_P(Rar50Fixtures, EveryCompressedEntryDecodesToItsChecksum) {
@@ -119,11 +100,7 @@ TEST_P(Rar50Fixtures, EveryCompressedEntryDecodesToItsChecksum) {
     GTEST_SKIP() << "no fixtures in " << dir;
   }
   int decoded = 0;
-  std::vector<std::string> names;
-  for (const auto& item : fs::directory_iterator(dir)) names.push_back(item.path().filename().string());
-  std::sort(names.begin(), names.end());
-  for (const std::string& name : names) {
-    if (!FirstVolume(name)) continue;
+  for (const std::string& name : FirstVolumesIn(dir)) {
     SCOPED_TRACE(name);
     if (std::getenv("TAMBLO_DECODE_TRACE")) printf("%s\n", name.c_str());
     const Outcome o = DecodeArchive(dir + "/" + name, kDamaged.count(name) == 0);
