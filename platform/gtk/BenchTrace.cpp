@@ -30,7 +30,7 @@ void BenchTrace(const char* event, long detail) {
   // The resident set at that moment too, in KiB: where a load's memory goes.
   long residentPages = 0;
   if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(statm, "%*ld %ld", &residentPages) != 1) residentPages = 0;
+    if (std::fscanf(statm, "%*d %ld", &residentPages) != 1) residentPages = 0;
     std::fclose(statm);
   }
   // And the processor time of all the program's threads, which a busy machine disturbs less than the wall clock.

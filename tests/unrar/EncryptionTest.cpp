@@ -64,7 +64,9 @@ Walk ListWith(const std::string& path, Answers* answers) {
   walk.openResult = open.OpenResult;
   walk.flags = open.Flags;
   if (handle == nullptr) return walk;
-  if (answers != nullptr) EXPECT_EQ(RARSetCallbackEx(handle, &Answers::Callback, answers), RAR_SUCCESS);
+  if (answers != nullptr) {
+    EXPECT_EQ(RARSetCallbackEx(handle, &Answers::Callback, answers), RAR_SUCCESS);
+  }
   auto header = std::make_unique<RARHeaderDataEx>();
   while ((walk.end = RARReadHeaderEx(handle, header.get())) == RAR_SUCCESS && walk.names.size() < 100000) {
     walk.names.push_back(header->FileName);

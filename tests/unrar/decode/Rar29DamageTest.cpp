@@ -214,7 +214,9 @@ TEST(Rar29Damage, FlippedBitsInTablesEndCleanly) {
       ASSERT_TRUE(r == RAR_SUCCESS || r == RAR_BAD_DATA || r == RAR_NOT_SUPPORTED || r == RAR_NO_MEMORY)
           << archive << " bit " << bit << ": " << r;
       ASSERT_LE(out.count, e.unpackedSize);
-      if (r == RAR_SUCCESS) ASSERT_EQ(out.count, e.unpackedSize);
+      if (r == RAR_SUCCESS) {
+        ASSERT_EQ(out.count, e.unpackedSize);
+      }
       refused += r != RAR_SUCCESS || out.crc != e.crc32;
     }
     EXPECT_GT(refused, 0) << archive;

@@ -48,7 +48,9 @@ void RoundTrip(bool solid, uint64_t volumeSize, const std::vector<Item>& items) 
   ASSERT_TRUE(writer.Open(scratch / "a.rar", o)) << writer.Error();
   for (const Item& item : items) ASSERT_TRUE(writer.Add(rarwriter::Entry::File(item.name, item.data))) << writer.Error();
   ASSERT_TRUE(writer.Close()) << writer.Error();
-  if (volumeSize != 0) ASSERT_GT(writer.VolumePaths().size(), 2u);
+  if (volumeSize != 0) {
+    ASSERT_GT(writer.VolumePaths().size(), 2u);
+  }
 
   RAROpenArchiveDataEx open{};
   const std::string first = writer.VolumePaths().front();
