@@ -224,12 +224,17 @@ def one_run(args, setting, archive, rows, position, tag):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--bin", required=True)
-    parser.add_argument("--work", required=True)
+    parser.add_argument("--work", default=os.environ.get("TAMBLO_E2E_WORK"), help="scratch folder (the session runner's)")
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--sizes", default="10000,100000,1000000", help="files per archive (plus 100 folders)")
     parser.add_argument("--settings", default="on,listener,off")
     parser.add_argument("--position", help="X,Y of the Load RAR button (found through the accessibility bus if not given)")
+    # The session runner offers every script the real archives; this driver makes its own.
+    parser.add_argument("--fixtures")
+    parser.add_argument("--no-fixtures")
     args = parser.parse_args()
+    if not args.work:
+        parser.error("--work is needed outside tests/e2e/run-e2e.sh")
 
     archives = []
     for n in (int(s) for s in args.sizes.split(",")):
