@@ -16,6 +16,9 @@ packages=(
   time
   unar
   debian-archive-keyring xz-utils
+  g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
+  mingw-w64-tools libz-mingw-w64-dev libgcrypt-mingw-w64-dev dpkg-dev
+  wine wine32:i386
 )
 
 missing=()
@@ -30,5 +33,7 @@ if [ "$(id -u)" -ne 0 ]; then
   exit 1
 fi
 export DEBIAN_FRONTEND=noninteractive
+# The 32-bit Windows build runs its tests under Wine, whose 32-bit loader is an i386 package.
+dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
 apt-get update -qq || true
 apt-get install -y --no-install-recommends "${missing[@]}"
