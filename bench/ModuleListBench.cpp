@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "RarWriter.h"
-#include "archive/RarLibrary.h"
+#include "RarLibrary.h"
 
 extern "C" {
 RAR_HANDLE RAROpenArchiveEx(RAROpenArchiveDataEx* data);

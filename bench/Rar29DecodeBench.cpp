@@ -10,7 +10,7 @@
 
 #include "DecodeHarness.h"
 #include "Rar4PackedData.h"
-#include "archive/RarLibrary.h"
+#include "RarLibrary.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) {

@@ -16,8 +16,8 @@
 #include "DecodeHarness.h"
 #include "Rar4PackedData.h"
 #include "Rar5PackedData.h"
-#include "archive/RarLibrary.h"
-#include "extract/Crc32.h"
+#include "RarLibrary.h"
+#include "verify/Crc32.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "EntryHeader.h"
-#include "HeaderWalker.h"
-#include "archive/RarLibrary.h"
+#include "headers/EntryHeader.h"
+#include "headers/HeaderWalker.h"
+#include "RarLibrary.h"
 #include "crypto/EntryUnlocker.h"
 #include "crypto/KeyRing.h"
 #include "crypto/PasswordKeeper.h"

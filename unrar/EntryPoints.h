@@ -3,7 +3,7 @@
 // includes this: it looks the entry points up by name at run time.
 #pragma once
 
-#include "archive/RarLibrary.h"
+#include "RarLibrary.h"
 
 extern "C" {
 RAR_HANDLE RAROpenArchiveEx(RAROpenArchiveDataEx* data);

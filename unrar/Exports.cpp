@@ -13,8 +13,8 @@
 
 #include "ArchiveSession.h"
 #include "EntryPoints.h"
-#include "HeaderRecord.h"
-#include "archive/RarLibrary.h"
+#include "headers/HeaderRecord.h"
+#include "RarLibrary.h"
 
 #define UNRAR_EXPORT extern "C" __attribute__((visibility("default")))
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "archive/RarLibrary.h"
+#include "RarLibrary.h"
 
 namespace unrar {
 

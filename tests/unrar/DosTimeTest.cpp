@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "DosTime.h"
+#include "headers/DosTime.h"
 
 namespace unrar {
 namespace {

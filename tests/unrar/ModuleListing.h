@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Fixtures.h"
-#include "archive/RarLibrary.h"
+#include "RarLibrary.h"
 
 namespace unrar_test {
 

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "Fixtures.h"
-#include "HeaderWalker.h"
-#include "VolumeSet.h"
-#include "archive/RarLibrary.h"
+#include "headers/HeaderWalker.h"
+#include "headers/VolumeSet.h"
+#include "RarLibrary.h"
 
 namespace unrar {
 namespace {

@@ -8,9 +8,9 @@
 #include "ModuleListing.h"
 #include "RarWriter.h"
 #include "TempDir.h"
-#include "Utf8.h"
-#include "VolumeSet.h"
-#include "HeaderWalker.h"
+#include "headers/Utf8.h"
+#include "headers/VolumeSet.h"
+#include "headers/HeaderWalker.h"
 #include "EntryPoints.h"
 
 namespace unrar_test {

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "AesCbc.h"
-#include "EntryHeader.h"
+#include "headers/EntryHeader.h"
 #include "KeyRing.h"
 #include "PasswordKeeper.h"
 #include "SecretBytes.h"

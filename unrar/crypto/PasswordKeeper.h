@@ -7,7 +7,7 @@
 #pragma once
 
 #include "SecretBytes.h"
-#include "archive/RarLibrary.h"
+#include "RarLibrary.h"
 
 namespace unrar {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "archive/RarLibrary.h"
+#include "RarLibrary.h"
 
 namespace unrar {
 

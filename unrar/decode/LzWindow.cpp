@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <bit>
 
-#include "archive/RarLibrary.h"
+#include "RarLibrary.h"
 
 namespace unrar {
 

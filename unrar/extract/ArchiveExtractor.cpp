@@ -8,8 +8,8 @@
 
 #include "LinkTarget.h"
 #include "ProgressSink.h"
-#include "VerifyingSink.h"
-#include "archive/RarLibrary.h"
+#include "verify/VerifyingSink.h"
+#include "RarLibrary.h"
 #include "stream/EntrySource.h"
 
 namespace unrar {

@@ -35,7 +35,7 @@
 
 #include "Destination.h"
 #include "crypto/EntryUnlocker.h"
-#include "EntryHeader.h"
+#include "headers/EntryHeader.h"
 #include "Extractor.h"
 #include "Permissions.h"
 #include "ProgressReport.h"

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <utility>
 
-#include "archive/RarLibrary.h"
+#include "RarLibrary.h"
 #include "FileTime.h"
 #include "TempName.h"
 

@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "archive/RarLibrary.h"
+#include "RarLibrary.h"
 #include "FileTime.h"
 #include "TempName.h"
 

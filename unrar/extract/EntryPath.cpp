@@ -1,7 +1,7 @@
 #include "EntryPath.h"
 
-#include "EntryHeader.h"
-#include "archive/RarLibrary.h"
+#include "headers/EntryHeader.h"
+#include "RarLibrary.h"
 
 namespace unrar {
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "EntryHeader.h"
+#include "headers/EntryHeader.h"
 
 namespace unrar {
 

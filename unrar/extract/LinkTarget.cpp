@@ -1,6 +1,6 @@
 #include "LinkTarget.h"
 
-#include "archive/RarLibrary.h"
+#include "RarLibrary.h"
 #include "EntryPath.h"
 
 namespace unrar {

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "EntryHeader.h"
+#include "headers/EntryHeader.h"
 #include "ProgressReport.h"
 #include "decode/UnpackSink.h"
 

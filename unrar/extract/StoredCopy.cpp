@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "archive/RarLibrary.h"
+#include "RarLibrary.h"
 
 namespace unrar {
 

@@ -1,7 +1,7 @@
 #include "Unpacker.h"
 
 #include "StoredCopy.h"
-#include "archive/RarLibrary.h"
+#include "RarLibrary.h"
 
 namespace unrar {
 

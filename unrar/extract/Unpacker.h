@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-#include "EntryHeader.h"
+#include "headers/EntryHeader.h"
 #include "decode/Decoder.h"
 
 namespace unrar {

@@ -3,7 +3,7 @@
 #include "PartStream.h"
 #include "crypto/DecryptingSource.h"
 #include "crypto/EntryUnlocker.h"
-#include "archive/RarLibrary.h"
+#include "RarLibrary.h"
 
 namespace unrar {
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "EntryHeader.h"
+#include "headers/EntryHeader.h"
 #include "VolumeReader.h"
 #include "decode/PackedSource.h"
 

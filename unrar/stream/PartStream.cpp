@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "archive/RarLibrary.h"
+#include "RarLibrary.h"
 
 namespace unrar {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "EntryHeader.h"
+#include "headers/EntryHeader.h"
 #include "VolumeReader.h"
 #include "decode/PackedSource.h"
 

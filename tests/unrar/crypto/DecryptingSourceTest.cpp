@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "archive/RarLibrary.h"
+#include "RarLibrary.h"
 #include "crypto/DecryptingSource.h"
 
 namespace {

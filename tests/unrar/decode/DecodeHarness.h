@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "decode/Decoder.h"
-#include "extract/Crc32.h"
+#include "verify/Crc32.h"
 
 namespace tamblo::test {
 

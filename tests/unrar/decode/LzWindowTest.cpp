@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "archive/RarLibrary.h"
+#include "RarLibrary.h"
 #include "decode/LzWindow.h"
 
 namespace unrar {

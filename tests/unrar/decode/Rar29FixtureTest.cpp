@@ -9,7 +9,7 @@
 #include "DecodeHarness.h"
 #include "Fixtures.h"
 #include "Rar4PackedData.h"
-#include "archive/RarLibrary.h"
+#include "RarLibrary.h"
 #include "decode/Decoder.h"
 
 namespace tamblo::test {

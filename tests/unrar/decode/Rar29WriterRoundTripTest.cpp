@@ -8,7 +8,7 @@
 #include "Rar4PackedData.h"
 #include "RarWriter.h"
 #include "TempDir.h"
-#include "archive/RarLibrary.h"
+#include "RarLibrary.h"
 
 namespace tamblo::test {
 namespace {

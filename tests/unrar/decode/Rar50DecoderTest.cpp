@@ -10,7 +10,7 @@
 
 #include "DecodeHarness.h"
 #include "Rar5PackedData.h"
-#include "archive/RarLibrary.h"
+#include "RarLibrary.h"
 #include "decode/Decoder.h"
 #include "Fixtures.h"
 #include "Rar5Compressor.h"

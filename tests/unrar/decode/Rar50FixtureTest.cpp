@@ -13,9 +13,9 @@
 #include "Fixtures.h"
 #include "Rar4PackedData.h"
 #include "Rar5PackedData.h"
-#include "archive/RarLibrary.h"
+#include "RarLibrary.h"
 #include "decode/Decoder.h"
-#include "extract/DataVerifier.h"
+#include "verify/DataVerifier.h"
 
 namespace tamblo::test {
 namespace {

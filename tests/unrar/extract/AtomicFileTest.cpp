@@ -9,7 +9,7 @@
 #include <string>
 
 #include "ScratchDir.h"
-#include "archive/RarLibrary.h"
+#include "RarLibrary.h"
 #include "extract/AtomicFile.h"
 
 namespace unrar {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "extract/Blake2sp.h"
+#include "verify/Blake2sp.h"
 
 namespace unrar {
 namespace {

@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "extract/Crc32.h"
+#include "verify/Crc32.h"
 
 namespace unrar {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "EntryHeader.h"
-#include "extract/DataVerifier.h"
+#include "headers/EntryHeader.h"
+#include "verify/DataVerifier.h"
 
 namespace unrar {
 namespace {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "ScratchDir.h"
-#include "archive/RarLibrary.h"
+#include "RarLibrary.h"
 #include "extract/Destination.h"
 
 namespace unrar {

@@ -14,7 +14,7 @@
 #include "Fixtures.h"
 #include "ModuleRun.h"
 #include "ScratchDir.h"
-#include "archive/RarLibrary.h"
+#include "RarLibrary.h"
 #include "extract/EntryPath.h"
 
 namespace unrar {

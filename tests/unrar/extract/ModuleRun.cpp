@@ -3,7 +3,7 @@
 #include <cstring>
 #include <sstream>
 
-#include "archive/RarLibrary.h"
+#include "RarLibrary.h"
 
 namespace unrar::test {
 

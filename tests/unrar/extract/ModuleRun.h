@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/RarLibrary.h"
+#include "RarLibrary.h"
 #include "EntryPoints.h"
 
 namespace unrar::test {

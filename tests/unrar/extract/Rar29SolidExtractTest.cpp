@@ -9,7 +9,7 @@
 
 #include "RarWriter.h"
 #include "ScratchDir.h"
-#include "archive/RarLibrary.h"
+#include "RarLibrary.h"
 #include "EntryPoints.h"
 
 namespace unrar {

@@ -13,7 +13,7 @@
 #include "ModuleRun.h"
 #include "RarWriter.h"
 #include "ScratchDir.h"
-#include "archive/RarLibrary.h"
+#include "RarLibrary.h"
 
 namespace unrar {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "archive/RarLibrary.h"
+#include "RarLibrary.h"
 #include "extract/EntryPath.h"
 #include "extract/LinkTarget.h"
 

@@ -1,6 +1,6 @@
 #include "decode/rar29/FilterKind.h"
 
-#include "extract/Crc32.h"
+#include "verify/Crc32.h"
 
 namespace unrar::rar29 {
 

@@ -1,6 +1,6 @@
 #include "decode/rar29/FilterQueue.h"
 
-#include "archive/RarLibrary.h"
+#include "RarLibrary.h"
 
 namespace unrar::rar29 {
 

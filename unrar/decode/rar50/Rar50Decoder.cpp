@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "archive/RarLibrary.h"
+#include "RarLibrary.h"
 
 namespace unrar {
 

@@ -2,8 +2,8 @@
 // and hash) and, when extracting, writes it to the entry's file.
 #pragma once
 
-#include "AtomicFile.h"
-#include "archive/RarLibrary.h"
+#include "extract/AtomicFile.h"
+#include "RarLibrary.h"
 #include "DataVerifier.h"
 #include "decode/UnpackSink.h"
 

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "Blake2sp.h"
-#include "EntryHeader.h"
+#include "headers/EntryHeader.h"
 
 namespace unrar {
 

@@ -1,6 +1,6 @@
 #include "VerifyingSink.h"
 
-#include "archive/RarLibrary.h"
+#include "RarLibrary.h"
 
 namespace unrar {
 

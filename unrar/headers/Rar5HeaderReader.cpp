@@ -11,7 +11,7 @@
 #include "FileMode.h"
 #include "Utf8.h"
 #include "VolumeFile.h"
-#include "archive/RarLibrary.h"
+#include "RarLibrary.h"
 #include "crypto/KeyDerivation.h"
 #include "crypto/KeyRing.h"
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "EntryHeader.h"
-#include "archive/RarLibrary.h"
+#include "RarLibrary.h"
 
 namespace unrar {
 

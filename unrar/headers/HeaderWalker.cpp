@@ -5,7 +5,7 @@
 
 #include "Signature.h"
 #include "VolumeSet.h"
-#include "archive/RarLibrary.h"
+#include "RarLibrary.h"
 
 namespace unrar {
 

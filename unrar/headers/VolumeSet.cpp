@@ -7,7 +7,7 @@
 #include "FormatReader.h"
 #include "Signature.h"
 #include "VolumeFile.h"
-#include "archive/RarLibrary.h"
+#include "RarLibrary.h"
 
 namespace unrar {
 

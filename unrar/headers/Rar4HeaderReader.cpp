@@ -10,7 +10,7 @@
 #include "FileMode.h"
 #include "Rar4Name.h"
 #include "VolumeFile.h"
-#include "archive/RarLibrary.h"
+#include "RarLibrary.h"
 #include "crypto/KeyRing.h"
 
 namespace unrar {
