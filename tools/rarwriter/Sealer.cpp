@@ -1,11 +1,9 @@
 #include "Sealer.h"
 
-#include <nettle/sha2.h>
-#include <string.h>
-
 #include "Bytes.h"
 #include "unrar/crypto/AesCbc.h"
 #include "unrar/crypto/ChecksumMac.h"
+#include "unrar/crypto/Digests.h"
 #include "unrar/crypto/SecretBytes.h"
 
 namespace rarwriter {
@@ -17,11 +15,8 @@ Sealer::Sealer(Format format, const std::string& password, Random& random, bool 
   const auto* salt = reinterpret_cast<const uint8_t*>(m_salt.data());
   if (format == Format::Rar5) {
     unrar::DeriveRar5Keys(secret, salt, kLog2Rounds, m_rar5);
-    uint8_t digest[SHA256_DIGEST_SIZE];
-    struct sha256_ctx sha;
-    sha256_init(&sha);
-    sha256_update(&sha, 8, m_rar5.check);
-    sha256_digest(&sha, sizeof digest, digest);
+    uint8_t digest[unrar::kSha256Size];
+    unrar::Sha256(m_rar5.check, 8, digest);
     m_check.assign(reinterpret_cast<const char*>(m_rar5.check), 8);
     m_check.append(reinterpret_cast<const char*>(digest), 4);
   } else {
@@ -30,7 +25,7 @@ Sealer::Sealer(Format format, const std::string& password, Random& random, bool 
   BeginEntry();
 }
 
-Sealer::~Sealer() { explicit_bzero(m_check.data(), m_check.size()); }
+Sealer::~Sealer() { unrar::Wipe(m_check.data(), m_check.size()); }
 
 std::string Sealer::Rar5HeaderFields() const {
   std::string out;

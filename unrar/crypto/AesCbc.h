@@ -1,12 +1,12 @@
 // AES-CBC decryption in place, AES-128 (RAR 3.x/4.x) or AES-256 (RAR 5.0).
-// nettle does the rounds (with the processor's AES instructions where it
-// has them); the schedule and the chaining value are wiped on destruction.
+// The platform's crypto library does the rounds (with the processor's AES
+// instructions where it has them); its schedules and the chaining value
+// are wiped on destruction.
 #pragma once
-
-#include <nettle/aes.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace unrar {
 
@@ -14,10 +14,10 @@ class AesCbc {
 public:
   static constexpr std::size_t kBlock = 16;
 
-  AesCbc() = default;
+  AesCbc();
   AesCbc(const AesCbc&) = delete;
   AesCbc& operator=(const AesCbc&) = delete;
-  ~AesCbc() { Wipe(); }
+  ~AesCbc();
 
   // keySize 16 or 32.
   void Start(const uint8_t* key, std::size_t keySize, const uint8_t iv[kBlock]);
@@ -30,15 +30,10 @@ public:
 
   void Wipe();
 
+  struct State;  // the library's key schedules and the chain
+
 private:
-  union {
-    struct aes128_ctx aes128;
-    struct aes256_ctx aes256;
-  } decrypt_{}, encrypt_{};
-  std::size_t keySize_ = 0;
-  bool haveEncrypt_ = false;
-  uint8_t key_[32] = {};
-  uint8_t iv_[kBlock] = {};
+  std::unique_ptr<State> state_;
 };
 
 }  // namespace unrar

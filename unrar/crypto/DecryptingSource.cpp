@@ -1,16 +1,16 @@
 #include "DecryptingSource.h"
 
-#include <string.h>
-
 #include <algorithm>
 #include <cstring>
+
+#include "SecretBytes.h"
 
 namespace unrar {
 
 DecryptingSource::DecryptingSource(std::unique_ptr<PackedSource> raw, std::unique_ptr<AesCbc> cipher, uint64_t limit)
     : raw_(std::move(raw)), cipher_(std::move(cipher)), buffer_(new uint8_t[kBuffer]), left_(limit) {}
 
-DecryptingSource::~DecryptingSource() { explicit_bzero(buffer_.get(), kBuffer); }
+DecryptingSource::~DecryptingSource() { Wipe(buffer_.get(), kBuffer); }
 
 // Moves the undecrypted tail to the front, reads until a whole block is
 // there or the raw data ends, and decrypts every whole block read.

@@ -1,11 +1,9 @@
 #include "KeyDerivation.h"
 
-#include <nettle/hmac.h>
-#include <nettle/sha1.h>
-#include <nettle/sha2.h>
-
 #include <cstring>
 #include <vector>
+
+#include "Digests.h"
 
 namespace unrar {
 
@@ -82,7 +80,7 @@ void DamageBlock(uint8_t* block) {
     block[4 * t + 2] = static_cast<uint8_t>(v >> 16);
     block[4 * t + 3] = static_cast<uint8_t>(v >> 24);
   }
-  explicit_bzero(w, sizeof w);
+  Wipe(w, sizeof w);
 }
 
 }  // namespace
@@ -91,39 +89,34 @@ void DeriveRar5Keys(const SecretBytes& password, const uint8_t salt[16], unsigne
   std::vector<uint16_t> units;
   std::size_t length = 0;
   ToUtf16(password, units, length);
-  explicit_bzero(units.data(), units.size() * sizeof(uint16_t));
+  Wipe(units.data(), units.size() * sizeof(uint16_t));
 
-  struct hmac_sha256_ctx mac;
-  hmac_sha256_set_key(&mac, length, password.Data() != nullptr ? password.Data() : reinterpret_cast<const uint8_t*>(""));
-  uint8_t u[SHA256_DIGEST_SIZE];
-  uint8_t t[SHA256_DIGEST_SIZE];
+  HmacSha256 mac(password.Data(), length);
+  uint8_t u[kSha256Size];
+  uint8_t t[kSha256Size];
   const uint8_t blockIndex[4] = {0, 0, 0, 1};
-  hmac_sha256_update(&mac, 16, salt);
-  hmac_sha256_update(&mac, 4, blockIndex);
-  hmac_sha256_digest(&mac, sizeof u, u);
+  mac.Update(salt, 16);
+  mac.Update(blockIndex, 4);
+  mac.Digest(u);
   std::memcpy(t, u, sizeof t);
 
   const uint64_t rounds = uint64_t{1} << log2Rounds;
   for (uint64_t round = 2; round <= rounds + 32; ++round) {
-    hmac_sha256_update(&mac, sizeof u, u);
-    hmac_sha256_digest(&mac, sizeof u, u);
+    mac.Update(u, sizeof u);
+    mac.Digest(u);
     for (std::size_t k = 0; k < sizeof t; ++k) t[k] ^= u[k];
     if (round == rounds) std::memcpy(keys.key.data(), t, 32);
     if (round == rounds + 16) std::memcpy(keys.hashKey.data(), t, 32);
   }
   std::memset(keys.check, 0, sizeof keys.check);
   for (std::size_t k = 0; k < sizeof t; ++k) keys.check[k % 8] ^= t[k];
-  explicit_bzero(u, sizeof u);
-  explicit_bzero(t, sizeof t);
-  explicit_bzero(&mac, sizeof mac);
+  Wipe(u, sizeof u);
+  Wipe(t, sizeof t);
 }
 
 bool CheckValueIntact(const uint8_t stored[12]) {
-  struct sha256_ctx sha;
-  sha256_init(&sha);
-  sha256_update(&sha, 8, stored);
-  uint8_t digest[SHA256_DIGEST_SIZE];
-  sha256_digest(&sha, sizeof digest, digest);
+  uint8_t digest[kSha256Size];
+  Sha256(stored, 8, digest);
   return std::memcmp(digest, stored + 8, 4) == 0;
 }
 
@@ -136,17 +129,16 @@ void DeriveRar3Keys(const SecretBytes& password, const uint8_t* salt, std::size_
     seed[2 * i] = static_cast<uint8_t>(units[i]);
     seed[2 * i + 1] = static_cast<uint8_t>(units[i] >> 8);
   }
-  explicit_bzero(units.data(), units.size() * sizeof(uint16_t));
+  Wipe(units.data(), units.size() * sizeof(uint16_t));
   if (saltSize > 0) std::memcpy(seed.data() + seed.size() - saltSize, salt, saltSize);
 
   constexpr uint32_t kRounds = 0x40000;
   constexpr uint32_t kIvStep = kRounds / 16;
-  struct sha1_ctx sha;
-  sha1_init(&sha);
+  Sha1 sha;
   uint64_t hashed = 0;
-  uint8_t digest[SHA1_DIGEST_SIZE];
+  uint8_t digest[kSha1Size];
   for (uint32_t round = 0; round < kRounds; ++round) {
-    sha1_update(&sha, seed.size(), seed.data());
+    sha.Update(seed.data(), seed.size());
     // Blocks the archiver's SHA-1 took straight from the seed (see DamageBlock).
     const std::size_t buffered = static_cast<std::size_t>(hashed % 64);
     for (std::size_t at = 64 - buffered; buffered + seed.size() > 63 && at + 64 <= seed.size(); at += 64) {
@@ -155,22 +147,20 @@ void DeriveRar3Keys(const SecretBytes& password, const uint8_t* salt, std::size_
     hashed += seed.size();
     const uint8_t counter[3] = {static_cast<uint8_t>(round), static_cast<uint8_t>(round >> 8),
                                 static_cast<uint8_t>(round >> 16)};
-    sha1_update(&sha, sizeof counter, counter);
+    sha.Update(counter, sizeof counter);
     hashed += sizeof counter;
     if (round % kIvStep == 0) {
-      struct sha1_ctx copy = sha;
-      sha1_digest(&copy, sizeof digest, digest);
-      keys.iv.data()[round / kIvStep] = digest[SHA1_DIGEST_SIZE - 1];
-      explicit_bzero(&copy, sizeof copy);
+      Sha1 copy(sha);
+      copy.Final(digest);
+      keys.iv.data()[round / kIvStep] = digest[kSha1Size - 1];
     }
   }
-  sha1_digest(&sha, sizeof digest, digest);
+  sha.Final(digest);
   for (int word = 0; word < 4; ++word) {
     for (int b = 0; b < 4; ++b) keys.key.data()[4 * word + b] = digest[4 * word + 3 - b];
   }
-  explicit_bzero(digest, sizeof digest);
-  explicit_bzero(seed.data(), seed.size());
-  explicit_bzero(&sha, sizeof sha);
+  Wipe(digest, sizeof digest);
+  Wipe(seed.data(), seed.size());
 }
 
 }  // namespace unrar

@@ -3,14 +3,20 @@
 // implicitly (a copy would be one more place to forget).
 #pragma once
 
-#include <string.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 
 namespace unrar {
+
+// Zeroes memory in a way the compiler may not drop as a dead store (the
+// empty asm tells it the bytes are still read).
+inline void Wipe(void* data, std::size_t size) {
+  if (size == 0) return;
+  std::memset(data, 0, size);
+  __asm__ __volatile__("" : : "r"(data) : "memory");
+}
 
 class SecretBytes {
 public:
@@ -39,7 +45,7 @@ public:
   }
 
   void Clear() {
-    if (data_) explicit_bzero(data_.get(), size_);
+    if (data_) Wipe(data_.get(), size_);
     data_.reset();
     size_ = 0;
   }
@@ -60,7 +66,7 @@ struct WipedArray {
   WipedArray() = default;
   WipedArray(const WipedArray&) = delete;
   WipedArray& operator=(const WipedArray&) = delete;
-  ~WipedArray() { explicit_bzero(bytes, N); }
+  ~WipedArray() { Wipe(bytes, N); }
   uint8_t* data() { return bytes; }
   const uint8_t* data() const { return bytes; }
   static constexpr std::size_t size() { return N; }

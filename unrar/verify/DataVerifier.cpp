@@ -5,6 +5,7 @@
 
 #include "Crc32.h"
 #include "crypto/ChecksumMac.h"
+#include "crypto/SecretBytes.h"
 
 namespace unrar {
 
@@ -21,7 +22,7 @@ DataVerifier::DataVerifier(const EntryHeader& header, const uint8_t* macKey)
   }
 }
 
-DataVerifier::~DataVerifier() { explicit_bzero(macKey_.data(), macKey_.size()); }
+DataVerifier::~DataVerifier() { Wipe(macKey_.data(), macKey_.size()); }
 
 bool DataVerifier::BeginAdd(const void* data, std::size_t size) {
   if (size == 0) return true;
