@@ -4,10 +4,11 @@
 BUILD       ?= build
 BUILD_SAN   ?= build-sanitize
 BUILD_FUZZ  ?= build-fuzz
+BUILD_WIN32 ?= build-win32
 JOBS        ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps fixtures build run test test-plain test-sanitize test-fuzz install clean
+.PHONY: all deps fixtures build run test test-plain test-sanitize test-fuzz windows win32-deps install clean
 
 all: build
 
@@ -42,8 +43,17 @@ test-fuzz: deps fixtures
 	ctest --test-dir $(BUILD_FUZZ) --output-on-failure -j $(JOBS) -L fuzz
 	@scripts/skip-summary.sh $(BUILD_FUZZ)
 
+# The 32-bit Windows build (MinGW-w64), its tests run under Wine.
+win32-deps: deps
+	@scripts/build-libb2-win32.sh
+
+windows: win32-deps
+	cmake -S . -B $(BUILD_WIN32) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-i686-w64-mingw32.cmake $(CMAKE_FLAGS)
+	cmake --build $(BUILD_WIN32) -j $(JOBS)
+
 install: build
 	cmake --install $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(BUILD_SAN) $(BUILD_FUZZ)
+	rm -rf $(BUILD) $(BUILD_SAN) $(BUILD_FUZZ) $(BUILD_WIN32)

@@ -65,7 +65,7 @@ private:
   void Refuse(const RARHeaderData& header);
   bool Finish(int failed);
   bool OpenArchive(const CString& path, unsigned mode, RAR_HANDLE& handle);
-  static int Callback(unsigned message, void* param, void* userData);
+  static int RAR_CALL Callback(unsigned message, void* param, void* userData);
   int AnswerPassword(RARPasswordRequest& request);
   int ReportProgress(const RARProgress& progress);
   template <typename Fn>

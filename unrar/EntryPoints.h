@@ -6,10 +6,10 @@
 #include "RarLibrary.h"
 
 extern "C" {
-RAR_HANDLE RAROpenArchiveEx(RAROpenArchiveDataEx* data);
-int RARCloseArchive(RAR_HANDLE handle);
-int RARReadHeader(RAR_HANDLE handle, RARHeaderData* data);
-int RARReadHeaderEx(RAR_HANDLE handle, RARHeaderDataEx* data);
-int RARProcessFile(RAR_HANDLE handle, int operation, const char* destPath, const char* destName);
-int RARSetCallbackEx(RAR_HANDLE handle, RARCallbackFn callback, void* userData);
+RAR_HANDLE RAR_CALL RAROpenArchiveEx(RAROpenArchiveDataEx* data);
+int RAR_CALL RARCloseArchive(RAR_HANDLE handle);
+int RAR_CALL RARReadHeader(RAR_HANDLE handle, RARHeaderData* data);
+int RAR_CALL RARReadHeaderEx(RAR_HANDLE handle, RARHeaderDataEx* data);
+int RAR_CALL RARProcessFile(RAR_HANDLE handle, int operation, const char* destPath, const char* destName);
+int RAR_CALL RARSetCallbackEx(RAR_HANDLE handle, RARCallbackFn callback, void* userData);
 }

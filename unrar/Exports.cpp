@@ -16,6 +16,8 @@
 #include "headers/HeaderRecord.h"
 #include "RarLibrary.h"
 
+// On Windows the export list is unrar.def (plain names for the stdcall
+// symbols); the attribute only matters to ELF.
 #define UNRAR_EXPORT extern "C" __attribute__((visibility("default")))
 
 using unrar::ArchiveSession;
@@ -42,7 +44,7 @@ int ReadInto(RAR_HANDLE handle, Record* record) {
 
 }  // namespace
 
-UNRAR_EXPORT RAR_HANDLE RAROpenArchiveEx(RAROpenArchiveDataEx* data) {
+UNRAR_EXPORT RAR_HANDLE RAR_CALL RAROpenArchiveEx(RAROpenArchiveDataEx* data) {
   if (data == nullptr) return nullptr;
   try {
     return ArchiveSession::Open(*data).release();
@@ -54,17 +56,17 @@ UNRAR_EXPORT RAR_HANDLE RAROpenArchiveEx(RAROpenArchiveDataEx* data) {
   return nullptr;
 }
 
-UNRAR_EXPORT int RARCloseArchive(RAR_HANDLE handle) {
+UNRAR_EXPORT int RAR_CALL RARCloseArchive(RAR_HANDLE handle) {
   if (handle == nullptr) return RAR_BAD_PARAMETER;
   delete SessionOf(handle);
   return RAR_SUCCESS;
 }
 
-UNRAR_EXPORT int RARReadHeader(RAR_HANDLE handle, RARHeaderData* data) { return ReadInto(handle, data); }
+UNRAR_EXPORT int RAR_CALL RARReadHeader(RAR_HANDLE handle, RARHeaderData* data) { return ReadInto(handle, data); }
 
-UNRAR_EXPORT int RARReadHeaderEx(RAR_HANDLE handle, RARHeaderDataEx* data) { return ReadInto(handle, data); }
+UNRAR_EXPORT int RAR_CALL RARReadHeaderEx(RAR_HANDLE handle, RARHeaderDataEx* data) { return ReadInto(handle, data); }
 
-UNRAR_EXPORT int RARProcessFile(RAR_HANDLE handle, int operation, const char* destPath, const char* destName) {
+UNRAR_EXPORT int RAR_CALL RARProcessFile(RAR_HANDLE handle, int operation, const char* destPath, const char* destName) {
   if (handle == nullptr) return RAR_BAD_PARAMETER;
   if (destName != nullptr) return RAR_BAD_PARAMETER;  // entries always keep their own names
   try {
@@ -76,7 +78,7 @@ UNRAR_EXPORT int RARProcessFile(RAR_HANDLE handle, int operation, const char* de
   }
 }
 
-UNRAR_EXPORT int RARSetCallbackEx(RAR_HANDLE handle, RARCallbackFn callback, void* userData) {
+UNRAR_EXPORT int RAR_CALL RARSetCallbackEx(RAR_HANDLE handle, RARCallbackFn callback, void* userData) {
   if (handle == nullptr) return RAR_BAD_PARAMETER;
   SessionOf(handle)->SetCallback(callback, callback != nullptr ? userData : nullptr);
   return RAR_SUCCESS;

@@ -31,7 +31,7 @@ struct Answers {
   std::vector<unsigned> attempts;  // as asked
   std::vector<std::string> entries;  // EntryName as asked, "" for headers
 
-  static int Callback(unsigned message, void* param, void* user) {
+  static int RAR_CALL Callback(unsigned message, void* param, void* user) {
     if (message != RAR_MSG_NEED_PASSWORD) return 1;
     auto* self = static_cast<Answers*>(user);
     auto* request = static_cast<RARPasswordRequest*>(param);

@@ -120,14 +120,22 @@ typedef struct RARHeaderData {
 
 typedef void *RAR_HANDLE;
 
-// The five entry points. On this platform there is one calling convention,
-// so none is named.
-typedef RAR_HANDLE (*RAROpenArchiveExFn)(RAROpenArchiveDataEx *data);
-typedef int (*RARCloseArchiveFn)(RAR_HANDLE handle);
-typedef int (*RARReadHeaderFn)(RAR_HANDLE handle, RARHeaderData *data);
-typedef int (*RARReadHeaderExFn)(RAR_HANDLE handle, RARHeaderDataEx *data);
-typedef int (*RARProcessFileFn)(RAR_HANDLE handle, int operation, const char *destPath,
-                                const char *destName);
+// The calling convention of every entry point and of the callback: the
+// Windows standard one (callee pops) on 32-bit Windows, where the exports
+// carry their plain names (unrar.def); elsewhere there is only one.
+#if defined(_WIN32) && !defined(_WIN64)
+#define RAR_CALL __stdcall
+#else
+#define RAR_CALL
+#endif
+
+// The five entry points.
+typedef RAR_HANDLE (RAR_CALL *RAROpenArchiveExFn)(RAROpenArchiveDataEx *data);
+typedef int (RAR_CALL *RARCloseArchiveFn)(RAR_HANDLE handle);
+typedef int (RAR_CALL *RARReadHeaderFn)(RAR_HANDLE handle, RARHeaderData *data);
+typedef int (RAR_CALL *RARReadHeaderExFn)(RAR_HANDLE handle, RARHeaderDataEx *data);
+typedef int (RAR_CALL *RARProcessFileFn)(RAR_HANDLE handle, int operation, const char *destPath,
+                                         const char *destName);
 
 // The sixth entry point, our own: one callback per open archive, through
 // which the module asks the caller for what only the caller can give. A
@@ -169,10 +177,10 @@ typedef struct RARProgress {
   unsigned long long EntrySize;   // its unpacked size
 } RARProgress;
 
-typedef int (*RARCallbackFn)(unsigned int message, void *param, void *userData);
+typedef int (RAR_CALL *RARCallbackFn)(unsigned int message, void *param, void *userData);
 // Registers (or, with a null callback, removes) the archive's callback.
 // RAR_SUCCESS, or RAR_BAD_PARAMETER for a null handle.
-typedef int (*RARSetCallbackExFn)(RAR_HANDLE handle, RARCallbackFn callback, void *userData);
+typedef int (RAR_CALL *RARSetCallbackExFn)(RAR_HANDLE handle, RARCallbackFn callback, void *userData);
 
 #ifdef __cplusplus
 }

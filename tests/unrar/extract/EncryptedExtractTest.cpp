@@ -33,7 +33,7 @@ struct Answers {
   std::vector<std::string> passwords;
   std::vector<unsigned> attempts;
 
-  static int Callback(unsigned message, void* param, void* user) {
+  static int RAR_CALL Callback(unsigned message, void* param, void* user) {
     if (message != RAR_MSG_NEED_PASSWORD) return 1;
     auto* self = static_cast<Answers*>(user);
     auto* request = static_cast<RARPasswordRequest*>(param);
@@ -251,7 +251,7 @@ TEST(EncryptedExtract, MembersWithDifferentPasswordsAskForEach) {
   TAMBLO_REQUIRE_FIXTURE(path);
   struct Candidates {
     std::vector<std::string> names;
-    static int Callback(unsigned message, void* param, void* user) {
+    static int RAR_CALL Callback(unsigned message, void* param, void* user) {
       if (message != RAR_MSG_NEED_PASSWORD) return 1;
       auto* request = static_cast<RARPasswordRequest*>(param);
       static_cast<Candidates*>(user)->names.push_back(request->EntryName ? request->EntryName : "");
