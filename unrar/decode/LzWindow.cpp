@@ -1,22 +1,18 @@
 #include "LzWindow.h"
 
-#include <sys/mman.h>
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <bit>
 
 #include "RarLibrary.h"
+#include "extract/FileSystem.h"
 
 namespace unrar {
 
 uint64_t LzWindow::MemoryCap() {
-  const long pages = sysconf(_SC_PHYS_PAGES);
-  const long pageSize = sysconf(_SC_PAGESIZE);
-  uint64_t cap = pages > 0 && pageSize > 0 ? uint64_t(pages) * uint64_t(pageSize) / 4 * 3 : uint64_t{1} << 30;
-  rlimit limit{};
-  if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) cap = std::min<uint64_t>(cap, limit.rlim_cur / 2);
+  const uint64_t physical = os::PhysicalMemory();
+  uint64_t cap = physical > 0 ? physical / 4 * 3 : uint64_t{1} << 30;
+  const uint64_t addressSpace = os::AddressSpaceLimit();
+  if (addressSpace != UINT64_MAX) cap = std::min<uint64_t>(cap, addressSpace / 2);
   return cap;
 }
 
@@ -28,15 +24,15 @@ int LzWindow::Allocate(uint64_t size, uint64_t cap) {
   Clear();
   if (data_ != nullptr && size_ >= size) return RAR_SUCCESS;
   Release();
-  void* memory = mmap(nullptr, static_cast<size_t>(size), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (memory == MAP_FAILED) return RAR_NO_MEMORY;
+  void* memory = os::MapPages(static_cast<size_t>(size));
+  if (memory == nullptr) return RAR_NO_MEMORY;
   data_ = static_cast<uint8_t*>(memory);
   size_ = static_cast<size_t>(size);
   return RAR_SUCCESS;
 }
 
 void LzWindow::Release() {
-  if (data_ != nullptr) munmap(data_, size_);
+  if (data_ != nullptr) os::UnmapPages(data_, size_);
   data_ = nullptr;
   size_ = 0;
   Clear();

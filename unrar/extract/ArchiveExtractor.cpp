@@ -1,12 +1,11 @@
 #include "ArchiveExtractor.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 
+#include "FileSystem.h"
 #include "LinkTarget.h"
+#include "headers/FileMode.h"
 #include "ProgressSink.h"
 #include "verify/VerifyingSink.h"
 #include "RarLibrary.h"
@@ -22,8 +21,9 @@ constexpr uint64_t kMaxLinkTarget = 64 * 1024;
 constexpr std::size_t kCopyBuffer = std::size_t{1} << 20;
 
 bool IsSpecialFile(uint32_t mode) {
-  const uint32_t type = mode & S_IFMT;
-  return type == S_IFIFO || type == S_IFCHR || type == S_IFBLK || type == S_IFSOCK;
+  using namespace mode_bits;
+  const uint32_t type = mode & kTypeMask;
+  return type == kFifo || type == kCharDevice || type == kBlockDevice || type == kSocket;
 }
 
 // Collects a small entry's data (a RAR 1.5-4.x link target) in memory.
@@ -218,9 +218,9 @@ int ArchiveExtractor::ExtractFileCopy(const EntryHeader& header, const EntryPath
   }
   UniqueFd from;
   if (const int rc = destination_->OpenExtractedFile(target, from)) return rc;
-  struct stat st {};
-  if (::fstat(from.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return RAR_UNSAFE_ENTRY;
-  if (static_cast<uint64_t>(st.st_size) != header.unpackedSize) return RAR_BAD_DATA;
+  os::FileFacts facts;
+  if (os::FactsOf(from.Get(), facts) != 0) return RAR_UNSAFE_ENTRY;
+  if (facts.size != header.unpackedSize) return RAR_BAD_DATA;
 
   const mode_t permissions = mode_.ForFile(header.mode);
   AtomicFile file;
@@ -231,8 +231,7 @@ int ArchiveExtractor::ExtractFileCopy(const EntryHeader& header, const EntryPath
   VerifyingSink sink(sizeOnly, &file);
   std::vector<uint8_t> buffer(static_cast<std::size_t>(std::min<uint64_t>(kCopyBuffer, header.unpackedSize + 1)));
   for (;;) {
-    const ssize_t got = ::read(from.Get(), buffer.data(), buffer.size());
-    if (got < 0 && errno == EINTR) continue;
+    const long got = os::Read(from.Get(), buffer.data(), buffer.size());
     if (got < 0) return RAR_READ_ERROR;
     if (got == 0) break;
     if (const int rc = sink.Put(buffer.data(), static_cast<std::size_t>(got))) return rc;

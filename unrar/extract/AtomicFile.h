@@ -62,11 +62,15 @@ public:
                     AtomicFile& out);
 
   int Write(const void* data, std::size_t size);  // RAR_SUCCESS or RAR_WRITE_ERROR
-  // Sets size, permissions and modification time, then puts the file in place.
-  int Commit(mode_t permissions, std::optional<int64_t> mtime);
+  // Sets size, permissions and modification time, then puts the file in
+  // place. attributes: the read-only, hidden and system bits of an entry
+  // from a Windows host, put on where the file system has them (Windows).
+  int Commit(mode_t permissions, std::optional<int64_t> mtime, uint32_t attributes = 0);
   void Discard();
 
   bool Unnamed() const { return unnamed_; }
+  // Whether this system can make files without a name at all (worth trying).
+  static bool UnnamedFilesWork();
 
 private:
   int CreateNamed(int folder, mode_t mode);

@@ -1,57 +1,33 @@
 #include "Destination.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 
+#include "FileSystem.h"
 #include "RarLibrary.h"
-#include "FileTime.h"
 #include "TempName.h"
 
 namespace unrar {
 
 namespace {
 
-constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-
 bool OutOfDescriptors(int err) { return err == EMFILE || err == ENFILE; }
 
 // Why a name could not be opened as a folder.
-int FolderError(int parent, const std::string& name) {
-  struct stat st {};
-  if (::fstatat(parent, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) return RAR_UNSAFE_ENTRY;
+int FolderError(int parent, const std::string& name, int err) {
+  if (err == ELOOP || os::KindAt(parent, name) == os::Kind::Link) return RAR_UNSAFE_ENTRY;
   return RAR_CREATE_ERROR;
-}
-
-// The destination itself is the caller's choice and is opened as named,
-// links included; only what lies below it is walked without following links.
-int OpenOrCreateRoot(const std::string& path, mode_t folderMode, UniqueFd& out) {
-  out.Reset(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (out.Valid()) return RAR_SUCCESS;
-  if (errno != ENOENT) return RAR_CREATE_ERROR;
-  for (std::size_t pos = 1; pos <= path.size(); ++pos) {
-    if (pos == path.size() || path[pos] == '/') {
-      const std::string prefix = path.substr(0, pos);
-      if (::mkdir(prefix.c_str(), folderMode) != 0 && errno != EEXIST) return RAR_CREATE_ERROR;
-    }
-  }
-  out.Reset(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  return out.Valid() ? RAR_SUCCESS : RAR_CREATE_ERROR;
 }
 
 }  // namespace
 
 int Destination::Open(const char* folder, Permissions mode, std::optional<Destination>& out) {
   out.reset();
-  const std::string path = (folder && *folder) ? folder : ".";
   UniqueFd root;
-  const int rc = OpenOrCreateRoot(path, mode.ForImplicitFolder(), root);
-  if (rc != RAR_SUCCESS) return rc;
+  // The destination itself is the caller's choice and is opened as named,
+  // links included; only what lies below it is walked without following links.
+  if (os::OpenDestination(folder, mode.ForImplicitFolder(), root) != 0) return RAR_CREATE_ERROR;
   out.emplace(Destination(std::move(root), mode));
-  // Unnamed files are named through /proc when they are done.
-  if (::access("/proc/self/fd", X_OK) != 0) out->unnamedFiles_ = false;
+  out->unnamedFiles_ = AtomicFile::UnnamedFilesWork();
   return RAR_SUCCESS;
 }
 
@@ -70,26 +46,24 @@ void Destination::Trim() const {
   });
 }
 
-int Destination::OpenAt(int parent, const std::string& name) const {
-  const int fd = ::openat(parent, name.c_str(), kFolderFlags);
-  if (fd >= 0 || !OutOfDescriptors(errno) || cache_->Handles() == 0) return fd;
+int Destination::OpenAt(int parent, const std::string& name, UniqueFd& out) const {
+  const int err = os::OpenFolderAt(parent, name, out);
+  if (err == 0 || !OutOfDescriptors(err) || cache_->Handles() == 0) return err;
   cache_->DropHandles();
-  return ::openat(parent, name.c_str(), kFolderFlags);
+  return os::OpenFolderAt(parent, name, out);
 }
 
 int Destination::OpenChild(int parent, const std::string& name, bool create, UniqueFd& out, bool& created) const {
   created = false;
-  out.Reset(OpenAt(parent, name));
-  if (out.Valid()) return RAR_SUCCESS;
-  if (errno != ENOENT || !create) return errno == ENOENT ? RAR_CREATE_ERROR : FolderError(parent, name);
-  if (::mkdirat(parent, name.c_str(), mode_.ForImplicitFolder()) != 0) {
-    if (errno != EEXIST) return RAR_CREATE_ERROR;
-  } else {
-    created = true;
-  }
-  out.Reset(OpenAt(parent, name));
-  if (!out.Valid()) return FolderError(parent, name);
-  if (created) ::fchmod(out.Get(), mode_.ForImplicitFolder());  // mkdirat applied the umask; keep the owner's access
+  int err = OpenAt(parent, name, out);
+  if (err == 0) return RAR_SUCCESS;
+  if (err != ENOENT || !create) return err == ENOENT ? RAR_CREATE_ERROR : FolderError(parent, name, err);
+  err = os::MakeFolderAt(parent, name, mode_.ForImplicitFolder());
+  if (err == 0) created = true;
+  else if (err != EEXIST) return RAR_CREATE_ERROR;
+  err = OpenAt(parent, name, out);
+  if (err != 0) return FolderError(parent, name, err);
+  if (created) os::SetMode(out.Get(), mode_.ForImplicitFolder());  // the umask applied; keep the owner's access
   return RAR_SUCCESS;
 }
 
@@ -130,8 +104,8 @@ int Destination::MakeDirectory(const EntryPath& path, uint32_t archiveMode, std:
   std::shared_ptr<const FolderHandle> folder;
   const int rc = Walk(node, true, folder);
   if (rc == RAR_SUCCESS && node->created) {
-    ::fchmod(folder->Get(), mode_.ForFolder(archiveMode));
-    SetModificationTime(folder->Get(), mtime);
+    os::SetMode(folder->Get(), mode_.ForFolder(archiveMode));
+    os::SetModificationTime(folder->Get(), mtime);
     if (mtime) node->time = mtime;
   }
   Trim();
@@ -160,15 +134,17 @@ int Destination::BeginFile(const EntryPath& path, mode_t permissions, AtomicFile
 int Destination::PlaceByRename(int folder, const std::string& leaf, const std::function<int(const char*)>& make,
                                std::optional<int64_t> mtime) const {
   std::string temp;
-  if (TempName::Create(make, temp) != 0) return RAR_CREATE_ERROR;
-  SetModificationTimeAt(folder, temp.c_str(), mtime);
-  if (::renameat(folder, temp.c_str(), folder, leaf.c_str()) != 0) {
-    ::unlinkat(folder, temp.c_str(), 0);
+  const int err = TempName::Create(make, temp);
+  // ENOTSUP: a link the system makes only for an elevated process (Windows).
+  if (err != 0) return err == ENOTSUP ? RAR_UNSAFE_ENTRY : RAR_CREATE_ERROR;
+  os::SetModificationTimeAt(folder, temp, mtime);
+  if (os::RenameAt(folder, temp, leaf) != 0) {
+    os::RemoveAt(folder, temp);
     return RAR_CREATE_ERROR;
   }
   // Renaming a hard link onto another name of the same file does nothing and
   // leaves the temporary behind.
-  ::unlinkat(folder, temp.c_str(), 0);
+  os::RemoveAt(folder, temp);
   return RAR_SUCCESS;
 }
 
@@ -179,17 +155,19 @@ int Destination::PlaceSymlink(const EntryPath& path, const std::string& target, 
   const int folder = parent->Get();
   return PlaceByRename(
       folder, path.Leaf(),
-      [&](const char* temp) { return ::symlinkat(target.c_str(), folder, temp) == 0 ? 0 : errno; }, mtime);
+      [&](const char* temp) { return os::SymlinkAt(target, folder, temp); }, mtime);
 }
 
 int Destination::PlaceHardlink(const EntryPath& path, const EntryPath& target) const {
   std::shared_ptr<const FolderHandle> targetFolder;
   int rc = OpenFolder(target.Folders(), false, targetFolder);
   if (rc != RAR_SUCCESS) return rc;
-  struct stat st {};
-  if (::fstatat(targetFolder->Get(), target.Leaf().c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return RAR_CREATE_ERROR;
-  if (S_ISLNK(st.st_mode)) return RAR_UNSAFE_ENTRY;
-  if (!S_ISREG(st.st_mode)) return RAR_NOT_SUPPORTED;
+  switch (os::KindAt(targetFolder->Get(), target.Leaf())) {
+    case os::Kind::Missing: return RAR_CREATE_ERROR;
+    case os::Kind::Link: return RAR_UNSAFE_ENTRY;
+    case os::Kind::File: break;
+    default: return RAR_NOT_SUPPORTED;
+  }
   std::shared_ptr<const FolderHandle> parent;
   rc = OpenFolder(path.Folders(), true, parent);
   if (rc != RAR_SUCCESS) return rc;
@@ -197,18 +175,16 @@ int Destination::PlaceHardlink(const EntryPath& path, const EntryPath& target) c
   const int folder = parent->Get();
   return PlaceByRename(
       folder, path.Leaf(),
-      [&](const char* temp) { return ::linkat(from, target.Leaf().c_str(), folder, temp, 0) == 0 ? 0 : errno; },
+      [&](const char* temp) { return os::HardlinkAt(from, target.Leaf(), folder, temp); },
       std::nullopt);
 }
 
 int Destination::OpenExtractedFile(const EntryPath& path, UniqueFd& out) const {
   std::shared_ptr<const FolderHandle> folder;
   if (const int rc = OpenFolder(path.Folders(), false, folder)) return rc;
-  out.Reset(::openat(folder->Get(), path.Leaf().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  if (!out.Valid()) return errno == ELOOP ? RAR_UNSAFE_ENTRY : RAR_READ_ERROR;
-  struct stat st {};
-  if (::fstat(out.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return RAR_UNSAFE_ENTRY;
-  return RAR_SUCCESS;
+  const int err = os::OpenFileAt(folder->Get(), path.Leaf(), out);
+  if (err == ELOOP || err == EINVAL) return RAR_UNSAFE_ENTRY;
+  return err == 0 ? RAR_SUCCESS : RAR_READ_ERROR;
 }
 
 }  // namespace unrar

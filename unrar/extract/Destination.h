@@ -2,10 +2,11 @@
 // created below it.
 //
 // Every path is walked one component at a time from a descriptor of the
-// destination with openat(O_NOFOLLOW | O_DIRECTORY) and mkdirat, never built
-// as a string and opened: a symbolic link met on the way (one extracted
-// earlier or one already on disk) refuses the entry instead of being
-// followed. Final names are only ever created by linking a finished file
+// destination (FileSystem.h: openat(O_NOFOLLOW | O_DIRECTORY) and mkdirat,
+// or on Windows each folder opened by handle without following reparse
+// points), never built as a string and opened: a symbolic link or junction
+// met on the way (one extracted earlier or one already on disk) refuses the
+// entry instead of being followed. Final names are only ever created by linking a finished file
 // to a free name or renaming it over a taken one, in the same folder
 // (AtomicFile), so a link at the final name is replaced as a name and never
 // written through.
@@ -82,9 +83,9 @@ private:
       : root_(std::make_shared<const FolderHandle>(std::move(root))),
         mode_(mode),
         cache_(std::make_unique<FolderCache>(root_, FolderCache::CapacityForProcess())) {}
-  // openat for a folder; when the process is out of descriptors, once more
-  // after the cache gave its own back.
-  int OpenAt(int parent, const std::string& name) const;
+  // A folder below parent (0 or errno); when the process is out of
+  // descriptors, once more after the cache gave its own back.
+  int OpenAt(int parent, const std::string& name, UniqueFd& out) const;
   // created tells whether the folder was made by this call.
   int OpenChild(int parent, const std::string& name, bool create, UniqueFd& out, bool& created) const;
   // The cache's node of folders[0..count), the leaf when given.

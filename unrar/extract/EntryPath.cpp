@@ -2,6 +2,7 @@
 
 #include "headers/EntryHeader.h"
 #include "RarLibrary.h"
+#include "WindowsNames.h"
 
 namespace unrar {
 
@@ -12,6 +13,14 @@ constexpr unsigned kRar4LastDosLikeHost = 2;
 constexpr unsigned kRar5WindowsHost = 0;
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+// Names land on a Windows file system in the Windows build, whatever host
+// the archive came from: there they must also be plain Windows names.
+#ifdef _WIN32
+constexpr bool kWindowsFileSystem = true;
+#else
+constexpr bool kWindowsFileSystem = false;
+#endif
 
 bool HasDrivePrefix(std::string_view text, NameRules rules) {
   if (text.size() < 2 || text[1] != ':') return false;
@@ -55,6 +64,8 @@ std::string WithForwardSlashes(std::string_view text) {
   return out;
 }
 
+bool WindowsFileSystem() { return kWindowsFileSystem; }
+
 bool IsAbsoluteOrDrive(std::string_view text, NameRules rules) {
   return (!text.empty() && IsSeparator(text.front())) || HasDrivePrefix(text, rules);
 }
@@ -68,6 +79,7 @@ int EntryPath::ParseRelative(std::string_view name, NameRules rules, EntryPath& 
 int EntryPath::Split(std::string_view name, NameRules rules, bool allowRebase, EntryPath& out) {
   out = EntryPath{};
   if (HasControlCharacter(name)) return RAR_UNSAFE_ENTRY;
+  if (kWindowsFileSystem && HasWindowsDevicePrefix(name)) return RAR_UNSAFE_ENTRY;
   const std::string slashed = WithForwardSlashes(name);
   std::string_view rest(slashed);
   if (!allowRebase && IsAbsoluteOrDrive(rest, rules)) return RAR_UNSAFE_ENTRY;
@@ -79,6 +91,7 @@ int EntryPath::Split(std::string_view name, NameRules rules, bool allowRebase, E
     rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
     if (part.empty() || part == ".") continue;
     if (part == "..") return RAR_UNSAFE_ENTRY;
+    if (kWindowsFileSystem && !IsPlainWindowsComponent(part)) return RAR_UNSAFE_ENTRY;
     parts.emplace_back(part);
   }
   if (parts.empty()) return RAR_UNSAFE_ENTRY;

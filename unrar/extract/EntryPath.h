@@ -11,7 +11,10 @@
 //   "a:b.txt" from a Unix host stays "a:b.txt");
 // - "." and empty components are dropped;
 // - a ".." component, a name left empty, a NUL or any other control
-//   character (C0 or DEL) refuses the entry as unsafe.
+//   character (C0 or DEL) refuses the entry as unsafe;
+// - where the files land on a Windows file system (the Windows build), so
+//   does any component that is not a plain Windows name and a device prefix
+//   (WindowsNames.h): never altered into some other name.
 // Over-long components are left for the file system to refuse.
 #pragma once
 
@@ -51,6 +54,8 @@ private:
   std::string leaf_;
 };
 
+// True in the build whose destination is a Windows file system.
+bool WindowsFileSystem();
 // True for NUL, C0 controls and DEL.
 bool HasControlCharacter(std::string_view text);
 // '\' turned into '/'.

@@ -1,27 +1,10 @@
 #include "FolderCache.h"
 
-#include <dirent.h>
-#include <sys/resource.h>
-
 #include <algorithm>
 
-#include "FileTime.h"
+#include "FileSystem.h"
 
 namespace unrar {
-
-namespace {
-
-// Descriptors open in this process now; a guess when /proc is not there.
-std::size_t OpenDescriptors() {
-  DIR* dir = ::opendir("/proc/self/fd");
-  if (!dir) return 64;
-  std::size_t count = 0;
-  while (::readdir(dir)) ++count;
-  ::closedir(dir);
-  return count;
-}
-
-}  // namespace
 
 std::size_t FolderCache::KeyHash::operator()(const Key& key) const {
   const std::size_t h = std::hash<std::string_view>{}(key.name);
@@ -42,13 +25,7 @@ FolderCache::~FolderCache() {
 // A quarter of what is left, so that the host process keeps most of its
 // descriptors while an extraction runs.
 std::size_t FolderCache::CapacityForProcess() {
-  struct rlimit limit {};
-  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return 16;
-  const std::size_t soft =
-      limit.rlim_cur == RLIM_INFINITY ? kMaxDescriptors * 4 : static_cast<std::size_t>(limit.rlim_cur);
-  const std::size_t open = OpenDescriptors();
-  const std::size_t left = soft > open ? soft - open : 0;
-  return std::clamp<std::size_t>(left / 4, 1, kMaxDescriptors);
+  return std::clamp<std::size_t>(os::DescriptorsLeft() / 4, 1, kMaxDescriptors);
 }
 
 FolderCache::Node* FolderCache::Child(Node* parent, std::string_view name) {
@@ -95,7 +72,7 @@ void FolderCache::Touch(Node* node) {
 void FolderCache::Evict(Node* node, const Reopen& reopen) {
   if (node->time) {
     std::shared_ptr<const FolderHandle> folder = node->handle ? node->handle : reopen(node);
-    if (folder) SetModificationTime(folder->Get(), node->time);
+    if (folder) os::SetModificationTime(folder->Get(), node->time);
   }
   Release(node);
   index_.erase(Key{node->parent, node->name});

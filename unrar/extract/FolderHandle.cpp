@@ -1,17 +1,11 @@
 #include "FolderHandle.h"
 
-#include <sys/xattr.h>
-
-#include <cerrno>
+#include "FileSystem.h"
 
 namespace unrar {
 
 bool FolderHandle::KeepsNewModes() const {
-  if (!keepsNewModes_) {
-    const bool none = ::fgetxattr(fd_.Get(), "system.posix_acl_default", nullptr, 0) < 0 &&
-                      (errno == ENODATA || errno == ENOTSUP || errno == EOPNOTSUPP);
-    keepsNewModes_ = none;
-  }
+  if (!keepsNewModes_) keepsNewModes_ = os::FolderKeepsNewModes(fd_.Get());
   return *keepsNewModes_;
 }
 

@@ -2,12 +2,14 @@
 
 #include "RarLibrary.h"
 #include "EntryPath.h"
+#include "WindowsNames.h"
 
 namespace unrar {
 
 int LinkTarget::Check(std::string_view target, std::size_t linkFolderDepth, std::string& out, NameRules rules) {
   out.clear();
   if (target.empty() || HasControlCharacter(target) || IsAbsoluteOrDrive(target, rules)) return RAR_UNSAFE_ENTRY;
+  if (WindowsFileSystem() && HasWindowsDevicePrefix(target)) return RAR_UNSAFE_ENTRY;
   const std::string slashed = WithForwardSlashes(target);
   std::string_view rest(slashed);
   std::size_t climbs = 0;
@@ -20,6 +22,7 @@ int LinkTarget::Check(std::string_view target, std::size_t linkFolderDepth, std:
     if (part == "..") {
       if (named || ++climbs > linkFolderDepth) return RAR_UNSAFE_ENTRY;
     } else {
+      if (WindowsFileSystem() && !IsPlainWindowsComponent(part)) return RAR_UNSAFE_ENTRY;
       named = true;
     }
   }

@@ -1,28 +1,21 @@
 #include "TempName.h"
 
-#include <sys/random.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+
+#include "FileSystem.h"
 
 namespace unrar {
 
 namespace {
 constexpr char kPrefix[] = ".tamblo-part-";
 
-uint64_t Seed() {
-  uint64_t r = 0;
-  if (getrandom(&r, sizeof r, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof r)) r = 0;
-  return r ^ (static_cast<uint64_t>(getpid()) << 32);
-}
-
 // One random seed per process, then a counter mixed by splitmix64: names
 // differ between processes and runs without a system call per name.
 uint64_t Fresh() {
-  static const uint64_t seed = Seed();
+  static const uint64_t seed = os::RandomSeed();
   static std::atomic<uint64_t> counter{0};
   uint64_t z = seed + 0x9e3779b97f4a7c15ull * ++counter;
   z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;

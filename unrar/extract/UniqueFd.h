@@ -1,9 +1,9 @@
-// Owns one file descriptor; closes it when dropped.
+// Owns one descriptor (FileSystem.h); closes it when dropped.
 #pragma once
 
-#include <unistd.h>
-
 #include <utility>
+
+#include "FileSystem.h"
 
 namespace unrar {
 
@@ -24,7 +24,7 @@ public:
   bool Valid() const { return fd_ >= 0; }
   int Release() { return std::exchange(fd_, -1); }
   void Reset(int fd = -1) {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) os::Close(fd_);
     fd_ = fd;
   }
 

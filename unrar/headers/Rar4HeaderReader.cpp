@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <sys/stat.h>
 #include <zlib.h>
 
 #include "ByteCursor.h"
@@ -59,9 +58,9 @@ bool UnixLikeHost(uint8_t host) { return host == kUnix || host == kMacOs || host
 
 EntryKind KindOf(uint16_t flags, uint8_t host, uint32_t attributes) {
   bool unixLike = UnixLikeHost(host);
-  if (unixLike && S_ISLNK(attributes)) return EntryKind::Symlink;
+  if (unixLike && (attributes & mode_bits::kTypeMask) == mode_bits::kLink) return EntryKind::Symlink;
   if ((flags & kFileDirectoryMask) == kFileDirectoryMask) return EntryKind::Directory;
-  if (unixLike ? S_ISDIR(attributes) : (attributes & 0x10) != 0) return EntryKind::Directory;
+  if (unixLike ? (attributes & mode_bits::kTypeMask) == mode_bits::kFolder : (attributes & 0x10) != 0) return EntryKind::Directory;
   return EntryKind::File;
 }
 

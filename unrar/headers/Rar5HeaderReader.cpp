@@ -1,6 +1,5 @@
 #include "Rar5HeaderReader.h"
 
-#include <sys/stat.h>
 #include <zlib.h>
 
 #include <algorithm>

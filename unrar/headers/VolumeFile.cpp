@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include "extract/FileSystem.h"
+#include "extract/UniqueFd.h"
 
 namespace unrar {
 
@@ -17,21 +17,16 @@ VolumeFile::~VolumeFile() { Close(); }
 
 bool VolumeFile::Open(const std::string& path) {
   Close();
-  // Opening a FIFO would wait for a writer, and a terminal could become the
-  // controlling one: open without either, then keep only a regular file.
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return false;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    errno = EINVAL;
+  UniqueFd fd;
+  os::FileFacts facts;
+  if (const int err = os::OpenForReading(path, true, fd, &facts)) {
+    errno = err;
     return false;
   }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  fd_ = fd;
+  fd_ = fd.Release();
   path_ = path;
-  size_ = static_cast<uint64_t>(st.st_size);
-  identity_ = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+  size_ = facts.size;
+  identity_ = {facts.device, facts.inode};
   position_ = 0;
   bufferStart_ = 0;
   bufferLength_ = 0;
@@ -40,7 +35,7 @@ bool VolumeFile::Open(const std::string& path) {
 }
 
 void VolumeFile::Close() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) os::Close(fd_);
   fd_ = -1;
   bufferLength_ = 0;
 }
@@ -51,13 +46,10 @@ bool VolumeFile::Fill() {
   bufferStart_ = position_;
   bufferLength_ = 0;
   if (position_ >= size_) return true;
-  for (;;) {
-    ssize_t got = ::pread(fd_, buffer_.data(), buffer_.size(), static_cast<off_t>(position_));
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return false;
-    bufferLength_ = static_cast<size_t>(got);
-    return true;
-  }
+  const long got = os::ReadAt(fd_, position_, buffer_.data(), buffer_.size());
+  if (got < 0) return false;
+  bufferLength_ = static_cast<size_t>(got);
+  return true;
 }
 
 long VolumeFile::Read(void* destination, size_t count) {

@@ -1,13 +1,11 @@
 #include "VolumeReader.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "RarLibrary.h"
+#include "extract/FileSystem.h"
 
 namespace unrar {
 
@@ -25,22 +23,18 @@ int VolumeReader::Descriptor(uint32_t volume, int& result) {
     result = RAR_MISSING_VOLUME;
     return -1;
   }
-  fd_.Reset(::open(volumes_[volume].c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd_.Valid()) {
-    result = errno == ENOENT ? RAR_MISSING_VOLUME : RAR_OPEN_ERROR;
+  if (const int err = os::OpenForReading(volumes_[volume], false, fd_, nullptr)) {
+    result = err == ENOENT ? RAR_MISSING_VOLUME : RAR_OPEN_ERROR;
     return -1;
   }
-  ::posix_fadvise(fd_.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+  os::AdviseSequential(fd_.Get());
   openVolume_ = volume;
   return fd_.Get();
 }
 
 long VolumeReader::ReadDirect(int fd, uint64_t offset, uint8_t* destination, std::size_t count) {
-  for (;;) {
-    const ssize_t got = ::pread(fd, destination, count, static_cast<off_t>(offset));
-    if (got >= 0) return static_cast<long>(got);
-    if (errno != EINTR) return -RAR_READ_ERROR;
-  }
+  const long got = os::ReadAt(fd, offset, destination, count);
+  return got >= 0 ? got : -RAR_READ_ERROR;
 }
 
 long VolumeReader::ReadAt(uint32_t volume, uint64_t offset, uint8_t* destination, std::size_t count) {

@@ -1,4 +1,4 @@
-#include "AtomicFile.h"
+#include "extract/AtomicFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,8 +11,8 @@
 #include <utility>
 
 #include "RarLibrary.h"
-#include "FileTime.h"
-#include "TempName.h"
+#include "extract/FileSystem.h"
+#include "extract/TempName.h"
 
 namespace unrar {
 
@@ -151,13 +151,16 @@ int AtomicFile::Write(const void* data, std::size_t size) {
   return RAR_SUCCESS;
 }
 
-int AtomicFile::Commit(mode_t permissions, std::optional<int64_t> mtime) {
+// Unnamed files are named through /proc when they are done.
+bool AtomicFile::UnnamedFilesWork() { return ::access("/proc/self/fd", X_OK) == 0; }
+
+int AtomicFile::Commit(mode_t permissions, std::optional<int64_t> mtime, uint32_t /*attributes*/) {
   if (!file_.Valid()) return RAR_CLOSE_ERROR;
   const int fd = file_.Get();
   if (endsInHole_ && ::ftruncate(fd, static_cast<off_t>(size_)) != 0) return RAR_WRITE_ERROR;
   const bool modeIsRight = createdModeIsExact_ && permissions == createdMode_;
   if (!modeIsRight && ::fchmod(fd, permissions) != 0) return RAR_CLOSE_ERROR;
-  SetModificationTime(fd, mtime);
+  os::SetModificationTime(fd, mtime);
   return unnamed_ ? PlaceUnnamed() : RenameIntoPlace();
 }
 

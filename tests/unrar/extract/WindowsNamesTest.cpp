@@ -1,0 +1,91 @@
+// The names Windows would resolve to something other than the plain file
+// they say: the rules on their own (every platform), and what the Windows
+// build makes of whole entry names with them.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "RarLibrary.h"
+#include "extract/EntryPath.h"
+#include "extract/LinkTarget.h"
+#include "extract/WindowsNames.h"
+
+namespace unrar {
+namespace {
+
+struct ComponentCase {
+  const char* component;
+  bool plain;
+};
+
+class WindowsComponents : public ::testing::TestWithParam<ComponentCase> {};
+
+TEST_P(WindowsComponents, ArePlainOrRefused) {
+  EXPECT_EQ(IsPlainWindowsComponent(GetParam().component), GetParam().plain) << GetParam().component;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WindowsComponents, ::testing::Values(
+    // Devices, in any case, with an extension, trailing dots or spaces.
+    ComponentCase{"CON", false}, ComponentCase{"con", false}, ComponentCase{"Nul.txt", false},
+    ComponentCase{"aux.tar.gz", false}, ComponentCase{"PRN ", false}, ComponentCase{"CON .txt", false},
+    ComponentCase{"com1", false}, ComponentCase{"LPT9.log", false}, ComponentCase{"COM\xC2\xB9", false},
+    ComponentCase{"lpt\xC2\xB3.txt", false}, ComponentCase{"CONIN$", false}, ComponentCase{"conout$.x", false},
+    // Near misses that are ordinary files.
+    ComponentCase{"COM0", true}, ComponentCase{"COM10", true}, ComponentCase{"LPT", true},
+    ComponentCase{"CONSOLE", true}, ComponentCase{"xcon", true}, ComponentCase{"con_", true},
+    ComponentCase{"nul-file.txt", true}, ComponentCase{"CONIN", true},
+    // Streams and drives, trailing dots and spaces, forbidden characters.
+    ComponentCase{"a.txt:hidden", false}, ComponentCase{"a::$DATA", false}, ComponentCase{"C:", false},
+    ComponentCase{"name.", false}, ComponentCase{"name ", false}, ComponentCase{"...", false},
+    ComponentCase{"a<b", false}, ComponentCase{"a>b", false}, ComponentCase{"say\"hi\"", false},
+    ComponentCase{"a|b", false}, ComponentCase{"what?", false}, ComponentCase{"*.txt", false},
+    ComponentCase{"tab\there", false},
+    // Short-name aliases; tildes elsewhere are ordinary.
+    ComponentCase{"PROGRA~1", false}, ComponentCase{"LONGFI~1.TXT", false}, ComponentCase{"a~12.c", false},
+    ComponentCase{"~1", true}, ComponentCase{"backup~", true}, ComponentCase{"longername~1.txt", true},
+    ComponentCase{"a~1.html5", true},
+    // Ordinary names, including non-ASCII and inner dots and spaces.
+    ComponentCase{"read me.txt", true}, ComponentCase{".hidden", true}, ComponentCase{"a.b.c", true},
+    ComponentCase{"\xC3\xA9t\xC3\xA9", true}));
+
+TEST(WindowsNames, DevicePrefixesLeaveTheFileNameSpace) {
+  for (const char* name : {"\\\\?\\C:\\x", "\\\\.\\PhysicalDrive0", "//?/C:/x", "//./pipe/p", "\\??\\C:\\x"}) {
+    EXPECT_TRUE(HasWindowsDevicePrefix(name)) << name;
+  }
+  for (const char* name : {"\\\\server\\share\\x", "C:\\x", "/abs", "a\\?\\b", "\\\\"}) {
+    EXPECT_FALSE(HasWindowsDevicePrefix(name)) << name;
+  }
+}
+
+// Entry names as the Windows build parses them: refused where any
+// component is not plain, UNC and drive prefixes rebased like any root.
+TEST(WindowsNames, EntryNamesOnAWindowsFileSystem) {
+  if (!WindowsFileSystem()) GTEST_SKIP() << "names are held to Windows rules only where files land on Windows";
+  struct Case {
+    const char* name;
+    const char* joined;  // null: refused
+  } cases[] = {
+      {"dir/CON", nullptr},          {"nul.txt", nullptr},           {"a/b.txt:stream", nullptr},
+      {"trailing./x", nullptr},      {"x/y ", nullptr},              {"\\\\?\\C:\\Windows\\x", nullptr},
+      {"//./COM1", nullptr},         {"d/PROGRA~1/x", nullptr},      {"a/what?", nullptr},
+      {"\\\\server\\share\\f.txt", "server/share/f.txt"}, {"C:\\dir\\f.txt", "dir/f.txt"},
+      {"Dir/Sub/file.TXT", "Dir/Sub/file.TXT"},
+  };
+  for (const Case& c : cases) {
+    EntryPath path;
+    const int rc = EntryPath::Parse(c.name, NameRules::Windows, path);
+    if (c.joined == nullptr) {
+      EXPECT_EQ(rc, RAR_UNSAFE_ENTRY) << c.name << " accepted as " << path.Joined();
+    } else {
+      ASSERT_EQ(rc, RAR_SUCCESS) << c.name;
+      EXPECT_EQ(path.Joined(), c.joined);
+    }
+  }
+  std::string target;
+  EXPECT_EQ(LinkTarget::Check("../aux", 1, target), RAR_UNSAFE_ENTRY);
+  EXPECT_EQ(LinkTarget::Check("sub/file.txt:s", 0, target), RAR_UNSAFE_ENTRY);
+  EXPECT_EQ(LinkTarget::Check("sub/file.txt", 0, target), RAR_SUCCESS);
+}
+
+}  // namespace
+}  // namespace unrar
