@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "PackedSource.h"
+#include "RarLibrary.h"
 #include "UnpackSink.h"
 
 namespace unrar {
@@ -31,6 +32,25 @@ public:
   // result the source or the sink gave. After a failure the object is only
   // good for a non-solid entry.
   virtual int DecodeEntry(PackedSource& in, UnpackSink& out, const DecodeParams& params) = 0;
+
+  // Why the last DecodeEntry failed, when the stream itself was at fault
+  // (RAR_BAD_DATA, RAR_NOT_SUPPORTED): a fixed text naming the check that
+  // fired, such as "distance beyond the window". nullptr after a success or
+  // a failure of the source, the sink or the memory. For developers (the
+  // probe, tests, fuzz findings); the program shows its own messages.
+  const char* FailureReason() const { return reason_; }
+
+protected:
+  // The one way a decoder reports a data error: records `reason` (a string
+  // literal) and returns `result`. Costs nothing until a check fails.
+  int Fail(const char* reason, int result = RAR_BAD_DATA) {
+    reason_ = reason;
+    return result;
+  }
+  void ClearReason() { reason_ = nullptr; }
+
+private:
+  const char* reason_ = nullptr;
 };
 
 // RAR 2.9/3.x/4.x (unpack versions 29 and 36): LZ, PPMd and the standard filters.

@@ -9,13 +9,13 @@ void HuffmanTable::Clear() {
   limit_.fill(0);  // every 16-bit value is >= the last limit: invalid
 }
 
-bool HuffmanTable::Build(const uint8_t* lengths, size_t count) {
+const char* HuffmanTable::Build(const uint8_t* lengths, size_t count) {
   Clear();
-  if (count > kMaxSymbols) return false;
+  if (count > kMaxSymbols) return "more symbols than a prefix code holds";
 
   std::array<uint16_t, kMaxLength + 1> perLength{};
   for (size_t i = 0; i < count; ++i) {
-    if (lengths[i] > kMaxLength) return false;
+    if (lengths[i] > kMaxLength) return "code length above 15";
     ++perLength[lengths[i]];
   }
   perLength[0] = 0;
@@ -28,7 +28,7 @@ bool HuffmanTable::Build(const uint8_t* lengths, size_t count) {
     first_[length] = index;
     index = static_cast<uint16_t>(index + perLength[length]);
     code += uint32_t{perLength[length]} << (16 - length);
-    if (code > (1u << 16)) return false;
+    if (code > (1u << 16)) return "code lengths over-subscribe the code space";
     limit[length] = code;
   }
 
@@ -51,7 +51,7 @@ bool HuffmanTable::Build(const uint8_t* lengths, size_t count) {
     }
   }
   limit_ = limit;
-  return true;
+  return nullptr;
 }
 
 int HuffmanTable::LongLength(uint32_t value) const {

@@ -6,7 +6,7 @@
 // longer than that go to a search of at most 15 - primaryBits limits. Empty
 // and incomplete codes build fine (archivers send empty tables for unused
 // alphabets); reading a code that no symbol has yields kInvalid. Lengths that
-// over-subscribe the code space make Build() fail.
+// over-subscribe the code space make Build() fail with its reason.
 //
 // Decoding works on any MSB-first reader with Peek(n) (n up to 16) and
 // Skip(n): the block-wise BitInput of RAR 5.0 and the streaming reader of
@@ -30,10 +30,11 @@ public:
 
   explicit HuffmanTable(unsigned primaryBits = 10) : primaryBits_(primaryBits > kMaxPrimaryBits ? kMaxPrimaryBits : primaryBits) {}
 
-  // lengths[i] is symbol i's code length, 0 for an unused symbol. False for
-  // a length above 15, more than kMaxSymbols symbols, or over-subscription;
-  // the table then decodes nothing but kInvalid.
-  bool Build(const uint8_t* lengths, size_t count);
+  // lengths[i] is symbol i's code length, 0 for an unused symbol. nullptr
+  // when the code is usable; otherwise why not (a length above 15, more
+  // than kMaxSymbols symbols, over-subscription), and the table then
+  // decodes nothing but kInvalid.
+  const char* Build(const uint8_t* lengths, size_t count);
   // Makes every read yield kInvalid.
   void Clear();
 
@@ -70,7 +71,10 @@ private:
   unsigned primaryBits_;
   // symbol << 5 | code length; 0 where the code is longer than the primary
   // width or unassigned.
-  std::array<uint16_t, size_t{1} << kMaxPrimaryBits> primary_{};  // 512 symbols << 5 | 15 fit
+  std::array<uint16_t, size_t{1} << kMaxPrimaryBits> primary_{};
+  static_assert(((kMaxSymbols - 1) << kSymbolShift | kMaxLength) <= UINT16_MAX,
+                "a primary entry holds the largest symbol and length in 16 bits");
+  static_assert(kMaxLength <= kLengthMask);
   // Canonical search over 16-bit left-aligned codes: codes of length L are
   // below limit_[L]; their symbols start at sorted_[first_[L]].
   std::array<uint32_t, kMaxLength + 1> limit_{};

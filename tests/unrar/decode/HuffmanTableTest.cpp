@@ -54,7 +54,7 @@ std::vector<uint8_t> SkewedLengths(size_t symbols, std::mt19937& random) {
 
 void ExpectRoundTrip(const std::vector<uint8_t>& lengths, unsigned primaryBits, std::mt19937& random) {
   HuffmanTable table(primaryBits);
-  ASSERT_TRUE(table.Build(lengths.data(), lengths.size()));
+  ASSERT_EQ(table.Build(lengths.data(), lengths.size()), nullptr);
   const auto codes = CanonicalCodes(lengths);
   std::vector<int> sent;
   CodeWriter writer;
@@ -106,7 +106,7 @@ TEST(HuffmanTable, UnassignedCodesAndEmptyTablesDecodeInvalid) {
   };
   for (const Case& c : cases) {
     HuffmanTable table(10);
-    ASSERT_TRUE(table.Build(c.lengths.data(), c.lengths.size())) << c.what;
+    ASSERT_EQ(table.Build(c.lengths.data(), c.lengths.size()), nullptr) << c.what;
     std::vector<uint8_t> bytes(24, 0xFF);
     bytes[0] = c.firstByte;
     if (c.firstByte == 0x80) bytes[1] = 0x00;  // a 1 then zeros: the 12-bit code
@@ -117,14 +117,20 @@ TEST(HuffmanTable, UnassignedCodesAndEmptyTablesDecodeInvalid) {
 }
 
 TEST(HuffmanTable, RefusesImpossibleLengths) {
-  const std::vector<std::vector<uint8_t>> cases = {
-      {1, 1, 1},          // over-subscribed
-      {2, 2, 2, 2, 3},    // over-subscribed by one deep code
-      {1, 16},            // longer than 15 bits
+  const struct {
+    std::vector<uint8_t> lengths;
+    const char* reason;
+  } cases[] = {
+      {{1, 1, 1}, "code lengths over-subscribe the code space"},
+      {{2, 2, 2, 2, 3}, "code lengths over-subscribe the code space"},  // by one deep code
+      {{1, 16}, "code length above 15"},
+      {std::vector<uint8_t>(HuffmanTable::kMaxSymbols + 1, 9), "more symbols than a prefix code holds"},
   };
-  for (const auto& lengths : cases) {
+  for (const auto& [lengths, reason] : cases) {
     HuffmanTable table(10);
-    EXPECT_FALSE(table.Build(lengths.data(), lengths.size()));
+    const char* why = table.Build(lengths.data(), lengths.size());
+    ASSERT_NE(why, nullptr);
+    EXPECT_STREQ(why, reason);
     std::vector<uint8_t> bytes(24, 0);
     BitInput in;
     in.Reset(bytes.data(), 8);

@@ -4,15 +4,12 @@
 
 namespace unrar::rar29 {
 
-BitStream::BitStream() : buffer_(new uint8_t[kBufferSize + kPadding]()) {
-  next_ = end_ = buffer_.get();
-}
-
-void BitStream::Start(PackedSource& source) {
+void BitStream::Start(PackedSource& source, uint8_t* storage) {
+  buffer_ = storage;
   source_ = &source;
   sourceDone_ = false;
   sourceError_ = 0;
-  next_ = end_ = buffer_.get();
+  next_ = end_ = buffer_;
   word_ = 0;
   count_ = 0;
   phantom_ = 0;
@@ -21,21 +18,22 @@ void BitStream::Start(PackedSource& source) {
 
 void BitStream::FillBuffer() {
   std::size_t left = static_cast<std::size_t>(end_ - next_);
-  std::memmove(buffer_.get(), next_, left);
-  next_ = buffer_.get();
-  end_ = next_ + left;
-  uint8_t* limit = buffer_.get() + kBufferSize;
-  while (!sourceDone_ && end_ < limit) {
-    long got = source_->Read(const_cast<uint8_t*>(end_), static_cast<std::size_t>(limit - end_));
+  std::memmove(buffer_, next_, left);
+  next_ = buffer_;
+  uint8_t* end = buffer_ + left;
+  uint8_t* const limit = buffer_ + kBufferSize;
+  while (!sourceDone_ && end < limit) {
+    const long got = source_->Read(end, static_cast<std::size_t>(limit - end));
     if (got <= 0) {
       sourceDone_ = true;
-      if (got < 0) sourceError_ = got;
+      if (got < 0) sourceError_ = static_cast<int>(-got);
       break;
     }
-    end_ += got;
-    if (static_cast<std::size_t>(end_ - next_) >= 4096) break;  // enough to go on with
+    end += got;
+    if (static_cast<std::size_t>(end - next_) >= 4096) break;  // enough to go on with
   }
-  std::memset(const_cast<uint8_t*>(end_), 0, kPadding);
+  std::memset(end, 0, kPadding);
+  end_ = end;
 }
 
 void BitStream::RefillSlow() {

@@ -1,7 +1,5 @@
 #include "decode/rar29/FilterQueue.h"
 
-#include "RarLibrary.h"
-
 namespace unrar::rar29 {
 
 namespace {
@@ -63,7 +61,7 @@ void FilterQueue::Clear() {
   lastProgram_ = 0;
 }
 
-int FilterQueue::Announce(unsigned flags, const uint8_t* data, std::size_t size, uint64_t position) {
+const char* FilterQueue::Announce(unsigned flags, const uint8_t* data, std::size_t size, uint64_t position) {
   AnnouncementBits in(data, size);
   std::size_t index = lastProgram_;
   if (flags & 0x80) {
@@ -76,8 +74,8 @@ int FilterQueue::Announce(unsigned flags, const uint8_t* data, std::size_t size,
       index = number - 1;
     }
   }
-  if (index > programs_.size() || (index == programs_.size() && programs_.size() == kMaxPrograms))
-    return RAR_BAD_DATA;
+  if (index > programs_.size()) return "filter refers to a program never defined";
+  if (index == programs_.size() && programs_.size() == kMaxPrograms) return "more filter programs than any archiver defines";
   const bool isNew = index == programs_.size();
   lastProgram_ = index;
 
@@ -98,31 +96,31 @@ int FilterQueue::Announce(unsigned flags, const uint8_t* data, std::size_t size,
 
   if (isNew) {
     uint32_t codeSize = in.Number();
-    if (codeSize == 0 || codeSize > kMaxCode || codeSize > in.BytesLeft()) return RAR_BAD_DATA;
+    if (codeSize == 0 || codeSize > kMaxCode || codeSize > in.BytesLeft()) return "filter program size impossible";
     std::vector<uint8_t> code(codeSize);
     uint8_t check = 0;
     for (uint32_t i = 0; i < codeSize; ++i) {
       code[i] = static_cast<uint8_t>(in.Bits(8));
       if (i > 0) check ^= code[i];
     }
-    if (check != code[0]) return RAR_BAD_DATA;
+    if (check != code[0]) return "filter program fails its check byte";
     programs_.push_back(Program{IdentifyFilter(code.data(), code.size()), 0, 0});
   }
   if (flags & 0x08) {
     uint32_t globalSize = in.Number();
-    if (globalSize > kMaxGlobalData || globalSize > in.BytesLeft()) return RAR_BAD_DATA;
+    if (globalSize > kMaxGlobalData || globalSize > in.BytesLeft()) return "filter global data size impossible";
     // The standard programs read no global data; it is only stepped over.
     for (uint32_t i = 0; i < globalSize; ++i) in.Bits(8);
   }
-  if (in.Overrun()) return RAR_BAD_DATA;
+  if (in.Overrun()) return "filter announcement shorter than its fields";
 
   Program& program = programs_[index];
   program.lastSize = filter.size;
   program.uses = uses;
   filter.kind = program.kind;
-  if (pending_.size() >= kMaxPending) return RAR_BAD_DATA;
+  if (pending_.size() >= kMaxPending) return "more filtered blocks pending than any archiver writes";
   pending_.push_back(filter);
-  return RAR_SUCCESS;
+  return nullptr;
 }
 
 }  // namespace unrar::rar29

@@ -26,14 +26,16 @@ public:
   void Clear();
 
   // Reads one announcement: `flags` and the `size` bytes that followed it,
-  // made when the stream had produced `position` bytes. RAR_SUCCESS or
-  // RAR_BAD_DATA.
-  int Announce(unsigned flags, const uint8_t* data, std::size_t size, uint64_t position);
+  // made when the stream had produced `position` bytes. nullptr when it
+  // was taken; otherwise why it was refused (a damaged stream).
+  const char* Announce(unsigned flags, const uint8_t* data, std::size_t size, uint64_t position);
 
   bool Empty() const { return pending_.empty(); }
   const PendingFilter& Front() const { return pending_.front(); }
   void PopFront() { pending_.pop_front(); }
-  // More waiting blocks than any archiver writes: a damaged stream.
+  // More blocks waiting at once than any archiver writes: a damaged stream.
+  // Only blocks not yet filtered count; the decoder runs the finished ones
+  // before it reads the next announcement.
   static constexpr std::size_t kMaxPending = 8192;
 
 private:

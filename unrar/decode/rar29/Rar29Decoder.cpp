@@ -15,36 +15,46 @@ namespace rar29 {
 
 namespace {
 
-constexpr uint32_t kMask = Rar29Decoder::kWindowSize - 1;
-// Decoding stops this far short of overwriting bytes not yet passed on; more
-// than the longest match.
+// The longest match any symbol or PPMd command makes: a PPMd match of
+// 255 + 32 bytes (LZ matches stop at 260).
+constexpr uint32_t kMaxMatch = 287;
+// Decoding stops this far short of overwriting bytes not yet passed on.
 constexpr uint32_t kMargin = 1024;
-// Room after the ring for the overrun of wide match copies.
-constexpr uint32_t kSlack = 64;
+static_assert(kMargin > kMaxMatch);
 
+inline void PushRecent(uint32_t* recent, uint32_t distance) {
+  recent[3] = recent[2];
+  recent[2] = recent[1];
+  recent[1] = recent[0];
+  recent[0] = distance;
+}
 
 }  // namespace
 
 int Rar29Decoder::DecodeEntry(PackedSource& in, UnpackSink& out, const DecodeParams& params) {
-  if (params.windowSize > kWindowSize) return RAR_BAD_DATA;
-  if (!window_) {
-    window_.reset(new (std::nothrow) uint8_t[kWindowSize + kSlack]);
-    if (!window_) return RAR_NO_MEMORY;
+  ClearReason();
+  if (params.windowSize > kWindowSize) return Fail("dictionary larger than the format allows");
+  if (!window_.Allocated()) {
+    if (const int result = window_.Allocate(kWindowSize); result != RAR_SUCCESS) return result;
+  }
+  if (!input_) {
+    input_.reset(new (std::nothrow) uint8_t[BitStream::kStorage]);
+    if (!input_) return RAR_NO_MEMORY;
   }
   if (!params.solid) {
     ResetStream();
   } else if (!usable_) {
-    return RAR_BAD_DATA;  // nothing sound to continue from
+    return Fail("solid entry without a sound stream before it");
   }
   usable_ = false;
-  entryStart_ = flushed_ = pos_;
-  entryEnd_ = pos_ + params.unpackedSize;
+  entryStart_ = window_.Written();
+  entryEnd_ = entryStart_ + params.unpackedSize;
   if (params.unpackedSize == 0) {
     usable_ = true;
     return RAR_SUCCESS;
   }
-  bits_.Start(in);
-  int result = DecodeBody(out);
+  bits_.Start(in, input_.get());
+  const int result = DecodeBody(out);
   if (result == RAR_SUCCESS) {
     usable_ = true;
   } else {
@@ -55,7 +65,7 @@ int Rar29Decoder::DecodeEntry(PackedSource& in, UnpackSink& out, const DecodePar
 }
 
 void Rar29Decoder::ResetStream() {
-  pos_ = flushed_ = 0;
+  window_.Clear();
   std::memset(lengths_, 0, sizeof(lengths_));
   tablesRead_ = false;
   std::memset(recent_, 0, sizeof(recent_));
@@ -71,74 +81,81 @@ int Rar29Decoder::DecodeBody(UnpackSink& out) {
   // A solid entry starts with a block header unless the previous one ended
   // inside an LZ block and said the tables carry on.
   if (!tablesRead_ || ppmdBlock_) {
-    int r = ReadBlockHeader();
-    if (r != RAR_SUCCESS) return r;
+    if (const int r = ReadBlockHeader(); r != RAR_SUCCESS) return r;
   }
   for (;;) {
-    const uint64_t limit = std::min(entryEnd_, flushed_ + kWindowSize - kMargin);
+    const uint64_t stopAt = std::min(entryEnd_, window_.Flushed() + window_.Size() - kMargin);
     Step step = Step::kLimit;
-    int r = ppmdBlock_ ? DecodePpmd(limit, &step) : DecodeLz(limit, &step);
+    int r = ppmdBlock_ ? DecodePpmd(stopAt, &step) : DecodeLz(stopAt, &step);
     if (r != RAR_SUCCESS) return r;
-    if (bits_.SourceError() != 0) return static_cast<int>(-bits_.SourceError());
-    if (bits_.Overrun()) return RAR_BAD_DATA;
-    r = Flush(out, std::min(pos_, entryEnd_));
+    if (bits_.SourceError() != RAR_SUCCESS) return bits_.SourceError();
+    if (bits_.Overrun()) return Fail("packed data ends inside the stream");
+    r = Flush(out, std::min(window_.Written(), entryEnd_));
     if (r != RAR_SUCCESS) return r;
-    if (step == Step::kEndOfEntry) break;
-    if (step == Step::kLimit && pos_ >= entryEnd_) {
+    if (step == Step::kNewBlock) {
+      r = ReadBlockHeader();
+    } else if (step == Step::kFilter) {
+      // After the flush above, the queue holds only blocks still being decoded.
+      r = ppmdBlock_ ? ReadFilterFromPpmd() : ReadFilterFromLz();
+    } else if (step == Step::kEndOfEntry) {
+      break;
+    } else if (window_.Written() >= entryEnd_) {
       if (!ppmdBlock_) SkipEndOfEntry();
       break;
     }
+    if (r != RAR_SUCCESS) return r;
   }
-  if (pos_ < entryEnd_ || flushed_ != entryEnd_) return RAR_BAD_DATA;
+  if (window_.Written() < entryEnd_) return Fail("stream ends before the entry's size");
+  if (window_.Flushed() != entryEnd_) return Fail("filtered block reaches past the entry");
   // Bytes a damaged final match wrote past the end belong to no entry.
-  flushed_ = pos_;
+  window_.MarkFlushed(window_.Written());
   return RAR_SUCCESS;
 }
 
 int Rar29Decoder::ReadBlockHeader() {
   bits_.AlignToByte();
-  int r = bits_.Bits(1) ? ReadPpmdHeader() : ReadLzTables();
-  if (r == RAR_SUCCESS && bits_.Overrun()) r = RAR_BAD_DATA;
+  int r = bits_.ReadSlow(1) ? ReadPpmdHeader() : ReadLzTables();
+  if (r == RAR_SUCCESS && bits_.Overrun()) r = Fail("packed data ends inside a block header");
   return r;
 }
 
 int Rar29Decoder::ReadPpmdHeader() {
-  const unsigned flags = bits_.Bits(7);
+  const unsigned flags = bits_.ReadSlow(7);
   uint32_t memory = 0;
-  if (flags & 0x20) memory = (bits_.Bits(8) + 1) << 20;  // at most 256 MiB by construction
-  if (flags & 0x40) escape_ = bits_.Bits(8);
+  if (flags & 0x20) memory = (bits_.ReadSlow(8) + 1) << 20;  // at most 256 MiB by construction
+  if (flags & 0x40) escape_ = bits_.ReadSlow(8);
   ppmdBlock_ = true;
   if (flags & 0x20) {
     unsigned order = (flags & 0x1F) + 1;
     if (order > 16) order = 16 + (order - 16) * 3;
     if (order == 1) {
       model_.Discard();
-      return RAR_BAD_DATA;
+      return Fail("PPMd model order 1");
     }
     if (!model_.Start(memory, order)) {
       model_.Discard();
       return RAR_NO_MEMORY;
     }
   } else if (!model_.Ready()) {
-    return RAR_BAD_DATA;
+    return Fail("PPMd block continues a model that was never started");
   }
-  if (!range_.Init(bits_)) return RAR_BAD_DATA;
+  if (!range_.Init(bits_)) return Fail("PPMd range coder opens with an impossible code");
   return RAR_SUCCESS;
 }
 
 int Rar29Decoder::ReadLzTables() {
   ppmdBlock_ = false;
   lastLow_ = lowRepeats_ = 0;
-  if (!bits_.Bits(1)) std::memset(lengths_, 0, sizeof(lengths_));
+  if (!bits_.ReadSlow(1)) std::memset(lengths_, 0, sizeof(lengths_));
 
   uint8_t preLengths[20] = {};
   for (unsigned i = 0; i < 20; ++i) {
-    unsigned len = bits_.Bits(4);
+    unsigned len = bits_.ReadSlow(4);
     if (len != 15) {
       preLengths[i] = static_cast<uint8_t>(len);
       continue;
     }
-    unsigned zeros = bits_.Bits(4);
+    unsigned zeros = bits_.ReadSlow(4);
     if (zeros == 0) {
       preLengths[i] = 15;
       continue;
@@ -147,149 +164,179 @@ int Rar29Decoder::ReadLzTables() {
     --i;
   }
   HuffmanTable pre(7);
-  if (!pre.Build(preLengths, 20)) return RAR_BAD_DATA;
+  if (const char* why = pre.Build(preLengths, 20)) return Fail(why);
 
   for (unsigned i = 0; i < kTableSize;) {
     bits_.Refill();
     int sym = pre.Decode(bits_);
-    if (sym < 0) return RAR_BAD_DATA;
+    if (sym < 0) return Fail("code length read with a code the pre-code lacks");
     if (sym < 16) {
       lengths_[i] = static_cast<uint8_t>((lengths_[i] + sym) & 15);
       ++i;
       continue;
     }
-    unsigned run = (sym & 1) ? 11 + bits_.Bits(7) : 3 + bits_.Bits(3);
+    unsigned run = (sym & 1) ? 11 + bits_.ReadSlow(7) : 3 + bits_.ReadSlow(3);
     uint8_t value = 0;
     if (sym < 18) {
-      if (i == 0) return RAR_BAD_DATA;
+      if (i == 0) return Fail("code lengths open with a repeat of nothing");
       value = lengths_[i - 1];
     }
     for (; run > 0 && i < kTableSize; --run) lengths_[i++] = value;
   }
-  if (bits_.Overrun()) return RAR_BAD_DATA;
-  if (!main_.Build(lengths_, 299) || !distance_.Build(lengths_ + 299, 60) ||
-      !lowDistance_.Build(lengths_ + 359, 17) || !length_.Build(lengths_ + 376, 28))
-    return RAR_BAD_DATA;
+  if (bits_.Overrun()) return Fail("packed data ends inside the code lengths");
+  for (const char* why : {main_.Build(lengths_, 299), distance_.Build(lengths_ + 299, 60),
+                          lowDistance_.Build(lengths_ + 359, 17), length_.Build(lengths_ + 376, 28)}) {
+    if (why) return Fail(why);
+  }
   tablesRead_ = true;
   return RAR_SUCCESS;
 }
 
-int Rar29Decoder::CopyMatch(uint32_t distance, uint32_t length) {
-  if (distance == 0 || distance > pos_ || distance > kWindowSize) return RAR_BAD_DATA;
-  uint8_t* w = window_.get();
-  uint32_t to = static_cast<uint32_t>(pos_) & kMask;
-  uint32_t from = (to - distance) & kMask;
-  pos_ += length;
-  if (to + length <= kWindowSize && from + length <= kWindowSize) {
-    uint8_t* d = w + to;
-    const uint8_t* s = w + from;
-    if (distance >= 8) {
-      // Eight bytes at a time, up to 7 past the end: into the slack after
-      // the ring, or over bytes older than anything not yet passed on.
-      uint8_t* const end = d + length;
-      do {
-        std::memcpy(d, s, 8);
-        d += 8;
-        s += 8;
-      } while (d < end);
+// The LZ symbol loop. What makes its unchecked steps safe:
+//  - input: a Refill() before each symbol leaves at least 57 bits, enough
+//    for a main symbol with its length bits and, after a second Refill(), a
+//    distance with its extra bits; the low-distance code refills when fewer
+//    than 16 remain. Past the end of the data BitStream feeds zeros, and the
+//    loop stops as soon as it has consumed any, so a code that reads as all
+//    zeros cannot spin on the padding.
+//  - output: stopAt is at least kMargin short of the oldest byte not yet
+//    passed on, and no match is longer than kMaxMatch, so a match started
+//    before stopAt never overwrites output; LzWindow::Copy writes no byte
+//    past the match, so the history a legal distance reaches stays intact.
+// State lives in locals (the bit cursor included) and goes back on exit.
+// Tried and kept out: an 8-byte chunk copy that overruns the match (it
+// wrote into history still in reach; LzWindow::Copy is as fast on text).
+int Rar29Decoder::DecodeLz(uint64_t stopAt, Step* step) {
+  BitStream in = bits_;
+  const auto refill = [&in, this] {
+    if (in.CanRefillFast()) [[likely]] {
+      in.RefillFast();
     } else {
-      for (uint32_t i = 0; i < length; ++i) d[i] = s[i];
+      bits_ = in;
+      bits_.Refill();
+      in = bits_;
     }
-    return RAR_SUCCESS;
-  }
-  for (uint32_t i = 0; i < length; ++i) w[(to + i) & kMask] = w[(from + i) & kMask];
-  return RAR_SUCCESS;
-}
+  };
+  uint8_t* const ring = window_.Data();
+  const size_t mask = window_.Mask();
+  uint64_t written = window_.Written();
+  uint32_t recent[4] = {recent_[0], recent_[1], recent_[2], recent_[3]};
+  uint32_t lastDistance = lastDistance_;
+  uint32_t lastLength = lastLength_;
+  uint32_t lastLow = lastLow_;
+  uint32_t lowRepeats = lowRepeats_;
+  int result = RAR_SUCCESS;
+  *step = Step::kLimit;
 
-int Rar29Decoder::DecodeLz(uint64_t limit, Step* step) {
-  uint8_t* const w = window_.get();
-  while (pos_ < limit) {
-    bits_.Refill();
-    int sym = main_.Decode(bits_);
-    if (sym < 256) {
-      if (sym < 0) return RAR_BAD_DATA;
-      w[static_cast<uint32_t>(pos_) & kMask] = static_cast<uint8_t>(sym);
-      ++pos_;
+  while (written < stopAt && !in.Overrun()) {
+    refill();
+    const int sym = main_.Decode(in);
+    if (static_cast<unsigned>(sym) < 256) [[likely]] {
+      ring[written & mask] = static_cast<uint8_t>(sym);
+      ++written;
       continue;
     }
     uint32_t length, distance;
     if (sym >= 271) {
-      unsigned slot = static_cast<unsigned>(sym) - 271;
-      length = kLengthBase[slot] + 3u + bits_.Bits(kLengthBits[slot]);
-      bits_.Refill();
-      int d = distance_.Decode(bits_);
-      if (d < 0) return RAR_BAD_DATA;
+      const unsigned slot = static_cast<unsigned>(sym) - 271;
+      length = kLengthBase[slot] + 3u + in.Read(kLengthBits[slot]);
+      refill();
+      const int d = distance_.Decode(in);
+      if (d < 0) [[unlikely]] {
+        result = Fail("distance read with a code the table lacks");
+        break;
+      }
       distance = kDistance.base[d] + 1;
-      unsigned extra = kDistance.bits[d];
+      const unsigned extra = kDistance.bits[d];
       if (d >= 10) {
-        if (extra > 4) distance += bits_.Bits(extra - 4) << 4;
-        if (lowRepeats_ > 0) {
-          --lowRepeats_;
-          distance += lastLow_;
+        if (extra > 4) distance += in.Read(extra - 4) << 4;
+        if (lowRepeats > 0) {
+          --lowRepeats;
+          distance += lastLow;
         } else {
-          if (bits_.Available() < 16) bits_.Refill();
-          int low = lowDistance_.Decode(bits_);
-          if (low < 0) return RAR_BAD_DATA;
+          if (in.Held() < 16) refill();
+          const int low = lowDistance_.Decode(in);
+          if (low < 0) [[unlikely]] {
+            result = Fail("low distance bits read with a code the table lacks");
+            break;
+          }
           if (low == 16) {
-            lowRepeats_ = 15;
-            distance += lastLow_;
+            lowRepeats = 15;
+            distance += lastLow;
           } else {
             distance += static_cast<uint32_t>(low);
-            lastLow_ = static_cast<uint32_t>(low);
+            lastLow = static_cast<uint32_t>(low);
           }
         }
       } else {
-        distance += bits_.Bits(extra);
+        distance += in.Read(extra);
       }
-      if (distance >= 0x2000) {
-        ++length;
-        if (distance >= 0x40000) ++length;
-      }
-      recent_[3] = recent_[2];
-      recent_[2] = recent_[1];
-      recent_[1] = recent_[0];
-      recent_[0] = distance;
+      length += (distance >= 0x2000) + (distance >= 0x40000);
+      PushRecent(recent, distance);
     } else if (sym >= 263) {
-      unsigned slot = static_cast<unsigned>(sym) - 263;
-      distance = kShortBase[slot] + 1u + bits_.Bits(kShortBits[slot]);
+      const unsigned slot = static_cast<unsigned>(sym) - 263;
+      distance = kShortBase[slot] + 1u + in.Read(kShortBits[slot]);
       length = 2;
-      recent_[3] = recent_[2];
-      recent_[2] = recent_[1];
-      recent_[1] = recent_[0];
-      recent_[0] = distance;
+      PushRecent(recent, distance);
     } else if (sym >= 259) {
       unsigned k = static_cast<unsigned>(sym) - 259;
-      distance = recent_[k];
-      for (; k > 0; --k) recent_[k] = recent_[k - 1];
-      recent_[0] = distance;
-      if (bits_.Available() < 16) bits_.Refill();
-      int slot = length_.Decode(bits_);
-      if (slot < 0) return RAR_BAD_DATA;
-      length = kLengthBase[slot] + 2u + bits_.Bits(kLengthBits[slot]);
-    } else if (sym == 258) {
-      if (lastLength_ == 0) continue;
-      distance = lastDistance_;
-      length = lastLength_;
-    } else if (sym == 257) {
-      int r = ReadFilterFromLz();
-      if (r != RAR_SUCCESS) return r;
-      continue;
-    } else {  // 256: end of block
-      if (bits_.Bits(1)) {
-        int r = ReadBlockHeader();
-        if (r != RAR_SUCCESS) return r;
-        *step = Step::kNewBlock;
-        return RAR_SUCCESS;
+      distance = recent[k];
+      for (; k > 0; --k) recent[k] = recent[k - 1];
+      recent[0] = distance;
+      if (in.Held() < 16) refill();
+      const int slot = length_.Decode(in);
+      if (slot < 0) [[unlikely]] {
+        result = Fail("match length read with a code the table lacks");
+        break;
       }
-      tablesRead_ = bits_.Bits(1) == 0;
-      *step = Step::kEndOfEntry;
-      return RAR_SUCCESS;
+      length = kLengthBase[slot] + 2u + in.Read(kLengthBits[slot]);
+    } else if (sym == 258) {
+      if (lastLength == 0) continue;
+      distance = lastDistance;
+      length = lastLength;
+    } else if (sym == 257) {
+      *step = Step::kFilter;
+      break;
+    } else if (sym == 256) {
+      refill();
+      if (in.Read(1)) {
+        *step = Step::kNewBlock;
+      } else {
+        tablesRead_ = in.Read(1) == 0;
+        *step = Step::kEndOfEntry;
+      }
+      break;
+    } else {
+      result = Fail("symbol read with a code the main table lacks");
+      break;
     }
-    lastDistance_ = distance;
-    lastLength_ = length;
-    if (CopyMatch(distance, length) != RAR_SUCCESS) return RAR_BAD_DATA;
+    lastDistance = distance;
+    lastLength = length;
+    // Never before the stream's first byte, never further back than the ring.
+    if (distance > std::min<uint64_t>(written, kWindowSize)) [[unlikely]] {
+      result = Fail("distance beyond the data decoded so far");
+      break;
+    }
+    LzWindow::Copy(ring, mask, static_cast<size_t>(written & mask), distance, length);
+    written += length;
   }
-  *step = Step::kLimit;
+
+  bits_ = in;
+  window_.SetWritten(written);
+  std::copy(std::begin(recent), std::end(recent), recent_);
+  lastDistance_ = lastDistance;
+  lastLength_ = lastLength;
+  lastLow_ = lastLow;
+  lowRepeats_ = lowRepeats;
+  return result;
+}
+
+// A match the PPMd commands make: checked and copied one at a time.
+int Rar29Decoder::CopyMatch(uint32_t distance, uint32_t length) {
+  const uint64_t written = window_.Written();
+  if (distance > std::min<uint64_t>(written, kWindowSize)) return Fail("distance beyond the data decoded so far");
+  LzWindow::Copy(window_.Data(), window_.Mask(), static_cast<size_t>(written & window_.Mask()), distance, length);
+  window_.SetWritten(written + length);
   return RAR_SUCCESS;
 }
 
@@ -300,24 +347,25 @@ void Rar29Decoder::SkipEndOfEntry() {
   if (bits_.Overrun()) return;
   bits_.Refill();
   if (main_.Decode(bits_) != 256 || bits_.Overrun()) return;
-  if (bits_.Bits(1) == 0) tablesRead_ = bits_.Bits(1) == 0;
+  if (bits_.ReadSlow(1) == 0) tablesRead_ = bits_.ReadSlow(1) == 0;
   else tablesRead_ = false;
 }
 
 int Rar29Decoder::ReadFilterFromLz() {
-  unsigned flags = bits_.Bits(8);
+  const unsigned flags = bits_.ReadSlow(8);
   unsigned size = (flags & 7) + 1;
   if (size == 7)
-    size = bits_.Bits(8) + 7;
+    size = bits_.ReadSlow(8) + 7;
   else if (size == 8)
-    size = bits_.Bits(16);
+    size = bits_.ReadSlow(16);
   announcement_.resize(size);
   for (unsigned i = 0; i < size; ++i) {
-    announcement_[i] = static_cast<uint8_t>(bits_.Bits(8));
-    if ((i & 1023) == 0 && bits_.Overrun()) return RAR_BAD_DATA;
+    announcement_[i] = static_cast<uint8_t>(bits_.ReadSlow(8));
+    if ((i & 1023) == 0 && bits_.Overrun()) break;
   }
-  if (bits_.Overrun()) return RAR_BAD_DATA;
-  return filters_.Announce(flags, announcement_.data(), size, pos_);
+  if (bits_.Overrun()) return Fail("packed data ends inside a filter announcement");
+  if (const char* why = filters_.Announce(flags, announcement_.data(), size, window_.Written())) return Fail(why);
+  return RAR_SUCCESS;
 }
 
 int Rar29Decoder::ReadFilterFromPpmd() {
@@ -326,115 +374,101 @@ int Rar29Decoder::ReadFilterFromPpmd() {
     if (range_.Failed() || bits_.Overrun()) return -1;
     return c;
   };
+  const char* const damaged = "PPMd data ends or breaks inside a filter announcement";
   int flags = next();
-  if (flags < 0) return RAR_BAD_DATA;
+  if (flags < 0) return Fail(damaged);
   unsigned size = (static_cast<unsigned>(flags) & 7) + 1;
   if (size == 7) {
     int extra = next();
-    if (extra < 0) return RAR_BAD_DATA;
+    if (extra < 0) return Fail(damaged);
     size = static_cast<unsigned>(extra) + 7;
   } else if (size == 8) {
     int high = next();
     int low = high < 0 ? -1 : next();
-    if (low < 0) return RAR_BAD_DATA;
+    if (low < 0) return Fail(damaged);
     size = static_cast<unsigned>(high) << 8 | static_cast<unsigned>(low);
   }
   announcement_.resize(size);
   for (unsigned i = 0; i < size; ++i) {
     int c = next();
-    if (c < 0) return RAR_BAD_DATA;
+    if (c < 0) return Fail(damaged);
     announcement_[i] = static_cast<uint8_t>(c);
   }
-  return filters_.Announce(static_cast<unsigned>(flags), announcement_.data(), size, pos_);
+  if (const char* why = filters_.Announce(static_cast<unsigned>(flags), announcement_.data(), size, window_.Written())) return Fail(why);
+  return RAR_SUCCESS;
 }
 
-int Rar29Decoder::DecodePpmd(uint64_t limit, Step* step) {
-  uint8_t* const w = window_.get();
-  while (pos_ < limit) {
+int Rar29Decoder::DecodePpmd(uint64_t stopAt, Step* step) {
+  const char* const damaged = "PPMd data ends or breaks";
+  uint8_t* const ring = window_.Data();
+  const size_t mask = window_.Mask();
+  *step = Step::kLimit;
+  while (window_.Written() < stopAt) {
     int c = model_.DecodeSymbol(range_);
-    if (c < 0 || range_.Failed() || bits_.Overrun()) return RAR_BAD_DATA;
+    if (c < 0 || range_.Failed() || bits_.Overrun()) return Fail(damaged);
     if (static_cast<unsigned>(c) != escape_) {
-      w[static_cast<uint32_t>(pos_) & kMask] = static_cast<uint8_t>(c);
-      ++pos_;
+      const uint64_t written = window_.Written();
+      ring[written & mask] = static_cast<uint8_t>(c);
+      window_.SetWritten(written + 1);
       continue;
     }
     int command = model_.DecodeSymbol(range_);
-    if (command < 0 || range_.Failed() || bits_.Overrun()) return RAR_BAD_DATA;
+    if (command < 0 || range_.Failed() || bits_.Overrun()) return Fail(damaged);
     switch (command) {
-      case 0: {
-        int r = ReadBlockHeader();
-        if (r != RAR_SUCCESS) return r;
+      case 0:
         *step = Step::kNewBlock;
         return RAR_SUCCESS;
-      }
       case 2:
         *step = Step::kEndOfEntry;
         return RAR_SUCCESS;
-      case 3: {
-        int r = ReadFilterFromPpmd();
-        if (r != RAR_SUCCESS) return r;
-        break;
-      }
+      case 3:
+        *step = Step::kFilter;
+        return RAR_SUCCESS;
       case 4: {
         uint32_t distance = 0;
         for (int i = 0; i < 3; ++i) {
           int b = model_.DecodeSymbol(range_);
-          if (b < 0) return RAR_BAD_DATA;
+          if (b < 0) return Fail(damaged);
           distance = distance << 8 | static_cast<uint32_t>(b);
         }
         int len = model_.DecodeSymbol(range_);
-        if (len < 0 || range_.Failed() || bits_.Overrun()) return RAR_BAD_DATA;
-        if (CopyMatch(distance + 2, static_cast<uint32_t>(len) + 32) != RAR_SUCCESS) return RAR_BAD_DATA;
+        if (len < 0 || range_.Failed() || bits_.Overrun()) return Fail(damaged);
+        if (const int r = CopyMatch(distance + 2, static_cast<uint32_t>(len) + 32); r != RAR_SUCCESS) return r;
         break;
       }
       case 5: {
         int len = model_.DecodeSymbol(range_);
-        if (len < 0 || range_.Failed() || bits_.Overrun()) return RAR_BAD_DATA;
-        if (CopyMatch(1, static_cast<uint32_t>(len) + 4) != RAR_SUCCESS) return RAR_BAD_DATA;
+        if (len < 0 || range_.Failed() || bits_.Overrun()) return Fail(damaged);
+        if (const int r = CopyMatch(1, static_cast<uint32_t>(len) + 4); r != RAR_SUCCESS) return r;
         break;
       }
-      default:  // 1, and anything unassigned: the escape byte itself
-        w[static_cast<uint32_t>(pos_) & kMask] = static_cast<uint8_t>(escape_);
-        ++pos_;
+      default: {  // 1, and anything unassigned: the escape byte itself
+        const uint64_t written = window_.Written();
+        ring[written & mask] = static_cast<uint8_t>(escape_);
+        window_.SetWritten(written + 1);
         break;
+      }
     }
-  }
-  *step = Step::kLimit;
-  return RAR_SUCCESS;
-}
-
-int Rar29Decoder::Emit(UnpackSink& out, uint64_t from, uint64_t to) {
-  while (from < to) {
-    uint32_t at = static_cast<uint32_t>(from) & kMask;
-    uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(to - from, kWindowSize - at));
-    int r = out.Put(window_.get() + at, n);
-    if (r != RAR_SUCCESS) return r;
-    from += n;
   }
   return RAR_SUCCESS;
 }
 
 int Rar29Decoder::Flush(UnpackSink& out, uint64_t upTo) {
-  while (flushed_ < upTo) {
+  while (window_.Flushed() < upTo) {
+    const uint64_t flushed = window_.Flushed();
     if (!filters_.Empty()) {
       const PendingFilter& f = filters_.Front();
-      if (f.start < flushed_) return RAR_BAD_DATA;  // overlaps a block already passed on
+      if (f.start < flushed) return Fail("filtered block starts in output already passed on");
       if (f.start < upTo) {
-        if (flushed_ < f.start) {
-          int r = Emit(out, flushed_, f.start);
-          if (r != RAR_SUCCESS) return r;
-          flushed_ = f.start;
-        }
-        if (f.size > FilterTransform::kMaxBlock || f.start + f.size > entryEnd_) return RAR_BAD_DATA;
-        if (f.start + f.size > pos_) return RAR_SUCCESS;  // the block is not complete yet
-        int r = RunFilter(out);
-        if (r != RAR_SUCCESS) return r;
+        if (const int r = window_.FlushTo(f.start, out); r != RAR_SUCCESS) return r;
+        if (f.size > FilterTransform::kMaxBlock) return Fail("filtered block larger than the filter memory");
+        if (f.start + f.size > entryEnd_) return Fail("filtered block reaches past the entry");
+        if (f.start + f.size > window_.Written()) return RAR_SUCCESS;  // the block is not complete yet
+        if (const int r = RunFilter(out); r != RAR_SUCCESS) return r;
         continue;
       }
     }
-    int r = Emit(out, flushed_, upTo);
-    if (r != RAR_SUCCESS) return r;
-    flushed_ = upTo;
+    return window_.FlushTo(upTo, out);
   }
   return RAR_SUCCESS;
 }
@@ -445,30 +479,29 @@ int Rar29Decoder::RunFilter(UnpackSink& out) {
   const PendingFilter first = filters_.Front();
   filters_.PopFront();
   if (first.size == 0) return RAR_SUCCESS;
-  if (first.kind == FilterKind::kUnknown) return RAR_NOT_SUPPORTED;
+  if (first.kind == FilterKind::kUnknown) return Fail("filter program is none of the standard ones", RAR_NOT_SUPPORTED);
   filterData_.resize(first.size);
   filterSpare_.resize(first.size);
-  uint32_t at = static_cast<uint32_t>(first.start) & kMask;
-  uint32_t head = std::min(first.size, kWindowSize - at);
-  std::memcpy(filterData_.data(), window_.get() + at, head);
-  std::memcpy(filterData_.data() + head, window_.get(), first.size - head);
+  window_.CopyOut(first.start, first.size, filterData_.data());
 
   uint8_t* data = filterData_.data();
   uint8_t* spare = filterSpare_.data();
   PendingFilter f = first;
   for (;;) {
-    if (f.regs.r[4] != f.size) return RAR_BAD_DATA;
+    if (f.regs.r[4] != f.size) return Fail("filter registers disagree with the block size");
     const uint32_t offset = static_cast<uint32_t>(f.start - entryStart_);
     const uint8_t* result = FilterTransform::Run(f.kind, f.regs, data, f.size, offset, spare);
-    if (result == nullptr) return f.kind == FilterKind::kUnknown ? RAR_NOT_SUPPORTED : RAR_BAD_DATA;
+    if (result == nullptr) {
+      if (f.kind == FilterKind::kUnknown) return Fail("filter program is none of the standard ones", RAR_NOT_SUPPORTED);
+      return Fail("filter parameters the filter cannot take");
+    }
     if (result == spare) std::swap(data, spare);
     if (filters_.Empty() || filters_.Front().start != first.start || filters_.Front().size != first.size) break;
     f = filters_.Front();
     filters_.PopFront();
   }
-  int r = out.Put(data, first.size);
-  if (r != RAR_SUCCESS) return r;
-  flushed_ = first.start + first.size;
+  if (const int r = out.Put(data, first.size); r != RAR_SUCCESS) return r;
+  window_.MarkFlushed(first.start + first.size);
   return RAR_SUCCESS;
 }
 

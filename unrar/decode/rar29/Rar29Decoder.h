@@ -1,5 +1,5 @@
 // The RAR 2.9/3.x/4.x decoder (unpack versions 29 and 36): LZ blocks with
-// Huffman tables, PPMd blocks, and the standard filters, over one window
+// Huffman tables, PPMd blocks, and the standard filters, over one LzWindow
 // that PPMd and LZ share. One object decodes a whole solid stream; every
 // state the format carries between entries stays in it.
 //
@@ -14,11 +14,12 @@
 #include <vector>
 
 #include "decode/Decoder.h"
+#include "decode/HuffmanTable.h"
+#include "decode/LzWindow.h"
 #include "decode/ppmd/PpmdModel.h"
 #include "decode/ppmd/RangeDecoder.h"
 #include "decode/rar29/BitStream.h"
 #include "decode/rar29/FilterQueue.h"
-#include "decode/HuffmanTable.h"
 
 namespace unrar::rar29 {
 
@@ -29,7 +30,8 @@ public:
   int DecodeEntry(PackedSource& in, UnpackSink& out, const DecodeParams& params) override;
 
 private:
-  enum class Step { kLimit, kEndOfEntry, kNewBlock };
+  // Why a decoding loop handed control back.
+  enum class Step { kLimit, kEndOfEntry, kNewBlock, kFilter };
   static constexpr unsigned kTableSize = 299 + 60 + 17 + 28;
 
   void ResetStream();
@@ -37,20 +39,18 @@ private:
   int ReadBlockHeader();
   int ReadLzTables();
   int ReadPpmdHeader();
-  int DecodeLz(uint64_t limit, Step* step);
-  int DecodePpmd(uint64_t limit, Step* step);
+  int DecodeLz(uint64_t stopAt, Step* step);
+  int DecodePpmd(uint64_t stopAt, Step* step);
   int ReadFilterFromLz();
   int ReadFilterFromPpmd();
   int CopyMatch(uint32_t distance, uint32_t length);
   void SkipEndOfEntry();
   int Flush(UnpackSink& out, uint64_t upTo);
-  int Emit(UnpackSink& out, uint64_t from, uint64_t to);
   int RunFilter(UnpackSink& out);
 
+  std::unique_ptr<uint8_t[]> input_;  // BitStream's buffer
   BitStream bits_;
-  std::unique_ptr<uint8_t[]> window_;
-  uint64_t pos_ = 0;      // bytes the stream has produced
-  uint64_t flushed_ = 0;  // of those, already passed on (or not part of any entry)
+  LzWindow window_;
   uint64_t entryStart_ = 0;
   uint64_t entryEnd_ = 0;
   bool usable_ = false;   // the last entry ended cleanly, so a solid one may follow

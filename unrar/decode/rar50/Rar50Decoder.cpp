@@ -58,12 +58,14 @@ inline uint32_t ReadLength(BitInput& in, unsigned slot) {
 }  // namespace
 
 int Rar50Decoder::DecodeEntry(PackedSource& in, UnpackSink& out, const DecodeParams& params) {
+  ClearReason();
   const bool continuable = usable_;
   usable_ = false;
-  if (params.format != 5 || params.unpVersion != 0) return RAR_NOT_SUPPORTED;
+  if (params.format != 5 || params.unpVersion != 0) return Fail("compression version unknown", RAR_NOT_SUPPORTED);
   if (params.solid) {
     // A solid entry needs the stream before it, in a window at least as large.
-    if (!continuable || !window_.Allocated() || params.windowSize > window_.Size()) return RAR_BAD_DATA;
+    if (!continuable || !window_.Allocated()) return Fail("solid entry without a sound stream before it");
+    if (params.windowSize > window_.Size()) return Fail("solid entry declares a larger dictionary than the stream's");
   } else {
     if (const int result = window_.Allocate(params.windowSize); result != RAR_SUCCESS) return result;
     tables_.Clear();
@@ -73,7 +75,7 @@ int Rar50Decoder::DecodeEntry(PackedSource& in, UnpackSink& out, const DecodePar
   filters_.clear();
   filterBlock_.clear();
   entryStart_ = window_.Written();
-  if (params.unpackedSize > (uint64_t{1} << 62)) return RAR_BAD_DATA;
+  if (params.unpackedSize > (uint64_t{1} << 62)) return Fail("unpacked size beyond any disk");
   entryEnd_ = entryStart_ + params.unpackedSize;
   emitted_ = entryStart_;
   input_.Reset(&in);
@@ -86,8 +88,8 @@ int Rar50Decoder::DecodeEntry(PackedSource& in, UnpackSink& out, const DecodePar
     if (block.last) break;
   }
   if (const int result = Flush(out, std::min(window_.Written(), entryEnd_)); result != RAR_SUCCESS) return result;
-  // Short output, or a filtered block the entry does not complete.
-  if (emitted_ != entryEnd_) return RAR_BAD_DATA;
+  if (window_.Written() < entryEnd_) return Fail("stream ends before the entry's size");
+  if (emitted_ != entryEnd_) return Fail("filtered block reaches past the entry");
   // What a damaged stream decoded past the entry's end is not output.
   window_.MarkFlushed(window_.Written());
   filters_.clear();
@@ -103,17 +105,19 @@ int Rar50Decoder::ReadBlockHeader(Block& block) {
   }
   const size_t held = input_.Size() - inputOffset_;
   const uint8_t* header = input_.Data() + inputOffset_;
-  if (held < 3) return RAR_BAD_DATA;
+  if (held < 3) return Fail("packed data ends before a block header");
   const uint8_t flags = header[0];
   const unsigned sizeBytes = ((flags >> 3) & 7) + 1;
-  if (sizeBytes > 3 || held < 2 + sizeBytes) return RAR_BAD_DATA;
+  if (sizeBytes > 3) return Fail("block size field longer than 3 bytes");
+  if (held < 2 + sizeBytes) return Fail("packed data ends inside a block header");
   uint8_t check = 0x5A ^ flags;
   uint32_t size = 0;
   for (unsigned i = 0; i < sizeBytes; ++i) {
     check ^= header[2 + i];
     size |= uint32_t{header[2 + i]} << (8 * i);
   }
-  if (check != header[1] || size == 0) return RAR_BAD_DATA;
+  if (check != header[1]) return Fail("block header fails its check byte");
+  if (size == 0) return Fail("empty block");
   block.headerSize = 2 + sizeBytes;
   block.payloadSize = size;
   block.validBits = uint64_t{size - 1} * 8 + (flags & 7) + 1;
@@ -127,23 +131,23 @@ int Rar50Decoder::DecodeBlock(const Block& block, UnpackSink& out) {
   if (input_.Size() - inputOffset_ < whole) {
     if (const int result = input_.Refill(inputOffset_, whole); result != RAR_SUCCESS) return result;
     inputOffset_ = 0;
-    if (input_.Size() < whole) return RAR_BAD_DATA;  // the packed data ends inside the block
+    if (input_.Size() < whole) return Fail("packed data ends inside a block");
   }
   BitInput in;
   in.Reset(input_.Data() + inputOffset_ + block.headerSize, block.payloadSize, block.validBits);
   inputOffset_ += whole;
 
   if (block.tables) {
-    if (!tables_.Read(in)) return RAR_BAD_DATA;
+    if (const char* why = tables_.Read(in)) return Fail(why);
   } else if (!tables_.Valid()) {
-    return RAR_BAD_DATA;
+    return Fail("block without tables and none before it");
   }
   while (!in.AtOrPastLimit() && window_.Written() < entryEnd_) {
     const uint64_t roomEnd = window_.Flushed() + std::min<uint64_t>(window_.Size(), kFlushChunk) - kMaxMatch;
     if (const int result = DecodeSymbols(in, std::min(roomEnd, entryEnd_)); result != RAR_SUCCESS) return result;
     if (const int result = Flush(out, std::min(window_.Written(), entryEnd_)); result != RAR_SUCCESS) return result;
   }
-  return in.Overrun() ? RAR_BAD_DATA : RAR_SUCCESS;
+  return in.Overrun() ? Fail("symbols run past the block's end") : RAR_SUCCESS;
 }
 
 int Rar50Decoder::DecodeSymbols(BitInput& bits, uint64_t stopAt) {
@@ -171,7 +175,7 @@ int Rar50Decoder::DecodeSymbols(BitInput& bits, uint64_t stopAt) {
       length = ReadLength(in, static_cast<unsigned>(symbol - 262));
       const int slot = tables_.distance.Decode(in);
       if (slot < 0) [[unlikely]] {
-        result = RAR_BAD_DATA;
+        result = Fail("distance read with a code the table lacks");
         break;
       }
       const Slot s = kDistanceSlots[static_cast<unsigned>(slot)];
@@ -181,7 +185,7 @@ int Rar50Decoder::DecodeSymbols(BitInput& bits, uint64_t stopAt) {
         distance += uint64_t{in.Read(s.bits - 4)} << 4;
         const int low = tables_.lowDistance.Decode(in);
         if (low < 0) [[unlikely]] {
-          result = RAR_BAD_DATA;
+          result = Fail("low distance bits read with a code the table lacks");
           break;
         }
         distance += static_cast<unsigned>(low);
@@ -201,7 +205,7 @@ int Rar50Decoder::DecodeSymbols(BitInput& bits, uint64_t stopAt) {
       in.Refill();
       const int slot = tables_.length.Decode(in);
       if (slot < 0) [[unlikely]] {
-        result = RAR_BAD_DATA;
+        result = Fail("match length read with a code the table lacks");
         break;
       }
       length = ReadLength(in, static_cast<unsigned>(slot));
@@ -212,16 +216,17 @@ int Rar50Decoder::DecodeSymbols(BitInput& bits, uint64_t stopAt) {
     } else if (symbol == 256) {
       window_.SetWritten(written);
       result = ReadFilter(in);
-      if (result != RAR_SUCCESS) break;
+      // A full queue goes back for a flush, which runs the finished blocks.
+      if (result != RAR_SUCCESS || filters_.size() == kMaxFilters) break;
       continue;
     } else {
-      result = RAR_BAD_DATA;  // a code no symbol has
+      result = Fail("symbol read with a code the main table lacks");
       break;
     }
     lastLength = length;
     // Never before the stream's first byte, never further back than the ring.
     if (distance == 0 || distance > std::min(written, ringSize)) [[unlikely]] {
-      result = RAR_BAD_DATA;
+      result = Fail("distance beyond the data decoded so far");
       break;
     }
     LzWindow::Copy(ring, mask, static_cast<size_t>(written & mask), static_cast<size_t>(distance), length);
@@ -249,14 +254,14 @@ int Rar50Decoder::ReadFilter(BitInput& in) {
   filter.length = number();
   in.Refill();
   const unsigned type = in.Read(3);
-  if (type > static_cast<unsigned>(FilterType::Arm)) return RAR_BAD_DATA;
+  if (type > static_cast<unsigned>(FilterType::Arm)) return Fail("filter type unknown");
   filter.type = static_cast<FilterType>(type);
   if (filter.type == FilterType::Delta) filter.channels = in.Read(5) + 1;
-  if (filter.length < Rar50Filter::kMinLength || filter.length > Rar50Filter::kMaxLength) return RAR_BAD_DATA;
+  if (filter.length < Rar50Filter::kMinLength || filter.length > Rar50Filter::kMaxLength) return Fail("filter block length out of range");
   filter.start = window_.Written() + start;
   filter.entryOffset = filter.start - entryStart_;
-  if (!filters_.empty() && filter.start < filters_.back().start + filters_.back().length) return RAR_BAD_DATA;
-  if (filters_.size() >= kMaxFilters) return RAR_BAD_DATA;
+  if (!filters_.empty() && filter.start < filters_.back().start + filters_.back().length) return Fail("filter block overlaps the one before");
+  if (filters_.size() >= kMaxFilters) return Fail("more filtered blocks pending than any archiver writes");
   filters_.push_back(filter);
   return RAR_SUCCESS;
 }

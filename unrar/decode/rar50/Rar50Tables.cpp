@@ -5,12 +5,12 @@
 
 namespace unrar::rar50 {
 
-bool Rar50Tables::Read(BitInput& in) {
+const char* Rar50Tables::Read(BitInput& in) {
   valid_ = false;
 
   uint8_t preLengths[20] = {};
   for (unsigned i = 0; i < 20;) {
-    if (in.Overrun()) return false;
+    if (in.Overrun()) return "block ends inside its code lengths";
     const unsigned length = in.ReadSlow(4);
     if (length != 15) {
       preLengths[i++] = static_cast<uint8_t>(length);
@@ -24,15 +24,15 @@ bool Rar50Tables::Read(BitInput& in) {
     }
   }
   HuffmanTable preCode(7);
-  if (!preCode.Build(preLengths, 20)) return false;
+  if (const char* why = preCode.Build(preLengths, 20)) return why;
 
   constexpr unsigned kAll = kMainSymbols + kDistanceSymbols + kLowDistanceSymbols + kLengthSymbols;
   uint8_t lengths[kAll] = {};
   for (unsigned i = 0; i < kAll;) {
-    if (in.Overrun()) return false;
+    if (in.Overrun()) return "block ends inside its code lengths";
     in.Refill();
     const int symbol = preCode.Decode(in);
-    if (symbol < 0) return false;
+    if (symbol < 0) return "code length read with a code the pre-code lacks";
     if (symbol < 16) {
       lengths[i++] = static_cast<uint8_t>(symbol);
       continue;
@@ -41,23 +41,23 @@ bool Rar50Tables::Read(BitInput& in) {
     const unsigned run = longRun ? 11 + in.Read(7) : 3 + in.Read(3);
     const unsigned end = std::min(kAll, i + run);
     if (symbol < 18) {
-      if (i == 0) return false;
+      if (i == 0) return "code lengths open with a repeat of nothing";
       std::fill(lengths + i, lengths + end, lengths[i - 1]);
     }  // 18 and 19: zeros, which the array already holds
     i = end;
   }
-  if (in.Overrun()) return false;
+  if (in.Overrun()) return "block ends inside its code lengths";
 
   const uint8_t* at = lengths;
-  if (!main.Build(at, kMainSymbols)) return false;
+  if (const char* why = main.Build(at, kMainSymbols)) return why;
   at += kMainSymbols;
-  if (!distance.Build(at, kDistanceSymbols)) return false;
+  if (const char* why = distance.Build(at, kDistanceSymbols)) return why;
   at += kDistanceSymbols;
-  if (!lowDistance.Build(at, kLowDistanceSymbols)) return false;
+  if (const char* why = lowDistance.Build(at, kLowDistanceSymbols)) return why;
   at += kLowDistanceSymbols;
-  if (!length.Build(at, kLengthSymbols)) return false;
+  if (const char* why = length.Build(at, kLengthSymbols)) return why;
   valid_ = true;
-  return true;
+  return nullptr;
 }
 
 }  // namespace unrar::rar50

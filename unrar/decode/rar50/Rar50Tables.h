@@ -15,10 +15,11 @@ public:
   static constexpr unsigned kLowDistanceSymbols = 16;
   static constexpr unsigned kLengthSymbols = 44;
 
-  // Reads all four codes; false for lengths no encoder writes (a repeat of
-  // nothing, an over-subscribed code) or when the bits ran past `in`'s
-  // limit. The codes are then unusable until the next successful Read().
-  bool Read(BitInput& in);
+  // Reads all four codes. nullptr when they are usable; otherwise why not
+  // (lengths no encoder writes: a repeat of nothing, an over-subscribed
+  // code; or bits past `in`'s limit), and the codes are then unusable until
+  // the next successful Read().
+  const char* Read(BitInput& in);
   void Clear() { valid_ = false; }
   bool Valid() const { return valid_; }
 
