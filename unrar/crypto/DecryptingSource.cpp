@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "RarLibrary.h"
 #include "SecretBytes.h"
 
 namespace unrar {
@@ -14,63 +15,64 @@ DecryptingSource::~DecryptingSource() { Wipe(buffer_.get(), kBuffer); }
 
 // Moves the undecrypted tail to the front, reads until a whole block is
 // there or the raw data ends, and decrypts every whole block read.
-long DecryptingSource::Refill() {
+int DecryptingSource::Refill() {
   const std::size_t tail = filled_ - ready_;
   std::memmove(buffer_.get(), buffer_.get() + ready_, tail);
   start_ = ready_ = 0;
   filled_ = tail;
   while (!rawEnded_ && filled_ < kBuffer) {
-    const long got = raw_->Read(buffer_.get() + filled_, kBuffer - filled_);
-    if (got < 0) return got;
+    std::size_t got = 0;
+    if (const int result = raw_->Read(buffer_.get() + filled_, kBuffer - filled_, got)) return result;
     if (got == 0) {
       rawEnded_ = true;
       break;
     }
-    filled_ += static_cast<std::size_t>(got);
+    filled_ += got;
     if (filled_ >= AesCbc::kBlock && filled_ >= kBuffer / 2) break;  // enough for one pass
   }
   ready_ = filled_ / AesCbc::kBlock * AesCbc::kBlock;
   cipher_->Decrypt(buffer_.get(), ready_);
-  return static_cast<long>(ready_);
+  return RAR_SUCCESS;
 }
 
 // A large read with nothing buffered goes straight into the caller's buffer
 // and is decrypted there, sparing a copy of every byte.
-long DecryptingSource::ReadDirect(uint8_t* destination, std::size_t capacity) {
-  const long got = raw_->Read(destination, capacity / AesCbc::kBlock * AesCbc::kBlock);
-  if (got <= 0) {
-    if (got == 0) rawEnded_ = true;
-    return got;
+int DecryptingSource::ReadDirect(uint8_t* destination, std::size_t capacity, std::size_t& got) {
+  std::size_t read = 0;
+  if (const int result = raw_->Read(destination, capacity / AesCbc::kBlock * AesCbc::kBlock, read)) return result;
+  if (read == 0) {
+    rawEnded_ = true;
+    return RAR_SUCCESS;
   }
-  const std::size_t whole = static_cast<std::size_t>(got) / AesCbc::kBlock * AesCbc::kBlock;
-  const std::size_t tail = static_cast<std::size_t>(got) - whole;
+  const std::size_t whole = read / AesCbc::kBlock * AesCbc::kBlock;
+  const std::size_t tail = read - whole;
   std::memcpy(buffer_.get(), destination + whole, tail);  // finished by the next refill
   start_ = ready_ = 0;
   filled_ = tail;
   cipher_->Decrypt(destination, whole);
-  const std::size_t count = static_cast<std::size_t>(std::min<uint64_t>(whole, left_));
-  left_ -= count;
-  return static_cast<long>(count);
+  got = static_cast<std::size_t>(std::min<uint64_t>(whole, left_));
+  left_ -= got;
+  return RAR_SUCCESS;
 }
 
-long DecryptingSource::Read(uint8_t* destination, std::size_t capacity) {
+int DecryptingSource::Read(uint8_t* destination, std::size_t capacity, std::size_t& got) {
+  got = 0;
   capacity = static_cast<std::size_t>(std::min<uint64_t>(capacity, left_));
-  if (capacity == 0) return 0;
+  if (capacity == 0) return RAR_SUCCESS;
   if (start_ == ready_ && filled_ == ready_ && !rawEnded_ && capacity >= kDirect) {
-    const long got = ReadDirect(destination, capacity);
-    if (got != 0) return got;
+    if (const int result = ReadDirect(destination, capacity, got)) return result;
+    if (got != 0) return RAR_SUCCESS;
   }
   while (start_ == ready_) {
-    if (rawEnded_ && filled_ - ready_ < AesCbc::kBlock) return 0;
-    const long got = Refill();
-    if (got < 0) return got;
-    if (got == 0 && rawEnded_) return 0;
+    if (rawEnded_ && filled_ - ready_ < AesCbc::kBlock) return RAR_SUCCESS;
+    if (const int result = Refill()) return result;
+    if (ready_ == 0 && rawEnded_) return RAR_SUCCESS;
   }
-  const std::size_t count = std::min(capacity, ready_ - start_);
-  std::memcpy(destination, buffer_.get() + start_, count);
-  start_ += count;
-  left_ -= count;
-  return static_cast<long>(count);
+  got = std::min(capacity, ready_ - start_);
+  std::memcpy(destination, buffer_.get() + start_, got);
+  start_ += got;
+  left_ -= got;
+  return RAR_SUCCESS;
 }
 
 }  // namespace unrar

@@ -20,14 +20,14 @@ public:
   DecryptingSource(std::unique_ptr<PackedSource> raw, std::unique_ptr<AesCbc> cipher, uint64_t limit = UINT64_MAX);
   ~DecryptingSource() override;
 
-  long Read(uint8_t* destination, std::size_t capacity) override;
+  int Read(uint8_t* destination, std::size_t capacity, std::size_t& got) override;
 
 private:
   static constexpr std::size_t kBuffer = 256 * 1024;
   static constexpr std::size_t kDirect = 64 * 1024;
 
-  long Refill();
-  long ReadDirect(uint8_t* destination, std::size_t capacity);
+  int Refill();
+  int ReadDirect(uint8_t* destination, std::size_t capacity, std::size_t& got);
 
   std::unique_ptr<PackedSource> raw_;
   std::unique_ptr<AesCbc> cipher_;

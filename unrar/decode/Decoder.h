@@ -1,6 +1,18 @@
 // One decoder per compression family. An object lives as long as a run of
 // entries that share state (a whole solid archive, or a single entry), so the
 // window, tables and models it owns carry over where the format says they do.
+//
+// Errors, one convention on both sides of this seam and inside it:
+//  - a function returns an int RAR_* result, RAR_SUCCESS (0) when it went
+//    well; counts and values travel in out parameters (PackedSource::Read),
+//    never as negated codes;
+//  - a data error is reported once, where its check fires, through
+//    Decoder::Fail("what was wrong"), which keeps the text for
+//    FailureReason() and returns RAR_BAD_DATA (or the result given);
+//  - the parts a decoder builds on that judge packed data (prefix codes,
+//    table readers, filter queues) return that text, nullptr when the data
+//    passed, and the decoder hands it to Fail();
+//  - a source's or sink's result is passed on unchanged and sets no reason.
 #pragma once
 
 #include <cstdint>

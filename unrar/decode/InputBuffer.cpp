@@ -40,13 +40,13 @@ int InputBuffer::Refill(size_t consumed, size_t want) {
   const size_t target = want == 0 ? capacity_ : want;
   while (size_ < target && !ended_) {
     // Always ask for all the free room: fewer, larger reads.
-    const long got = source_->Read(data_.get() + size_, capacity_ - size_);
-    if (got < 0) {
+    size_t got = 0;
+    if (const int result = source_->Read(data_.get() + size_, capacity_ - size_, got); result != RAR_SUCCESS) {
       Pad();
-      return static_cast<int>(-got);
+      return result;
     }
     if (got == 0) ended_ = true;
-    size_ += static_cast<size_t>(got);
+    size_ += got;
   }
   Pad();
   return RAR_SUCCESS;

@@ -30,7 +30,7 @@ public:
   // Drops the first `consumed` held bytes (at most Size()), then reads until
   // at least `want` bytes are held, the source ends or, when `want` is 0,
   // the buffer is full. Grows the buffer when `want` exceeds it. RAR_SUCCESS,
-  // RAR_NO_MEMORY, or the source's negated error turned positive.
+  // RAR_NO_MEMORY, or the source's error.
   int Refill(size_t consumed, size_t want = 0);
 
   const uint8_t* Data() const { return data_.get(); }

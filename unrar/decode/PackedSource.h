@@ -12,10 +12,12 @@ class PackedSource {
 public:
   virtual ~PackedSource() = default;
 
-  // Copies up to `capacity` bytes into `destination`. Returns the count
-  // given (at least 1 while data remains), 0 at the end of the entry's packed
-  // data, or a negated RAR_* result (read error, missing volume...).
-  virtual long Read(uint8_t* destination, std::size_t capacity) = 0;
+  // Copies up to `capacity` bytes into `destination` and sets `got` to how
+  // many (at least 1 while data remains, 0 at the end of the entry's packed
+  // data). RAR_SUCCESS, or the RAR_* result that ends reading (a read
+  // error, a missing volume...) with `got` 0: the one convention of the
+  // decoders' seams, as UnpackSink::Put has it.
+  virtual int Read(uint8_t* destination, std::size_t capacity, std::size_t& got) = 0;
 };
 
 }  // namespace unrar

@@ -43,13 +43,13 @@ public:
       slot.result = RAR_SUCCESS;
       slot.last = false;
       while (slot.length < kPiece) {
-        const long got = in_.Read(slot.bytes.data() + slot.length, kPiece - slot.length);
-        if (got <= 0) {
+        std::size_t got = 0;
+        slot.result = in_.Read(slot.bytes.data() + slot.length, kPiece - slot.length, got);
+        if (slot.result != RAR_SUCCESS || got == 0) {
           slot.last = true;
-          if (got < 0) slot.result = static_cast<int>(-got);
           break;
         }
-        slot.length += static_cast<std::size_t>(got);
+        slot.length += got;
       }
       {
         std::lock_guard<std::mutex> lock(mutex_);

@@ -38,10 +38,10 @@ int Unpacker::CopyStored(PackedSource& in, UnpackSink& out, uint64_t size) {
   if (size >= kOverlapFrom && CopyOverlapped(in, out, result)) return result;
   if (buffer_.size() != kStoredBuffer) buffer_.resize(kStoredBuffer);
   for (;;) {
-    const long got = in.Read(buffer_.data(), buffer_.size());
+    std::size_t got = 0;
+    if (const int rc = in.Read(buffer_.data(), buffer_.size(), got)) return rc;
     if (got == 0) return RAR_SUCCESS;
-    if (got < 0) return static_cast<int>(-got);
-    if (const int rc = out.Put(buffer_.data(), static_cast<std::size_t>(got))) return rc;
+    if (const int rc = out.Put(buffer_.data(), got)) return rc;
   }
 }
 

@@ -12,21 +12,23 @@ uint64_t PartStream::Remaining() const {
   return left - doneInPart_;
 }
 
-long PartStream::Read(uint8_t* destination, std::size_t capacity) {
+int PartStream::Read(uint8_t* destination, std::size_t capacity, std::size_t& got) {
+  got = 0;
   while (part_ < parts_.size() && doneInPart_ == parts_[part_].size) {
     ++part_;
     doneInPart_ = 0;
   }
-  if (part_ == parts_.size() || capacity == 0) return 0;
+  if (part_ == parts_.size() || capacity == 0) return RAR_SUCCESS;
   const DataPart& part = parts_[part_];
-  // A long keeps the count and the negated error apart.
   const std::size_t want = static_cast<std::size_t>(
       std::min<uint64_t>({capacity, part.size - doneInPart_, uint64_t{1} << 30}));
-  const long got = volumes_.ReadAt(part.volume, part.offset + doneInPart_, destination, want);
-  if (got < 0) return got;
-  if (got == 0) return -RAR_READ_ERROR;
-  doneInPart_ += static_cast<uint64_t>(got);
-  return got;
+  // The volume reader keeps a count and a negated error apart in one long.
+  const long read = volumes_.ReadAt(part.volume, part.offset + doneInPart_, destination, want);
+  if (read < 0) return static_cast<int>(-read);
+  if (read == 0) return RAR_READ_ERROR;
+  doneInPart_ += static_cast<uint64_t>(read);
+  got = static_cast<std::size_t>(read);
+  return RAR_SUCCESS;
 }
 
 }  // namespace unrar

@@ -20,7 +20,7 @@ class PartStream final : public PackedSource {
 public:
   PartStream(VolumeReader& volumes, const std::vector<DataPart>& parts) : volumes_(volumes), parts_(parts) {}
 
-  long Read(uint8_t* destination, std::size_t capacity) override;
+  int Read(uint8_t* destination, std::size_t capacity, std::size_t& got) override;
 
   uint64_t Remaining() const;
 

@@ -16,12 +16,14 @@ class ChunkedSource final : public unrar::PackedSource {
 public:
   ChunkedSource(std::vector<uint8_t> data, std::vector<size_t> chunks, int failAtEnd = 0)
       : data_(std::move(data)), chunks_(std::move(chunks)), failAtEnd_(failAtEnd) {}
-  long Read(uint8_t* destination, std::size_t capacity) override {
-    if (at_ == data_.size()) return failAtEnd_ ? -failAtEnd_ : 0;
+  int Read(uint8_t* destination, std::size_t capacity, std::size_t& got) override {
+    got = 0;
+    if (at_ == data_.size()) return failAtEnd_;
     size_t n = std::min({capacity, chunks_[turn_++ % chunks_.size()], data_.size() - at_});
     std::copy_n(data_.begin() + static_cast<long>(at_), n, destination);
     at_ += n;
-    return static_cast<long>(n);
+    got = n;
+    return 0;
   }
 
 private:
@@ -54,9 +56,13 @@ std::unique_ptr<AesCbc> Cipher() {
   return aes;
 }
 
-std::vector<uint8_t> Drain(unrar::PackedSource& source, size_t readSize, long& last) {
+// Reads to the end or the first failure; `result` is what the last read returned.
+std::vector<uint8_t> Drain(unrar::PackedSource& source, size_t readSize, int& result) {
   std::vector<uint8_t> out, buffer(readSize);
-  while ((last = source.Read(buffer.data(), buffer.size())) > 0) out.insert(out.end(), buffer.begin(), buffer.begin() + last);
+  size_t got = 0;
+  while ((result = source.Read(buffer.data(), buffer.size(), got)) == RAR_SUCCESS && got > 0) {
+    out.insert(out.end(), buffer.begin(), buffer.begin() + static_cast<long>(got));
+  }
   return out;
 }
 
@@ -68,9 +74,9 @@ TEST(DecryptingSource, OneChainWhateverTheChunkAndReadSizes) {
                                             std::vector<size_t>{65536 + 5, 3}}) {
     for (size_t readSize : {size_t{1}, size_t{100}, size_t{65536}, size_t{300000}}) {
       unrar::DecryptingSource source(std::make_unique<ChunkedSource>(Sealed(plain), chunks), Cipher());
-      long last = 1;
+      int last = -1;
       EXPECT_EQ(Drain(source, readSize, last), plain) << chunks[0] << " " << readSize;
-      EXPECT_EQ(last, 0);
+      EXPECT_EQ(last, RAR_SUCCESS);
     }
   }
 }
@@ -78,22 +84,22 @@ TEST(DecryptingSource, OneChainWhateverTheChunkAndReadSizes) {
 TEST(DecryptingSource, StopsAtTheLimitAndDropsAShortFinalBlock) {
   const std::vector<uint8_t> plain = Plain(4096);
   unrar::DecryptingSource limited(std::make_unique<ChunkedSource>(Sealed(plain), std::vector<size_t>{1000}), Cipher(), 4000);
-  long last = 1;
+  int last = -1;
   EXPECT_EQ(Drain(limited, 70000, last), std::vector<uint8_t>(plain.begin(), plain.begin() + 4000));
 
   std::vector<uint8_t> cut = Sealed(plain);
   cut.resize(cut.size() - 5);  // damaged: not whole blocks
   unrar::DecryptingSource shortened(std::make_unique<ChunkedSource>(cut, std::vector<size_t>{333}), Cipher());
   EXPECT_EQ(Drain(shortened, 512, last), std::vector<uint8_t>(plain.begin(), plain.end() - 16));
-  EXPECT_EQ(last, 0);
+  EXPECT_EQ(last, RAR_SUCCESS);
 }
 
 TEST(DecryptingSource, PassesOnTheRawSourcesError) {
   unrar::DecryptingSource source(
       std::make_unique<ChunkedSource>(Sealed(Plain(64)), std::vector<size_t>{40}, RAR_MISSING_VOLUME), Cipher());
-  long last = 0;
+  int last = RAR_SUCCESS;
   Drain(source, 128, last);
-  EXPECT_EQ(last, -RAR_MISSING_VOLUME);
+  EXPECT_EQ(last, RAR_MISSING_VOLUME);
 }
 
 }  // namespace

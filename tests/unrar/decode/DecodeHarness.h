@@ -19,12 +19,13 @@ namespace tamblo::test {
 class MemorySource final : public unrar::PackedSource {
 public:
   explicit MemorySource(const std::vector<uint8_t>& data, std::size_t piece = 0) : data_(data), piece_(piece) {}
-  long Read(uint8_t* destination, std::size_t capacity) override {
+  int Read(uint8_t* destination, std::size_t capacity, std::size_t& got) override {
     std::size_t n = std::min(capacity, data_.size() - at_);
     if (piece_ != 0) n = std::min(n, 1 + (at_ * 7919 + 13) % piece_);  // uneven, repeatable piece sizes
     std::copy(data_.begin() + static_cast<long>(at_), data_.begin() + static_cast<long>(at_ + n), destination);
     at_ += n;
-    return static_cast<long>(n);
+    got = n;
+    return 0;
   }
 
 private:

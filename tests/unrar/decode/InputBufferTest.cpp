@@ -15,12 +15,14 @@ namespace {
 class UnevenSource : public PackedSource {
 public:
   UnevenSource(std::vector<uint8_t> bytes, long failAt = -1) : bytes_(std::move(bytes)), failAt_(failAt) {}
-  long Read(uint8_t* destination, std::size_t capacity) override {
-    if (failAt_ >= 0 && offset_ >= size_t(failAt_)) return -RAR_READ_ERROR;
+  int Read(uint8_t* destination, std::size_t capacity, std::size_t& got) override {
+    got = 0;
+    if (failAt_ >= 0 && offset_ >= size_t(failAt_)) return RAR_READ_ERROR;
     const size_t piece = std::min({capacity, bytes_.size() - offset_, size_t(random_() % 5000 + 1)});
     std::copy_n(bytes_.data() + offset_, piece, destination);
     offset_ += piece;
-    return long(piece);
+    got = piece;
+    return RAR_SUCCESS;
   }
 
 private:

@@ -23,10 +23,10 @@ void BitStream::FillBuffer() {
   uint8_t* end = buffer_ + left;
   uint8_t* const limit = buffer_ + kBufferSize;
   while (!sourceDone_ && end < limit) {
-    const long got = source_->Read(end, static_cast<std::size_t>(limit - end));
-    if (got <= 0) {
+    std::size_t got = 0;
+    sourceError_ = source_->Read(end, static_cast<std::size_t>(limit - end), got);
+    if (sourceError_ != 0 || got == 0) {
       sourceDone_ = true;
-      if (got < 0) sourceError_ = static_cast<int>(-got);
       break;
     }
     end += got;
