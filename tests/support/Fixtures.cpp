@@ -11,6 +11,7 @@ namespace {
 // other translation units are still being initialised.
 constexpr const char* kShared = TAMBLO_SHARED_FIXTURES "/rar";
 constexpr const char* kSharedMore = TAMBLO_SHARED_FIXTURES "/rar-more";
+constexpr const char* kSharedOld = TAMBLO_SHARED_FIXTURES "/rar-old";
 
 bool Exists(const std::string& path, mode_t type) {
   struct stat st;
@@ -48,16 +49,26 @@ const std::string& MoreFixtureDir() {
   return dir;
 }
 
+const std::string& OldFixtureDir() {
+  static const std::string dir = [] {
+    std::string chosen = Env("TAMBLO_OLD_FIXTURES");
+    return chosen.empty() ? std::string(kSharedOld) : chosen;
+  }();
+  return dir;
+}
+
 std::string FixturePath(const std::string& name) { return FixtureDir() + "/" + name; }
 
 std::string MoreFixturePath(const std::string& name) { return MoreFixtureDir() + "/" + name; }
+
+std::string OldFixturePath(const std::string& name) { return OldFixtureDir() + "/" + name; }
 
 std::string MissingFixture(const std::string& path) {
   if (Exists(path, S_IFREG)) return "";
   const auto slash = path.rfind('/');
   const std::string folder = path.substr(0, slash);
   std::string why = "fixture " + path.substr(slash + 1) + " not found in " + folder;
-  if (folder == MoreFixtureDir()) {
+  if (folder == MoreFixtureDir() || folder == OldFixtureDir()) {
     why += ": the hand-collected archives come only with ../shared";
   } else if (folder != CacheDir()) {
     // a folder named by $TAMBLO_FIXTURES or ../shared: nothing to add

@@ -7,7 +7,9 @@
 //   $TAMBLO_FIXTURES, ../shared/fixtures/rar beside the source tree,
 //   ${XDG_CACHE_HOME:-$HOME/.cache}/tamblo/fixtures/rar.
 // The archives collected by hand (no fetchable source) are only in
-//   $TAMBLO_MORE_FIXTURES or ../shared/fixtures/rar-more.
+//   $TAMBLO_MORE_FIXTURES or ../shared/fixtures/rar-more,
+// and those made by the archivers of the 1990s only in
+//   $TAMBLO_OLD_FIXTURES or ../shared/fixtures/rar-old.
 // tests/support/fixture-dir.sh answers the same for scripts.
 //
 //   TEST(X, Y) {
@@ -24,10 +26,12 @@ namespace test_support {
 // The folder chosen by the order above; it may not exist.
 const std::string& FixtureDir();
 const std::string& MoreFixtureDir();
+const std::string& OldFixtureDir();
 
 // The path a named archive has in that folder, whether or not it is there.
 std::string FixturePath(const std::string& name);
 std::string MoreFixturePath(const std::string& name);
+std::string OldFixturePath(const std::string& name);
 
 // "" when path names an existing file, else why it does not (for a skip);
 // also for scripts and tools that cannot skip through gtest.

@@ -26,7 +26,7 @@ namespace unrar {
 
 struct DecodeParams {
   unsigned format = 0;        // 4 for RAR 1.5-4.x, 5 for RAR 5.0
-  unsigned unpVersion = 0;    // RAR 1.5-4.x: 29 or 36; RAR5: the compression-info version (0 or 1)
+  unsigned unpVersion = 0;    // RAR 1.5-4.x: 15, 20, 26, 29 or 36; RAR5: the compression-info version (0 or 1)
   uint64_t windowSize = 0;    // dictionary size the header declares, in bytes
   uint64_t unpackedSize = 0;  // exactly this many bytes go to the sink
   bool solid = false;         // keep the previous entry's state
@@ -65,6 +65,10 @@ private:
   const char* reason_ = nullptr;
 };
 
+// RAR 1.5 (unpack version 15): the adaptive coder.
+std::unique_ptr<Decoder> MakeRar15Decoder();
+// RAR 2.0 (unpack versions 20 and 26): LZ and multimedia blocks.
+std::unique_ptr<Decoder> MakeRar20Decoder();
 // RAR 2.9/3.x/4.x (unpack versions 29 and 36): LZ, PPMd and the standard filters.
 std::unique_ptr<Decoder> MakeRar29Decoder();
 // RAR 5.0: LZ and its filters.

@@ -11,12 +11,23 @@ constexpr std::size_t kStoredBuffer = std::size_t{1} << 20;
 // Entries this large are read on a thread of their own while being written.
 constexpr uint64_t kOverlapFrom = uint64_t{16} << 20;
 
-bool IsRar29(const EntryHeader& header) { return header.unpVersion == 29 || header.unpVersion == 36; }
-
 }  // namespace
 
 const Unpacker::Family* Unpacker::FamilyOf(const EntryHeader& header) const {
-  if (header.format == 4) return IsRar29(header) ? &rar29_ : nullptr;
+  if (header.format == 4) {
+    switch (header.unpVersion) {
+      case 15:
+        return &rar15_;
+      case 20:
+      case 26:
+        return &rar20_;
+      case 29:
+      case 36:
+        return &rar29_;
+      default:
+        return nullptr;
+    }
+  }
   if (header.format == 5) return header.algorithm <= 1 ? &rar50_ : nullptr;
   return nullptr;
 }
@@ -50,7 +61,7 @@ int Unpacker::Unpack(const EntryHeader& header, PackedSource& in, UnpackSink& ou
   if (!IsCompressed(header) || header.parts.empty()) return CopyStored(in, out, header.packedSize);
   if (const int refused = CanUnpack(header)) return refused;
   Family& family = *FamilyOf(header);
-  if (!family.decoder) family.decoder = header.format == 4 ? MakeRar29Decoder() : MakeRar50Decoder();
+  if (!family.decoder) family.decoder = family.make();
   DecodeParams params;
   params.format = static_cast<unsigned>(header.format);
   params.unpVersion = header.format == 4 ? header.unpVersion : header.algorithm;

@@ -22,8 +22,8 @@ namespace unrar {
 class Unpacker {
 public:
   // Whether the entry's data can be produced at all; asked before anything
-  // is created for it. RAR_SUCCESS, RAR_NOT_SUPPORTED (RAR 1.5/2.0 methods,
-  // an unknown algorithm) or the reason the solid run it belongs to broke.
+  // is created for it. RAR_SUCCESS, RAR_NOT_SUPPORTED (an unpack version
+  // or algorithm without a decoder here) or the reason the solid run it belongs to broke.
   int CanUnpack(const EntryHeader& header) const;
 
   // Everything of the entry's data into out, in order.
@@ -31,6 +31,7 @@ public:
 
 private:
   struct Family {
+    std::unique_ptr<Decoder> (*make)();
     std::unique_ptr<Decoder> decoder;
     int broken = 0;  // why the current solid run cannot go on; 0 while it can
   };
@@ -39,8 +40,10 @@ private:
   const Family* FamilyOf(const EntryHeader& header) const;
   int CopyStored(PackedSource& in, UnpackSink& out, uint64_t size);
 
-  Family rar29_;
-  Family rar50_;
+  Family rar15_{MakeRar15Decoder, nullptr};
+  Family rar20_{MakeRar20Decoder, nullptr};
+  Family rar29_{MakeRar29Decoder, nullptr};
+  Family rar50_{MakeRar50Decoder, nullptr};
   std::vector<uint8_t> buffer_;
 };
 

@@ -55,6 +55,7 @@ std::vector<std::string> VolumeSet(const std::string& first) {
 bool ReadPackedEntries(const std::vector<std::string>& volumes, std::vector<PackedEntry>* entries) {
   static const uint8_t kMarker[7] = {'R', 'a', 'r', '!', 0x1A, 0x07, 0x00};
   bool continuing = false;
+  bool archiveSolid = false;
   for (const std::string& path : volumes) {
     std::ifstream f(path, std::ios::binary);
     std::vector<uint8_t> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
@@ -67,6 +68,7 @@ bool ReadPackedEntries(const std::vector<std::string>& volumes, std::vector<Pack
       if (headSize < 7 || at + headSize > b.size()) return false;
       uint64_t dataSize = 0;
       if (type == 0x74 || type == 0x7A || (flags & 0x8000)) dataSize = Le(b, at + 7, 4);
+      if (type == 0x73 && path == volumes.front()) archiveSolid = (flags & 0x08) != 0;
       if (type == 0x74) {
         uint64_t high = 0, highUnp = 0;
         std::size_t nameAt = at + 32;
@@ -95,6 +97,7 @@ bool ReadPackedEntries(const std::vector<std::string>& volumes, std::vector<Pack
           e.windowSize = e.directory ? 0 : uint64_t{0x10000} << ((flags >> 5) & 7);
           e.solid = (flags & 0x10) != 0;
           e.encrypted = (flags & 0x04) != 0;
+          e.archiveSolid = archiveSolid;
           entries->push_back(std::move(e));
         }
         continuing = (flags & 0x02) != 0;

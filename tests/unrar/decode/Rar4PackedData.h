@@ -17,7 +17,8 @@ struct PackedEntry {
   unsigned unpVersion = 0;
   unsigned method = 0;        // 0x30 stored .. 0x35
   uint64_t windowSize = 0;
-  bool solid = false;
+  bool solid = false;         // the file header's solid flag
+  bool archiveSolid = false;  // the main header's, which RAR 1.5 entries go by
   bool encrypted = false;
   bool directory = false;
 };

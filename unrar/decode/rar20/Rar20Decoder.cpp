@@ -1,0 +1,271 @@
+#include "Rar20Decoder.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "RarLibrary.h"
+
+namespace unrar {
+
+std::unique_ptr<Decoder> MakeRar20Decoder() { return std::make_unique<rar20::Rar20Decoder>(); }
+
+namespace rar20 {
+
+namespace {
+
+constexpr uint32_t kMaxMatch = 260;
+constexpr unsigned kPrecodeSymbols = 19;
+
+constexpr uint8_t kLengthBase[28] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  10,  12,  14,  16,  20,
+                                     24, 28, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224};
+constexpr uint8_t kLengthBits[28] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5};
+
+// Distance slots: 4 plain distances, then pairs per extra bit up to 15, then
+// slots of 16 extra bits each; the last one reaches exactly the window size.
+struct DistanceSlots {
+  uint32_t base[48];
+  uint8_t bits[48];
+};
+constexpr DistanceSlots kDistance = [] {
+  DistanceSlots slots{};
+  uint32_t base = 0;
+  for (unsigned s = 0; s < 48; ++s) {
+    const unsigned bits = s < 4 ? 0 : s < 36 ? s / 2 - 1 : 16;
+    slots.base[s] = base;
+    slots.bits[s] = static_cast<uint8_t>(bits);
+    base += uint32_t{1} << bits;
+  }
+  return slots;
+}();
+static_assert(kDistance.base[47] + (1u << 16) == Rar20Decoder::kWindowSize);
+
+constexpr uint8_t kShortBase[8] = {0, 4, 8, 16, 32, 64, 128, 192};
+constexpr uint8_t kShortBits[8] = {2, 2, 3, 4, 5, 6, 6, 6};
+
+}  // namespace
+
+int Rar20Decoder::DecodeEntry(PackedSource& in, UnpackSink& out, const DecodeParams& params) {
+  const bool continuable = usable_;
+  usable_ = false;
+  if (params.format != 4 || (params.unpVersion != 20 && params.unpVersion != 26)) return RAR_NOT_SUPPORTED;
+  if (params.unpackedSize > (uint64_t{1} << 62)) return RAR_BAD_DATA;
+  if (params.solid) {
+    if (!continuable) return RAR_BAD_DATA;  // nothing sound to continue from
+  } else if (const int result = StartStream(); result != RAR_SUCCESS) {
+    return result;
+  }
+  const uint64_t entryEnd = window_.Written() + params.unpackedSize;
+  if (const int result = bits_.Start(in); result != RAR_SUCCESS) return result;
+  if (!haveTables_ && params.unpackedSize != 0) {
+    if (const int result = ReadTables(); result != RAR_SUCCESS) return result;
+  }
+
+  while (window_.Written() < entryEnd) {
+    if (const int result = bits_.Ensure(); result != RAR_SUCCESS) return result;
+    if (bits_.Exhausted()) return RAR_BAD_DATA;  // the data ends before the entry does
+    const uint64_t stopAt = std::min(entryEnd, window_.Flushed() + window_.Size() - kMaxMatch);
+    if (const int result = audio_ ? DecodeAudio(stopAt) : DecodeLz(stopAt); result != RAR_SUCCESS) return result;
+    if (const int result = window_.FlushTo(std::min(window_.Written(), entryEnd), out); result != RAR_SUCCESS)
+      return result;
+  }
+  // A last match may run past the entry's end: those bytes stay in the
+  // window for the next entry to refer to, but are no one's output.
+  window_.MarkFlushed(window_.Written());
+  usable_ = true;
+  return RAR_SUCCESS;
+}
+
+int Rar20Decoder::StartStream() {
+  // A stream may refer to bytes before its start, which must read as zeros:
+  // clear what the previous stream wrote (all of the window only after the
+  // first wrap).
+  const size_t used = window_.Allocated() ? static_cast<size_t>(std::min<uint64_t>(window_.Written(), window_.Size())) : 0;
+  if (const int result = window_.Allocate(kWindowSize); result != RAR_SUCCESS) return result;
+  std::memset(window_.Data(), 0, used);
+  haveTables_ = false;
+  std::fill(std::begin(lengths_), std::end(lengths_), uint8_t{0});
+  audio_ = false;
+  channels_ = 1;
+  channel_ = 0;
+  std::fill(std::begin(audioChannels_), std::end(audioChannels_), AudioChannel{});
+  audioDelta_ = 0;
+  std::fill(std::begin(recent_), std::end(recent_), 0u);
+  recentIndex_ = 0;
+  lastDistance_ = lastLength_ = 0;
+  return RAR_SUCCESS;
+}
+
+int Rar20Decoder::ReadTables() {
+  haveTables_ = false;
+  if (const int result = bits_.Ensure(); result != RAR_SUCCESS) return result;
+  BitInput& in = bits_.In();
+  in.Refill();
+  const bool audio = in.Read(1) != 0;
+  if (in.Read(1) == 0) std::fill(std::begin(lengths_), std::end(lengths_), uint8_t{0});
+  unsigned count = kLzLengths;
+  unsigned channels = channels_;
+  if (audio) {
+    channels = in.Read(2) + 1;
+    count = kAudioSymbols * channels;
+  }
+  uint8_t preLengths[kPrecodeSymbols];
+  for (uint8_t& length : preLengths) length = static_cast<uint8_t>(in.ReadSlow(4));
+  HuffmanTable precode(7);
+  if (!precode.Build(preLengths, kPrecodeSymbols)) return RAR_BAD_DATA;
+
+  for (unsigned i = 0; i < count;) {
+    if (const int result = bits_.Ensure(); result != RAR_SUCCESS) return result;
+    if (bits_.Overrun()) return RAR_BAD_DATA;
+    BitInput& bits = bits_.In();
+    bits.Refill();
+    const int symbol = precode.Decode(bits);
+    if (symbol < 0) return RAR_BAD_DATA;
+    if (symbol < 16) {
+      lengths_[i] = static_cast<uint8_t>((lengths_[i] + symbol) & 15);
+      ++i;
+      continue;
+    }
+    unsigned run;
+    uint8_t value = 0;
+    if (symbol == 16) {
+      if (i == 0) return RAR_BAD_DATA;
+      run = bits.Read(2) + 3;
+      value = lengths_[i - 1];
+    } else {
+      run = symbol == 17 ? bits.Read(3) + 3 : bits.Read(7) + 11;
+    }
+    // A run past the table's end is cut there.
+    for (; run > 0 && i < count; --run) lengths_[i++] = value;
+  }
+  if (bits_.Overrun()) return RAR_BAD_DATA;
+
+  if (audio) {
+    for (unsigned c = 0; c < channels; ++c) {
+      if (!audioCodes_[c].Build(lengths_ + kAudioSymbols * c, kAudioSymbols)) return RAR_BAD_DATA;
+    }
+    channels_ = channels;
+    if (channel_ >= channels_) channel_ = 0;
+  } else if (!main_.Build(lengths_, kMainSymbols) || !distance_.Build(lengths_ + kMainSymbols, kDistanceSymbols) ||
+             !length_.Build(lengths_ + kMainSymbols + kDistanceSymbols, kLengthSymbols)) {
+    return RAR_BAD_DATA;
+  }
+  audio_ = audio;
+  haveTables_ = true;
+  return RAR_SUCCESS;
+}
+
+int Rar20Decoder::DecodeLz(uint64_t stopAt) {
+  BitInput in = bits_.In();  // locals, so stores into the window cannot alias them
+  uint8_t* const ring = window_.Data();
+  const size_t mask = window_.Mask();
+  uint64_t written = window_.Written();
+  const uint64_t safeEnd = bits_.SafeEnd();
+  uint32_t recent[4] = {recent_[0], recent_[1], recent_[2], recent_[3]};
+  unsigned recentIndex = recentIndex_;
+  uint32_t lastDistance = lastDistance_;
+  uint32_t lastLength = lastLength_;
+  int result = RAR_SUCCESS;
+  bool newTables = false;
+
+  while (written < stopAt && in.Position() < safeEnd) {
+    in.Refill();
+    const int symbol = main_.Decode(in);
+    if (static_cast<unsigned>(symbol) < 256) [[likely]] {
+      ring[written & mask] = static_cast<uint8_t>(symbol);
+      ++written;
+      continue;
+    }
+    uint32_t distance;
+    uint32_t length;
+    if (symbol >= 270) {
+      const unsigned slot = static_cast<unsigned>(symbol - 270);
+      length = kLengthBase[slot] + 3u + in.Read(kLengthBits[slot]);
+      const int d = distance_.Decode(in);
+      if (d < 0) [[unlikely]] {
+        result = RAR_BAD_DATA;
+        break;
+      }
+      distance = kDistance.base[d] + 1 + in.Read(kDistance.bits[d]);
+      length += (distance >= 0x2000) + (distance >= 0x40000);
+    } else if (symbol == 269) {
+      newTables = true;
+      break;
+    } else if (symbol >= 261) {
+      const unsigned slot = static_cast<unsigned>(symbol - 261);
+      distance = kShortBase[slot] + 1u + in.Read(kShortBits[slot]);
+      length = 2;
+    } else if (symbol >= 257) {
+      distance = recent[(recentIndex - static_cast<unsigned>(symbol - 256)) & 3];
+      const int slot = length_.Decode(in);
+      if (slot < 0) [[unlikely]] {
+        result = RAR_BAD_DATA;
+        break;
+      }
+      length = kLengthBase[slot] + 2u + in.Read(kLengthBits[slot]);
+      length += (distance >= 0x101) + (distance >= 0x2000) + (distance >= 0x40000);
+    } else if (symbol == 256) {
+      distance = lastDistance;
+      length = lastLength;
+    } else {
+      result = RAR_BAD_DATA;  // a code no symbol has
+      break;
+    }
+    recent[recentIndex++ & 3] = distance;
+    lastDistance = distance;
+    lastLength = length;
+    // Distance 0 (a repeat before any match) names the slot being written:
+    // the byte one window size back.
+    const size_t back = distance == 0 ? window_.Size() : distance;
+    LzWindow::Copy(ring, mask, static_cast<size_t>(written & mask), back, length);
+    written += length;
+  }
+
+  window_.SetWritten(written);
+  std::copy(std::begin(recent), std::end(recent), recent_);
+  recentIndex_ = recentIndex;
+  lastDistance_ = lastDistance;
+  lastLength_ = lastLength;
+  bits_.In() = in;
+  if (result == RAR_SUCCESS && newTables) result = ReadTables();
+  return result;
+}
+
+int Rar20Decoder::DecodeAudio(uint64_t stopAt) {
+  BitInput in = bits_.In();
+  uint8_t* const ring = window_.Data();
+  const size_t mask = window_.Mask();
+  uint64_t written = window_.Written();
+  const uint64_t safeEnd = bits_.SafeEnd();
+  unsigned channel = channel_;
+  const unsigned channels = channels_;
+  int delta = audioDelta_;
+  int result = RAR_SUCCESS;
+  bool newTables = false;
+
+  while (written < stopAt && in.Position() < safeEnd) {
+    in.Refill();
+    const int symbol = audioCodes_[channel].Decode(in);
+    if (static_cast<unsigned>(symbol) < 256) [[likely]] {
+      ring[written & mask] = audioChannels_[channel].Decode(static_cast<unsigned>(symbol), delta);
+      ++written;
+      if (++channel == channels) channel = 0;
+      continue;
+    }
+    if (symbol == 256) {
+      newTables = true;
+    } else {
+      result = RAR_BAD_DATA;
+    }
+    break;
+  }
+
+  window_.SetWritten(written);
+  channel_ = channel;
+  audioDelta_ = delta;
+  bits_.In() = in;
+  if (result == RAR_SUCCESS && newTables) result = ReadTables();
+  return result;
+}
+
+}  // namespace rar20
+}  // namespace unrar
