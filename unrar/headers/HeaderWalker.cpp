@@ -75,6 +75,7 @@ int HeaderWalker::Open(const std::string& path) {
   keys_ = nullptr;
   visited_.clear();
   volumes_.clear();
+  entries_ = 0;
   int result = OpenVolume(path, info_);
   if (result == RAR_MISSING_VOLUME) result = RAR_OPEN_ERROR;
   if (result != RAR_SUCCESS) {
@@ -186,7 +187,12 @@ int HeaderWalker::Next(EntryHeader& entry) {
       entry.continuedBefore = block_.splitBefore;  // its first part lies in a volume not walked
     }
     AddPart(entry, block_, static_cast<uint32_t>(volumes_.size() - 1));
-    if (!block_.splitAfter) return RAR_SUCCESS;
+    if (!block_.splitAfter) {
+      // The first entry starts every stream, whatever its flags say (RAR 1.5
+      // entries take theirs from the archive header).
+      if (entries_++ == 0 && !entry.continuedBefore) entry.solid = false;
+      return RAR_SUCCESS;
+    }
     merging = true;
   }
 }

@@ -76,6 +76,7 @@ private:
   std::vector<std::string> volumes_;
   Block block_;
   int sticky_ = 0;
+  uint64_t entries_ = 0;  // handed out since Open
   KeyRing* keys_ = nullptr;  // once the headers are unlocked
 };
 

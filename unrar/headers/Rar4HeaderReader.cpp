@@ -159,6 +159,7 @@ int Rar4HeaderReader::ReadArchiveHeader(ArchiveInfo& info) {
   info.firstVolume = flags & kMainFirstVolume;
   info.newNaming = flags & kMainNewNaming;
   info.solid = flags & kMainSolid;
+  archiveSolid_ = info.solid;
   info.locked = flags & kMainLocked;
   info.recovery = flags & kMainRecovery;
   info.encryptedHeaders = flags & kMainPassword;
@@ -277,7 +278,8 @@ int Rar4HeaderReader::ParseFileHeader(uint16_t flags, uint16_t size, Block& bloc
     entry.cipher.saltSize = salt.size() == 8 ? 8 : 0;
     if (entry.cipher.saltSize != 0) std::memcpy(entry.cipher.salt.data(), salt.data(), 8);
   }
-  entry.solid = flags & kFileSolid;
+  // RAR 1.5 entries take it from the archive; the walker exempts the first.
+  entry.solid = unpVersion < 20 ? archiveSolid_ : (flags & kFileSolid) != 0;
   entry.continuedBefore = entry.continuedAfter = false;
   entry.format = 4;
   entry.hostOs = host;

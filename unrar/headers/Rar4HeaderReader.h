@@ -35,6 +35,7 @@ private:
   VolumeFile& file_;
   std::vector<uint8_t> header_;  // the current header, reused from block to block
   uint64_t headerSpan_ = 0;      // bytes the current header takes in the file (salt and padding included)
+  bool archiveSolid_ = false;    // the archive header's solid flag
 
   KeyRing* keys_ = nullptr;  // set once unlocked
   AesCbc cipher_;

@@ -1,6 +1,278 @@
-#include "decode/Decoder.h"
+#include "Rar15Decoder.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
 #include "RarLibrary.h"
+
 namespace unrar {
-namespace { class Pending final : public Decoder { public: int DecodeEntry(PackedSource&, UnpackSink&, const DecodeParams&) override { return RAR_NOT_SUPPORTED; } }; }
-std::unique_ptr<Decoder> MakeRar15Decoder() { return std::make_unique<Pending>(); }
+
+std::unique_ptr<Decoder> MakeRar15Decoder() { return std::make_unique<rar15::Rar15Decoder>(); }
+
+namespace rar15 {
+
+namespace {
+
+constexpr uint32_t kMaxMatch = 300;  // above the longest match (266)
+constexpr unsigned kFlagCode = 2;     // the Huffman code of flag bytes, near distances and stored-mode matches
+
+// Adds v to a running average that forgets at 2^-shift per step.
+void Update(uint32_t& average, uint32_t value, unsigned shift) {
+  average += value;
+  average -= average >> shift;
 }
+
+unsigned LiteralCode(uint32_t average) {
+  return average < 0x0E00 ? 0 : average < 0x3600 ? 1 : average < 0x5E00 ? 2 : average < 0x7600 ? 3 : 4;
+}
+
+unsigned DistanceCode(uint32_t average) { return average < 0x700 ? 0 : average < 0x2900 ? 1 : 2; }
+
+}  // namespace
+
+int Rar15Decoder::DecodeEntry(PackedSource& in, UnpackSink& out, const DecodeParams& params) {
+  const bool continuable = usable_;
+  usable_ = false;
+  if (params.format != 4 || params.unpVersion != 15) return RAR_NOT_SUPPORTED;
+  if (params.unpackedSize > (uint64_t{1} << 62)) return RAR_BAD_DATA;
+  if (params.solid) {
+    if (!continuable) return RAR_BAD_DATA;
+  } else if (const int result = StartStream(); result != RAR_SUCCESS) {
+    return result;
+  }
+  flags_ = flagBits_ = 0;
+  stored_ = false;
+  repeats_ = 0;
+  const uint64_t entryEnd = window_.Written() + params.unpackedSize;
+  if (const int result = bits_.Start(in); result != RAR_SUCCESS) return result;
+
+  while (window_.Written() < entryEnd) {
+    if (const int result = bits_.Ensure(); result != RAR_SUCCESS) return result;
+    if (bits_.Exhausted()) return RAR_BAD_DATA;  // the data ends before the entry does
+    const uint64_t stopAt = std::min(entryEnd, window_.Flushed() + window_.Size() - kMaxMatch);
+    if (const int result = DecodeSteps(stopAt); result != RAR_SUCCESS) return result;
+    if (const int result = window_.FlushTo(std::min(window_.Written(), entryEnd), out); result != RAR_SUCCESS)
+      return result;
+  }
+  window_.MarkFlushed(window_.Written());
+  usable_ = true;
+  return RAR_SUCCESS;
+}
+
+int Rar15Decoder::StartStream() {
+  // Matches may read from before the stream's start, which must be zeros.
+  const size_t used = window_.Allocated() ? static_cast<size_t>(std::min<uint64_t>(window_.Written(), window_.Size())) : 0;
+  if (const int result = window_.Allocate(kWindowSize); result != RAR_SUCCESS) return result;
+  std::memset(window_.Data(), 0, used);
+  averageLiteral_ = 0x3500;
+  averageDistance_ = averageLength_ = averageSelector_ = averageNear_ = 0;
+  longDistanceFrom_ = 0x2001;
+  literalWeight_ = matchWeight_ = 0x80;
+  literalRun_ = 0;
+  alternateSelectors_ = false;
+  flagRanks_.Reset(RankTable::Start::Descending);
+  literalRanks_.Reset(RankTable::Start::Ascending);
+  distanceRanks_.Reset(RankTable::Start::AscendingSpread);
+  for (unsigned i = 0; i < 256; ++i) nearDistances_[i] = static_cast<uint8_t>(i);
+  std::fill(std::begin(recent_), std::end(recent_), 0u);
+  recentIndex_ = 0;
+  lastDistance_ = lastLength_ = 0;
+  return RAR_SUCCESS;
+}
+
+int Rar15Decoder::DecodeSteps(uint64_t stopAt) {
+  BitInput in = bits_.In();
+  uint64_t written = window_.Written();
+  const uint64_t safeEnd = bits_.SafeEnd();
+  bool ok = true;
+  // One refill covers any step: at most 46 bits.
+  while (ok && written < stopAt && in.Position() < safeEnd) {
+    in.Refill();
+    if (stored_) {
+      ok = Literal(in, written);
+      continue;
+    }
+    const bool expectMatch = matchWeight_ > literalWeight_;
+    unsigned bit;
+    if (!FlagBit(in, bit)) break;
+    if (bit) {
+      ok = expectMatch ? LongMatch(in, written) : Literal(in, written);
+      continue;
+    }
+    if (!FlagBit(in, bit)) break;
+    if (bit) {
+      ok = expectMatch ? Literal(in, written) : LongMatch(in, written);
+    } else {
+      ok = ShortMatch(in, written);
+    }
+  }
+  const bool failed = !ok || (written < stopAt && in.Position() < safeEnd);
+  window_.SetWritten(written);
+  bits_.In() = in;
+  return failed ? RAR_BAD_DATA : RAR_SUCCESS;
+}
+
+bool Rar15Decoder::FlagBit(BitInput& in, unsigned& bit) {
+  if (flagBits_ == 0) {
+    const int symbol = codes_.Huffman(kFlagCode).Decode(in);
+    if (symbol < 0 || symbol == 256) return false;
+    flags_ = flagRanks_.Lookup(static_cast<unsigned>(symbol), 0xFF);
+    flagBits_ = 8;
+  }
+  --flagBits_;
+  bit = (flags_ >> flagBits_) & 1;
+  return true;
+}
+
+// Also a step in stored mode, where symbol 0 escapes to a match or out.
+bool Rar15Decoder::Literal(BitInput& in, uint64_t& written) {
+  const int symbol = codes_.Huffman(LiteralCode(averageLiteral_)).Decode(in);
+  if (symbol < 0) return false;
+  unsigned index;
+  if (stored_) {
+    if (symbol == 0) {
+      if (in.Read(1)) {
+        stored_ = false;
+        literalRun_ = 0;
+        return true;
+      }
+      const uint32_t length = in.Read(1) ? 4 : 3;
+      const int high = codes_.Huffman(kFlagCode).Decode(in);
+      if (high < 0) return false;
+      Copy(written, static_cast<uint32_t>(high) << 5 | in.Read(5), length);
+      return true;
+    }
+    index = static_cast<unsigned>(symbol - 1);
+  } else {
+    index = static_cast<unsigned>(symbol) & 0xFF;
+    if (literalRun_ >= 16 && flagBits_ == 0) stored_ = true;
+    ++literalRun_;
+  }
+  Update(averageLiteral_, index, 8);
+  literalWeight_ += 16;
+  if (literalWeight_ > 0xFF) {
+    literalWeight_ = 0x90;
+    matchWeight_ >>= 1;
+  }
+  window_.Data()[written & window_.Mask()] = literalRanks_.Lookup(index, 0xA1);
+  ++written;
+  return true;
+}
+
+bool Rar15Decoder::LongMatch(BitInput& in, uint64_t& written) {
+  literalRun_ = 0;
+  matchWeight_ += 16;
+  if (matchWeight_ > 0xFF) {
+    matchWeight_ = 0x90;
+    literalWeight_ >>= 1;
+  }
+  uint32_t raw;
+  if (averageLength_ >= 64) {
+    const int symbol = (averageLength_ >= 122 ? codes_.Length2() : codes_.Length1()).Decode(in);
+    if (symbol < 0) return false;
+    raw = static_cast<uint32_t>(symbol);
+  } else {
+    // Unary, up to seven zeros before a one; eight zeros escape to 8 bits.
+    const uint32_t next = in.Peek(8);
+    if (next != 0) {
+      raw = static_cast<uint32_t>(std::countl_zero(static_cast<uint8_t>(next)));
+      in.Skip(raw + 1);
+    } else {
+      in.Skip(8);
+      raw = in.Read(8);
+    }
+  }
+  const int index = codes_.Huffman(DistanceCode(averageDistance_)).Decode(in);
+  if (index < 0 || index == 256) return false;
+  const uint32_t distance = uint32_t{distanceRanks_.Lookup(static_cast<unsigned>(index), 0xFF)} << 7 | in.Read(7);
+  uint32_t length = raw + 3;
+  if (distance >= longDistanceFrom_) ++length;
+  if (distance <= 256) length += 8;
+
+  const uint32_t previousFrom = longDistanceFrom_;
+  const bool far = averageNear_ > 0xB0 || (averageLiteral_ >= 0x2A00 && averageLength_ < 0x40);
+  longDistanceFrom_ = far ? 0x7F00 : 0x2001;
+  Update(averageLength_, raw, 5);
+  Update(averageDistance_, static_cast<uint32_t>(index), 8);
+  if (raw == 0 && distance <= previousFrom) {
+    Update(averageNear_, 1, 8);
+  } else if (raw != 1 && raw != 4 && averageNear_ > 0) {
+    --averageNear_;
+  }
+  recent_[recentIndex_++ & 3] = distance;
+  Remember(distance, length);
+  Copy(written, distance, length);
+  return true;
+}
+
+bool Rar15Decoder::ShortMatch(BitInput& in, uint64_t& written) {
+  literalRun_ = 0;
+  if (repeats_ == 2) {
+    if (in.Read(1)) {
+      Copy(written, lastDistance_, lastLength_);
+      return true;
+    }
+    repeats_ = 0;
+  }
+  const unsigned set = (alternateSelectors_ ? 0 : 1) + (averageSelector_ < 37 ? 0 : 2);
+  const unsigned selector = Rar15Codes::Selector(in, set);
+  if (selector < 9) {
+    repeats_ = 0;
+    Update(averageSelector_, selector, 4);
+    const int symbol = codes_.Huffman(kFlagCode).Decode(in);
+    if (symbol < 0) return false;
+    const unsigned k = static_cast<unsigned>(symbol) & 0xFF;
+    const uint32_t distance = nearDistances_[k] + 1u;
+    if (k > 0) std::swap(nearDistances_[k], nearDistances_[k - 1]);
+    recent_[recentIndex_++ & 3] = distance;
+    Remember(distance, selector + 2);
+    Copy(written, distance, selector + 2);
+    return true;
+  }
+  if (selector == 9) {
+    ++repeats_;
+    Copy(written, lastDistance_, lastLength_);
+    return true;
+  }
+  repeats_ = 0;
+  if (selector == 14) {
+    const int symbol = codes_.Length2().Decode(in);
+    if (symbol < 0) return false;
+    const uint32_t length = static_cast<uint32_t>(symbol) + 5;
+    const uint32_t distance = in.Read(15) + 0x8000;
+    Remember(distance, length);
+    Copy(written, distance, length);
+    return true;
+  }
+  const uint32_t distance = recent_[(recentIndex_ - (selector - 9)) & 3];
+  const int symbol = codes_.Length1().Decode(in);
+  if (symbol < 0) return false;
+  if (selector == 10 && symbol == 255) {
+    // Not a match: the other selector codes from here on.
+    alternateSelectors_ = !alternateSelectors_;
+    return true;
+  }
+  uint32_t length = static_cast<uint32_t>(symbol) + 2;
+  if (distance > 256) ++length;
+  if (distance >= longDistanceFrom_) ++length;
+  recent_[recentIndex_++ & 3] = distance;
+  Remember(distance, length);
+  Copy(written, distance, length);
+  return true;
+}
+
+void Rar15Decoder::Remember(uint32_t distance, uint32_t length) {
+  lastDistance_ = distance;
+  lastLength_ = length;
+}
+
+void Rar15Decoder::Copy(uint64_t& written, uint32_t distance, uint32_t length) {
+  // Distance 0 names the slot being written: the byte one window size back.
+  const size_t back = distance == 0 ? kWindowSize : distance;
+  LzWindow::Copy(window_.Data(), window_.Mask(), static_cast<size_t>(written & window_.Mask()), back, length);
+  written += length;
+}
+
+}  // namespace rar15
+}  // namespace unrar
