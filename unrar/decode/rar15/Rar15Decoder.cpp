@@ -55,6 +55,7 @@ int Rar15Decoder::DecodeEntry(PackedSource& in, UnpackSink& out, const DecodePar
     if (const int result = window_.FlushTo(std::min(window_.Written(), entryEnd), out); result != RAR_SUCCESS)
       return result;
   }
+  if (bits_.Overrun()) return RAR_BAD_DATA;  // the last step needed bits the data does not have
   window_.MarkFlushed(window_.Written());
   usable_ = true;
   return RAR_SUCCESS;

@@ -68,6 +68,7 @@ int Rar20Decoder::DecodeEntry(PackedSource& in, UnpackSink& out, const DecodePar
     if (const int result = window_.FlushTo(std::min(window_.Written(), entryEnd), out); result != RAR_SUCCESS)
       return result;
   }
+  if (bits_.Overrun()) return RAR_BAD_DATA;  // the last step needed bits the data does not have
   // A last match may run past the entry's end: those bytes stay in the
   // window for the next entry to refer to, but are no one's output.
   window_.MarkFlushed(window_.Written());
