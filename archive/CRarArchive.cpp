@@ -89,9 +89,12 @@ bool CRarArchive::LookUpInto(const char* name, Fn& slot) const {
   return slot != nullptr;
 }
 
+// The archive loaded before stays the one to extract until another lists.
 bool CRarArchive::Open(const CString& path) {
-  m_strArchivePath = path;
-  return List(m_strArchivePath);
+  const CString chosen = path;  // `path` may be m_strArchivePath itself
+  if (!List(chosen)) return false;
+  m_strArchivePath = chosen;
+  return true;
 }
 
 bool CRarArchive::LookUpEntryPoints() {
@@ -158,7 +161,11 @@ bool CRarArchive::List(const CString& path) {
   if (!m_hLibrary) return ModuleMissing(nullptr);
   if (!(LookUpEntryPoints() & LookUpInto("RARReadHeaderEx", m_pfnReadHeaderEx))) return ModuleMissing(kEntryPointError);
   RAR_HANDLE handle = nullptr;
-  if (!OpenArchive(path, RAR_OM_LIST, handle)) return false;
+  m_pAskingFor = &path;
+  if (!OpenArchive(path, RAR_OM_LIST, handle)) {
+    m_pAskingFor = nullptr;
+    return false;
+  }
 
   // Per-call scratch: the header record and its comment buffer are never kept.
   auto header = std::make_unique<RARHeaderDataEx>();
@@ -166,10 +173,10 @@ bool CRarArchive::List(const CString& path) {
   header->CmtBuf = comment.get();
   header->CmtBufSize = kCommentBufferSize;
 
-  m_entries.clear();
-  m_strListedPath = path;
-  m_listedBytes = 0;
-  m_pAskingFor = &path;
+  // Read aside and kept only when the listing stands: a failed one leaves
+  // the entries of the archive listed before.
+  std::vector<RarEntry> entries;
+  uint64_t bytes = 0;
   int read = 0;
   bool stopped = false;
   while ((read = m_pfnReadHeaderEx(handle, header.get())) == 0) {
@@ -178,9 +185,9 @@ bool CRarArchive::List(const CString& path) {
     entry.name = CString(header->FileName);
     entry.packedSize = Compose(header->PackSizeHigh, header->PackSize);
     entry.unpackedSize = Compose(header->UnpSizeHigh, header->UnpSize);
-    m_entries.push_back(entry);
-    m_listedBytes += static_cast<uint64_t>(entry.unpackedSize);
-    if (m_pListProgress && !m_pListProgress->OnListed(GetCount())) {
+    entries.push_back(entry);
+    bytes += static_cast<uint64_t>(entry.unpackedSize);
+    if (m_pListProgress && !m_pListProgress->OnListed(static_cast<int>(entries.size()))) {
       stopped = true;
       break;
     }
@@ -188,15 +195,12 @@ bool CRarArchive::List(const CString& path) {
   }
   m_pAskingFor = nullptr;
   m_pfnCloseArchive(handle);
-  if (stopped) {
-    // Half a listing is no listing: the next Extract reads the archive afresh anyway.
-    m_entries.clear();
-    m_entries.shrink_to_fit();
-    m_strListedPath.Empty();
-    return Fail(Stage::Open, RAR_CANCELLED, kListCancelError);
-  }
+  if (stopped) return Fail(Stage::Open, RAR_CANCELLED, kListCancelError);
   // Encrypted headers that stay shut leave nothing to list: the open failed.
-  if (m_entries.empty() && IsPasswordFailure(read)) return Fail(Stage::Open, read, kOpenError);
+  if (entries.empty() && IsPasswordFailure(read)) return Fail(Stage::Open, read, kOpenError);
+  m_entries.swap(entries);
+  m_strListedPath = path;
+  m_listedBytes = bytes;
   return true;
 }
 

@@ -4,6 +4,9 @@
 // a last-error text, with the module's own account of the failure beside
 // it (GetFailure); nothing here reports to the user.
 //
+// Open makes `path` the archive to extract only when it lists: after a
+// failed Open the archive, entries and path of the one before stay.
+//
 // Extract skips entries the module refuses as unsafe and goes on with the
 // rest; any other failing entry stops it. Refused entries alone make it
 // fail too, once the rest are written.

@@ -97,7 +97,7 @@ TEST(ArchiveWithoutLibrary, EveryOperationFailsAndKeepsTheLoadError) {
 
 #elif defined(STUB_WITHOUT_READ_HEADER_EX)
 
-TEST(ArchiveWithoutReadHeaderEx, ListFailsWithoutCallingTheModuleButExtractWorks) {
+TEST(ArchiveWithoutReadHeaderEx, ListFailsWithoutCallingTheModuleAndLeavesNothingLoaded) {
   Stub stub;
   stub.Script(ThreeEntries());
   CRarArchive archive;
@@ -105,9 +105,12 @@ TEST(ArchiveWithoutReadHeaderEx, ListFailsWithoutCallingTheModuleButExtractWorks
   EXPECT_EQ(stub.Calls().opens, 0);
   EXPECT_EQ(archive.GetError(), "Load Error: unrar.dll lacks an entry point");
   EXPECT_EQ(archive.GetFailure().stage, ArchiveFailure::Stage::Load);
+  // The archive that failed to list is not the one to extract.
+  EXPECT_EQ(archive.GetArchivePath(), "");
   archive.SetDestFolder("/out");
-  EXPECT_TRUE(archive.Extract());
-  EXPECT_EQ(stub.Calls().processFile, 3);
+  archive.Extract();
+  EXPECT_STRNE(stub.Calls().lastArcName, "x.rar");
+  EXPECT_EQ(stub.Calls().processFile, 0);
 }
 
 #elif defined(STUB_WITHOUT_READ_HEADER)
@@ -193,7 +196,7 @@ TEST(ArchiveList, FailuresMidWayKeepTheEntriesReadSoFarAndSucceed) {
   }
 }
 
-TEST(ArchiveList, AFailedOpenKeepsThePreviousEntriesAndRemembersThePath) {
+TEST(ArchiveList, AFailedOpenKeepsThePreviousArchiveEntriesAndPath) {
   Stub stub;
   stub.Script(ThreeEntries());
   CRarArchive archive;
@@ -206,13 +209,16 @@ TEST(ArchiveList, AFailedOpenKeepsThePreviousEntriesAndRemembersThePath) {
   EXPECT_EQ(archive.GetCount(), 3);
   EXPECT_EQ(stub.Calls().closes, 0);  // a failed open is never closed
 
-  // Extraction now works on the remembered, failing path.
+  // Extraction goes on working on the archive whose entries are listed.
+  EXPECT_EQ(archive.GetArchivePath(), "first.rar");
+  stub.Script(ThreeEntries());
   archive.SetDestFolder("/out");
-  EXPECT_FALSE(archive.Extract());
-  EXPECT_STREQ(stub.Calls().lastArcName, "second.rar");
+  EXPECT_TRUE(archive.Extract());
+  EXPECT_STREQ(stub.Calls().lastArcName, "first.rar");
 
   EXPECT_FALSE(archive.Open(""));
   EXPECT_EQ(archive.GetCount(), 3);
+  EXPECT_EQ(archive.GetArchivePath(), "first.rar");
 }
 
 TEST(ArchiveList, ListingReplacesEntriesAndTwiceGivesThemOnce) {
