@@ -2,7 +2,8 @@
 // extraction of many small files. The wrapper extracts the same archive
 // into a fresh folder, runs taking turns: without a progress seam (the
 // module gets no callback), and with the program's own progress window
-// (CProgressDialog) on a backend that pumps no more often than the GTK one.
+// (CProgressDialog: the extraction on its worker, the reports posted to the
+// window) on a backend that refreshes no more often than the GTK one.
 //
 //   tamblo-bench-extract-progress RUNS ARCHIVE WORK_FOLDER
 //
@@ -31,11 +32,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The headless backend at the GTK backend's pace, so the window refreshes
-// (and pumps) as often as it would on a screen.
+// The headless backend at the GTK backend's pace, so the worker posts as
+// often as it would to a window on a screen.
 class PacedBackend final : public platform::HeadlessBackend {
 public:
-  int PumpIntervalMs() const override { return 40; }
+  int RefreshIntervalMs() const override { return 16; }
 };
 
 struct Times {
@@ -83,14 +84,16 @@ Times ExtractOnce(CRarArchive& archive, const std::filesystem::path& folder, boo
   double inSeam = 0;
   long calls = 0;
   if (withWindow) {
-    CProgressDialog progress("bench.rar", nullptr);
-    TimedProgress timed(progress);
-    archive.SetExtractProgress(&timed);
-    extracted = archive.Extract();
-    archive.SetExtractProgress(nullptr);
-    progress.Close();
-    inSeam = timed.Seconds();
-    calls = timed.Calls();
+    CProgressDialog progress("bench.rar", nullptr, CProgressDialog::Work::Extract, nullptr);
+    extracted = progress.RunTask([&](CTaskChannel& channel) {
+      TimedProgress timed(channel);
+      archive.SetExtractProgress(&timed);
+      const bool result = archive.Extract();
+      archive.SetExtractProgress(nullptr);
+      inSeam = timed.Seconds();
+      calls = timed.Calls();
+      return result;
+    });
   } else {
     extracted = archive.Extract();
   }

@@ -58,7 +58,8 @@ public:
   void Wake() override { m_inner->Wake(); }
   std::optional<std::string> ChooseFolder(const platform::FolderRequest&) override { return std::nullopt; }
   int ShowMessageBox(const platform::MessageBoxRequest& request) override { return m_inner->ShowMessageBox(request); }
-  void PumpPending() override { m_inner->PumpPending(); }
+  void WorkerEnded() override { m_inner->WorkerEnded(); }
+  int RefreshIntervalMs() const override { return m_inner->RefreshIntervalMs(); }
 
   void Changed(platform::Window& window, unsigned changes) override {
     m_inner->Changed(window, changes);

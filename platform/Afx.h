@@ -13,6 +13,7 @@
 #include "CString.h"
 #include "CStringArray.h"
 #include "CWinApp.h"
+#include "CWinThread.h"
 #include "CWnd.h"
 #include "CommCtrl.h"
 #include "MessageBox.h"

@@ -8,7 +8,10 @@
 // installs one (InstallBackend).
 //
 // Contract, for a backend's author:
-//  * Threads: everything runs on the one thread that called AfxWinMain.
+//  * Threads: everything runs on the UI thread (the one that called
+//    AfxWinMain), except Wake and WorkerEnded: a worker (CWinThread.h)
+//    calls Wake after posting a message, and WorkerEnded as it ends. Both
+//    must be safe from any thread and touch nothing of the core.
 //  * Windows: CreateNative(top) is called once per top level, after the
 //    core has built the whole tree (the top level and its controls, pixel
 //    rects already converted from dialog units) and before WM_INITDIALOG.
@@ -45,8 +48,6 @@
 //    SetClientSize when the native client area differs from the template.
 //  * Choosers and message boxes block (a nested native loop is fine) and
 //    return the answer.
-//  * PumpPending runs inside a handler (the core is mid-dispatch): it may
-//    call DispatchPostedMessages, which dispatches nested, and must not block.
 //  * Metrics: MeasureFont reports a font's average character width and line
 //    height in pixels; the core rounds them once (DialogBaseUnits.h).
 #pragma once
@@ -124,8 +125,12 @@ public:
   virtual void ListWillChange(Window& listView) { (void)listView; }
 
   virtual void RunModalLoop(const ModalLoop& loop) = 0;
-  // A message was posted; make the running loop call DispatchPostedMessages soon.
+  // A message was posted (from any thread); make the running loop call
+  // DispatchPostedMessages soon.
   virtual void Wake() = 0;
+  // A worker's controlling function returned (called on that thread, which
+  // the UI thread may be waiting for: never wait for the UI thread here).
+  virtual void WorkerEnded() { Wake(); }
 
   // The chosen file's full path, or nullopt when the user cancelled.
   virtual std::optional<std::string> ChooseOpenFile(const OpenFileRequest& request) = 0;
@@ -136,12 +141,9 @@ public:
   // Shows a message modally and returns the id of the button pressed (IDOK).
   virtual int ShowMessageBox(const MessageBoxRequest& request) = 0;
 
-  // A long task on this thread gives the display a turn: handle the input
-  // and painting that is waiting (dispatching what that posts), then return
-  // without blocking. A window the task shows stays live this way.
-  virtual void PumpPending() = 0;
-  // How often, at most, such a task should call PumpPending.
-  virtual int PumpIntervalMs() const { return 40; }
+  // How often, at most, a change is worth showing, in milliseconds: the
+  // display's frame interval. Workers post their progress no more often.
+  virtual int RefreshIntervalMs() const { return 16; }
 };
 
 // Installs the backend the framework uses from now on (replacing any other).

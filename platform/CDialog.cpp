@@ -2,6 +2,7 @@
 
 #include "CWinApp.h"
 #include "WinUser.h"
+#include "WindowStyles.h"
 
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
   ON_COMMAND(IDOK, OnOK)
@@ -57,9 +58,15 @@ BOOL CDialog::Create(CWnd* parent) {
     m_hDisabledOwner = owner;
   }
   SendMessage(WM_INITDIALOG, 0, 0);
-  if (IsWindow(window)) ::ShowWindow(window, SW_SHOW);
+  if (IsWindow(window) && (window->style & WS_VISIBLE)) ::ShowWindow(window, SW_SHOW);
   platform::FlushChanges();
   return IsWindow(window) ? TRUE : FALSE;
+}
+
+int CDialog::RunModalLoop() { return IsWindow(m_hWnd) ? platform::RunModalLoop(m_hWnd) : -1; }
+
+void CDialog::EndModalLoop(int result) {
+  if (m_hWnd) platform::EndModalLoop(m_hWnd, result);
 }
 
 BOOL CDialog::DestroyWindow() {

@@ -2,10 +2,11 @@
 // (IDOK / IDCANCEL commands: the buttons, Return, Escape, the close box)
 // end it through OnOK / OnCancel unless a derived class handles them.
 //
-// A window over a long task on this thread (a progress window) is made
-// with Create instead: it is shown at once over its disabled owner with no
-// loop of its own; the task calls platform::PumpPending now and then so it
-// stays live, and DestroyWindow ends it and gives the owner back its input.
+// A window over a long task (a progress window) is made with Create
+// instead: it disables its owner and has no loop of its own (its owner
+// runs one, RunModalLoop, while a worker does the task); it shows at once
+// only if its template says WS_VISIBLE, and DestroyWindow ends it and gives
+// the owner back its input.
 #pragma once
 
 #include "CWnd.h"
@@ -23,6 +24,10 @@ public:
   void EndDialog(int result);
   // FALSE if the window could not be made.
   BOOL Create(CWnd* parent = nullptr);
+  // Runs a modal loop for this (created) window until EndModalLoop;
+  // returns EndModalLoop's result, -1 without a window.
+  int RunModalLoop();
+  void EndModalLoop(int result);
   BOOL DestroyWindow() override;
   virtual BOOL OnInitDialog();
 

@@ -2,11 +2,18 @@
 // windows, the posted-message queue, the running modal loops, the batch
 // of pending changes and the device contexts of paints in progress.
 // Not for backends or the program.
+//
+// All of it belongs to the UI thread, except the inbox (and its lock) and
+// the count of workers: other threads post into the inbox, and the UI
+// thread moves what is there into the queue.
 #pragma once
 
+#include <atomic>
 #include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <unordered_set>
 #include <vector>
 
@@ -34,6 +41,11 @@ struct CoreState {
   std::vector<Window*> dirty;                      // windows with pending changes
   std::map<HWND, DeviceContext*> paints;           // WM_PAINT in progress
   std::map<HWND, std::unique_ptr<DeviceContext>> strayPaints;  // BeginPaint outside PaintWindow
+
+  const std::thread::id uiThread = std::this_thread::get_id();  // the thread that first used the core
+  std::mutex inboxLock;
+  std::deque<PostedMessage> inbox;  // posted by other threads, oldest first; under inboxLock
+  std::atomic<int> workers{0};      // AfxBeginThread's threads not ended yet
 };
 
 CoreState& Core();

@@ -21,6 +21,7 @@ using LPCTSTR = const char*;
 using LPTSTR = char*;
 using LPCSTR = const char*;
 using LPSTR = char*;
+using LPVOID = void*;
 using TCHAR = char;
 
 #ifndef TRUE

@@ -37,10 +37,31 @@ LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 bool PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  CoreState& core = Core();
+  if (!IsUiThread()) {
+    if (!window) return false;
+    {
+      const std::lock_guard<std::mutex> lock(core.inboxLock);
+      core.inbox.push_back({window, message, wParam, lParam});
+    }
+    if (Backend* backend = CurrentBackend()) backend->Wake();
+    return true;
+  }
   if (!IsWindow(window)) return false;
-  Core().queue.push_back({window, message, wParam, lParam});
+  core.queue.push_back({window, message, wParam, lParam});
   if (Backend* backend = CurrentBackend()) backend->Wake();
   return true;
+}
+
+bool IsUiThread() { return std::this_thread::get_id() == Core().uiThread; }
+
+int RunningWorkers() { return Core().workers.load(); }
+
+void WorkerStarted() { ++Core().workers; }
+
+void WorkerEnded() {
+  --Core().workers;
+  if (Backend* backend = CurrentBackend()) backend->WorkerEnded();
 }
 
 // ---- Destruction ------------------------------------------------------------
@@ -52,6 +73,10 @@ void Forget(CoreState& core, const Window* window) {
   if (core.lastLive == window) core.lastLive = nullptr;
   std::erase(core.dirty, window);
   std::erase_if(core.queue, [window](const PostedMessage& m) { return m.window == window; });
+  {
+    const std::lock_guard<std::mutex> lock(core.inboxLock);
+    std::erase_if(core.inbox, [window](const PostedMessage& m) { return m.window == window; });
+  }
   core.paints.erase(const_cast<Window*>(window));
   core.strayPaints.erase(const_cast<Window*>(window));
 }
@@ -131,26 +156,45 @@ bool EndModalLoop(HWND window, int result) {
 
 int ModalDepth() { return static_cast<int>(Core().loops.size()); }
 
-bool HasPostedMessages() { return !Core().queue.empty(); }
+namespace {
 
-void PumpPending() {
-  FlushChanges();
-  if (Backend* backend = CurrentBackend()) backend->PumpPending();
+// What other threads posted goes behind what this one has queued, in the
+// order it was posted; a message to a window gone meanwhile is dropped.
+void TakeInbox(CoreState& core) {
+  std::deque<PostedMessage> taken;
+  {
+    const std::lock_guard<std::mutex> lock(core.inboxLock);
+    if (core.inbox.empty()) return;
+    taken.swap(core.inbox);
+  }
+  for (const PostedMessage& message : taken)
+    if (IsWindow(message.window)) core.queue.push_back(message);
 }
 
-int PumpIntervalMs() {
+}  // namespace
+
+bool HasPostedMessages() {
+  CoreState& core = Core();
+  if (!core.queue.empty()) return true;
+  const std::lock_guard<std::mutex> lock(core.inboxLock);
+  return !core.inbox.empty();
+}
+
+int RefreshIntervalMs() {
   Backend* backend = CurrentBackend();
-  return backend ? backend->PumpIntervalMs() : 0;
+  return backend ? backend->RefreshIntervalMs() : 0;
 }
 
 void DispatchPostedMessages() {
   CoreState& core = Core();
+  TakeInbox(core);
   while (!core.queue.empty()) {
     if (!core.loops.empty() && core.loops.back()->Ended()) break;
     const PostedMessage message = core.queue.front();
     core.queue.pop_front();
     SendMessage(message.window, message.message, message.wParam, message.lParam);
     FlushChanges();
+    if (core.queue.empty()) TakeInbox(core);
   }
   FlushChanges();
 }

@@ -29,7 +29,11 @@ std::vector<HWND> TopLevelWindows();
 // ---- Messages -------------------------------------------------------------
 
 LRESULT SendMessage(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
-// Queues the message and wakes the backend; false for a dead window.
+// Queues the message and wakes the backend; false for a dead window. Safe
+// from any thread: from another than the UI thread the message waits in an
+// inbox until the UI thread takes it (and drops it if the window has gone
+// by then), so true says only that it was queued. A worker posts only to
+// a window that outlives it.
 bool PostMessage(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 // What a window does with a message nobody handled (system commands, close,
 // icons, painting, the controls' own messages).
@@ -50,11 +54,19 @@ int ModalDepth();
 void DispatchPostedMessages();
 bool HasPostedMessages();
 
-// For a long task on this thread: tells the backend the changes so far and
-// lets it handle waiting input and painting (Backend::PumpPending). Cheap
-// enough to call often; PumpIntervalMs says how often is useful.
-void PumpPending();
-int PumpIntervalMs();
+// How often, at most, a change is worth showing (Backend::RefreshIntervalMs):
+// a worker reporting progress posts no more often than this.
+int RefreshIntervalMs();
+
+// ---- Threads --------------------------------------------------------------
+
+// True on the thread that runs the windows (the one that first used them).
+bool IsUiThread();
+// Threads started by AfxBeginThread whose controlling function has not returned.
+int RunningWorkers();
+// Kept by AfxBeginThread's threads; WorkerEnded wakes the backend.
+void WorkerStarted();
+void WorkerEnded();
 
 void PostButtonClick(HWND button);                // WM_COMMAND (id, BN_CLICKED) to the top level
 void PostSysCommand(HWND topLevel, UINT command); // WM_SYSCOMMAND, as from the system menu

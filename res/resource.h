@@ -20,6 +20,7 @@
 #define IDC_PROGRESS_ARCHIVE 1020
 #define IDC_PROGRESS_ENTRY 1021
 #define IDC_PROGRESS_BAR 1022
+#define IDC_PROGRESS_AMOUNT 1023
 
 // System-menu command of the About entry; the low four bits are the
 // window system's own, so it is matched under the 0xFFF0 mask.

@@ -1,50 +1,71 @@
-// The progress window of Extract All: the archive's name, the entry being
-// written, a bar for the whole archive and "Cancel". Load RAR shows the
-// same window, captioned "Loading", with the count of entries listed and
-// no bar. It appears only once the work has gone on for a moment (a quick
-// one shows nothing), and it keeps the program's windows drawing by
-// pumping the display between the reports, at most every PumpIntervalMs.
+// The progress window of a task on a worker thread: Extract All (the
+// archive's name, the entry being written, a bar for the whole archive,
+// "1.2 GB of 3.2 GB, 38 %, about 4 seconds left" and "Cancel") or Load RAR
+// (captioned "Loading", with the count of entries listed and no bar).
+//
+// RunTask runs the task on a worker while this thread runs the window's
+// loop: the worker posts its reports, its password questions and its end
+// (CTaskChannel), and reads Cancel as a flag. The window is made hidden
+// over its disabled owner and shows only once the task has gone on for a
+// moment (a quick one shows nothing).
 #pragma once
 
 #include <chrono>
+#include <functional>
+#include <memory>
 
 #include "Afx.h"
-#include "ExtractProgress.h"
-#include "ListProgress.h"
+#include "CTaskChannel.h"
+#include "CWinThread.h"
+#include "PasswordSource.h"
 
-class CProgressDialog : public CDialog, public ExtractProgress, public ListProgress {
+class CProgressDialog : public CDialog {
 public:
   enum class Work { Extract, Load };
-  CProgressDialog(const CString& archiveName, CWnd* pParent, Work work = Work::Extract);
+  // The task runs on the worker; it reports to, and asks through, the channel.
+  using Task = std::function<bool(CTaskChannel& channel)>;
+
+  // `passwords` answers the task's questions here, on the UI thread (null:
+  // every question is refused).
+  CProgressDialog(const CString& archiveName, CWnd* pParent, Work work, PasswordSource* passwords);
   ~CProgressDialog() override;
 
-  bool OnProgress(const char* entryName, uint64_t entryDone, uint64_t entrySize, uint64_t done,
-                  uint64_t total) override;
-  bool OnListed(int entries) override;
-  // Takes the window down (if it was shown).
-  void Close();
-  bool Cancelled() const { return m_bCancelled; }
+  // The task's result, once it has ended and the window has gone.
+  bool RunTask(const Task& task);
 
 protected:
   BOOL OnInitDialog() override;
   void OnOK() override;
   void OnCancel() override;
+  afx_msg LRESULT OnTaskStart(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnTaskProgress(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnTaskPassword(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnTaskDone(WPARAM wParam, LPARAM lParam);
+
+  DECLARE_MESSAGE_MAP()
 
 private:
   using Clock = std::chrono::steady_clock;
+  struct WorkerStart {
+    const Task* task;
+    CTaskChannel* channel;
+  };
 
-  void Show();
-  // True when the window should be refreshed (and the display pumped) now.
-  bool Due();
-  void Refresh(const char* entryName, uint64_t entryDone, uint64_t entrySize, uint64_t done, uint64_t total);
+  static UINT RunWorker(LPVOID param);
+  bool RunHere(const Task& task);
+  void ShowWhenDue();
+  void Show(const CTaskChannel::Report& report);
+  void SetItemText(int id, const CString& text);
 
   CString m_strArchiveName;
-  CWnd* m_pOwner;
   Work m_work;
+  PasswordSource* m_pPasswords;
   CProgressCtrl m_bar;
-  Clock::duration m_interval;
+  std::unique_ptr<CTaskChannel> m_channel;
+  WorkerStart* m_pStart = nullptr;  // during RunTask
+  std::unique_ptr<CWinThread> m_worker;    // from WM_TASK_START to the end of RunTask
+  Clock::time_point m_started;
   Clock::time_point m_showAt;
-  Clock::time_point m_nextRefresh;
   bool m_bShown = false;
-  bool m_bCancelled = false;
+  bool m_bResult = false;
 };

@@ -25,10 +25,7 @@ BEGIN_MESSAGE_MAP(CRarDialog, CDialog)
   ON_BN_CLICKED(IDC_EXTRACT, OnExtractAll)
 END_MESSAGE_MAP()
 
-CRarDialog::CRarDialog(CWnd* pParent) : CDialog(IDD_MAIN, pParent) {
-  m_hIcon = AfxGetApp()->LoadIcon(IDI_MAIN);
-  m_archive.SetPasswordSource(&m_passwordPrompt);
-}
+CRarDialog::CRarDialog(CWnd* pParent) : CDialog(IDD_MAIN, pParent) { m_hIcon = AfxGetApp()->LoadIcon(IDI_MAIN); }
 
 CRarDialog::~CRarDialog() = default;
 
@@ -96,17 +93,29 @@ void CRarDialog::OnLoad() {
   dlg.DoModal();
   const CString path = dlg.GetPathName();
   if (path == "") return;
+  LoadArchive(path);
+}
+
+void CRarDialog::LoadArchive(const CString& path) {
   if (!m_passwordPrompt.Keeps(path)) m_passwordPrompt.Forget();
-  CProgressDialog progress(FileNameOf(path), this, CProgressDialog::Work::Load);
-  m_archive.SetListProgress(&progress);
-  const bool opened = m_archive.Open(path);
-  m_archive.SetListProgress(nullptr);
-  progress.Close();
+  CProgressDialog progress(FileNameOf(path), this, CProgressDialog::Work::Load, &m_passwordPrompt);
+  // The wrapper is the worker's alone until RunTask returns.
+  const bool opened = progress.RunTask([this, &path](CTaskChannel& channel) {
+    m_archive.SetListProgress(&channel);
+    m_archive.SetPasswordSource(&channel);
+    const bool result = m_archive.Open(path);
+    m_archive.SetListProgress(nullptr);
+    m_archive.SetPasswordSource(nullptr);
+    return result;
+  });
   if (!opened) {
-    ShowFailure();
+    ShowFailure(path);
     return;
   }
+  ShowEntries();
+}
 
+void CRarDialog::ShowEntries() {
   m_list.DeleteAllItems();
   for (int i = 0; i < m_archive.GetCount(); ++i) {
     const RarEntry entry = m_archive.GetEntry(i);
@@ -131,17 +140,22 @@ void CRarDialog::OnExtractAll() {
   std::vector<char> path(MAX_PATH);
   if (!SHGetPathFromIDList(pidl.get(), path.data())) return;
   m_archive.SetDestFolder(path.data());
-  CProgressDialog progress(FileNameOf(m_archive.GetArchivePath()), this);
-  m_archive.SetExtractProgress(&progress);
-  const bool extracted = m_archive.Extract();
-  m_archive.SetExtractProgress(nullptr);
-  progress.Close();
-  if (!extracted) ShowFailure();
+  const CString archivePath = m_archive.GetArchivePath();
+  CProgressDialog progress(FileNameOf(archivePath), this, CProgressDialog::Work::Extract, &m_passwordPrompt);
+  const bool extracted = progress.RunTask([this](CTaskChannel& channel) {
+    m_archive.SetExtractProgress(&channel);
+    m_archive.SetPasswordSource(&channel);
+    const bool result = m_archive.Extract();
+    m_archive.SetExtractProgress(nullptr);
+    m_archive.SetPasswordSource(nullptr);
+    return result;
+  });
+  if (!extracted) ShowFailure(archivePath);
 }
 
-void CRarDialog::ShowFailure() {
+void CRarDialog::ShowFailure(const CString& archivePath) {
   CString caption;
   caption.LoadString(IDS_MESSAGE_CAPTION);
-  const CString text = FailureMessage(m_archive.GetArchivePath(), m_archive.GetFailure(), m_archive.GetError());
+  const CString text = FailureMessage(archivePath, m_archive.GetFailure(), m_archive.GetError());
   MessageBox(text, caption, MB_ICONWARNING | MB_OK);
 }

@@ -3,8 +3,10 @@
 // the archive wrapper (and so the RAR module) for its whole life. A failed
 // Load or Extract All says what failed in a message box; success shows in
 // the list and on disk only. An encrypted archive's password is asked once
-// and kept while that archive stays loaded. Extract All shows a progress
-// window with Cancel once it has run for a moment.
+// and kept while that archive stays loaded. Load and Extract All run on a
+// worker (the window stays live) and show a progress window with Cancel
+// once they have run for a moment. A failed Load leaves the archive loaded
+// before, rows and all.
 #pragma once
 
 #include "Afx.h"
@@ -30,7 +32,10 @@ protected:
 
 private:
   void AddColumns();
-  void ShowFailure();
+  // Load RAR's work once the archive is chosen.
+  void LoadArchive(const CString& path);
+  void ShowEntries();
+  void ShowFailure(const CString& archivePath);
 
   CListCtrl m_list;
   // Before the archive, so it outlives the archive's last question.

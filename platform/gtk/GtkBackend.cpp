@@ -334,7 +334,8 @@ void GtkBackend::RunModalLoop(const ModalLoop& loop) {
 
 void GtkBackend::Wake() {
   // A fresh source per wake-up, so that one can run inside a nested loop
-  // started by a handler that an earlier one dispatched.
+  // started by a handler that an earlier one dispatched. Adding a source is
+  // safe from a worker and wakes the main context where it waits.
   g_idle_add_full(G_PRIORITY_DEFAULT, DispatchFromIdle, nullptr, nullptr);
 }
 
@@ -349,14 +350,6 @@ std::optional<std::string> GtkBackend::ChooseFolder(const FolderRequest& request
 
 int GtkBackend::ShowMessageBox(const MessageBoxRequest& request) {
   return RunMessageBox(NativeWindowOf(request.owner), request);
-}
-
-void GtkBackend::PumpPending() {
-  // Bounded, so a source that is always ready cannot keep the task waiting.
-  constexpr int kMaxIterations = 64;
-  DispatchPostedMessages();
-  for (int i = 0; i < kMaxIterations && gtk_events_pending(); ++i) gtk_main_iteration_do(FALSE);
-  DispatchPostedMessages();
 }
 
 }  // namespace platform::gtk

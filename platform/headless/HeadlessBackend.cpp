@@ -36,10 +36,16 @@ void HeadlessBackend::Changed(Window& window, unsigned changes) { m_changes.push
 void HeadlessBackend::ListWillChange(Window&) { ++m_listWillChange; }
 
 void HeadlessBackend::RunModalLoop(const ModalLoop& loop) {
+  const int workersBefore = RunningWorkers();
   while (!loop.Ended()) {
     DispatchPostedMessages();
     if (loop.Ended()) break;
-    if (HasPostedMessages()) continue;
+    if (HasPostedMessages() || WatchNewPosts()) continue;
+    ReleasePosters();
+    if (RunningWorkers() > workersBefore) {
+      WaitForWorkers(workersBefore);
+      continue;
+    }
     if (m_steps.empty()) {
       m_ranOut = true;
       EndModalLoop(loop.Window(), IDABORT);
@@ -49,6 +55,50 @@ void HeadlessBackend::RunModalLoop(const ModalLoop& loop) {
     m_steps.pop_front();
     step();
   }
+  // A loop ended by what a worker posted lets that worker go on.
+  std::lock_guard<std::mutex> lock(m_lock);
+  m_watched = m_released = m_posted;
+  m_changed.notify_all();
+}
+
+void HeadlessBackend::Wake() {
+  if (IsUiThread()) return;
+  std::unique_lock<std::mutex> lock(m_lock);
+  const uint64_t ticket = ++m_posted;
+  m_changed.notify_all();
+  m_changed.wait(lock, [&] { return m_released >= ticket; });
+}
+
+void HeadlessBackend::WorkerEnded() {
+  std::lock_guard<std::mutex> lock(m_lock);
+  m_changed.notify_all();
+}
+
+bool HeadlessBackend::WatchNewPosts() {
+  uint64_t posted = 0;
+  {
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (m_posted == m_watched) return false;
+    posted = m_posted;
+  }
+  RunWatchers();
+  std::lock_guard<std::mutex> lock(m_lock);
+  m_watched = posted;
+  return true;
+}
+
+void HeadlessBackend::ReleasePosters() {
+  std::lock_guard<std::mutex> lock(m_lock);
+  if (m_released == m_watched) return;
+  m_released = m_watched;
+  m_changed.notify_all();
+}
+
+void HeadlessBackend::WaitForWorkers(int runningBefore) {
+  std::unique_lock<std::mutex> lock(m_lock);
+  m_changed.wait(lock, [&] {
+    return m_posted != m_watched || HasPostedMessages() || RunningWorkers() <= runningBefore;
+  });
 }
 
 std::optional<std::string> HeadlessBackend::NextAnswer(std::deque<std::optional<std::string>>& answers) {
@@ -76,14 +126,12 @@ int HeadlessBackend::ShowMessageBox(const MessageBoxRequest& request) {
   return IDOK;
 }
 
-HeadlessBackend& HeadlessBackend::WhilePumping(Watcher watcher) {
+HeadlessBackend& HeadlessBackend::WhileWorking(Watcher watcher) {
   m_watchers.push_back(std::move(watcher));
   return *this;
 }
 
-void HeadlessBackend::PumpPending() {
-  ++m_pumps;
-  DispatchPostedMessages();
+void HeadlessBackend::RunWatchers() {
   // A watcher may add another; run the ones present now, in order.
   std::vector<Watcher> current;
   current.swap(m_watchers);
@@ -92,7 +140,6 @@ void HeadlessBackend::PumpPending() {
     if (!watcher()) kept.push_back(std::move(watcher));
   kept.insert(kept.end(), std::make_move_iterator(m_watchers.begin()), std::make_move_iterator(m_watchers.end()));
   m_watchers = std::move(kept);
-  DispatchPostedMessages();
 }
 
 HWND FindTopLevel(const char* caption) {

@@ -13,13 +13,21 @@
 // inside it (so a step can look at a nested dialog and close it). A loop
 // with nothing left to run is ended with IDABORT and ScriptRanOut() turns
 // true, so a wrong script fails instead of hanging.
-// A long task that pumps (PumpPending) runs the WhilePumping watchers
-// instead, each at every pump until it answers true. Message boxes are
-// recorded and answered IDOK (their only button).
+// Message boxes are recorded and answered IDOK (their only button).
+//
+// Workers (CWinThread.h) go in step with the UI thread, so that a test sees
+// every report: a worker that posts waits until the UI thread has handled
+// the message and everything that followed from it (the queue is empty
+// again) and the WhileWorking watchers have run. A loop started before a
+// worker waits for it to post or end instead of running a step; a loop
+// started while one runs (a dialog the worker asked for) runs its steps.
 #pragma once
 
+#include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,15 +52,15 @@ public:
   void AnswerFolder(const std::string& path) { m_folderAnswers.emplace_back(path); }
   void CancelFolder() { m_folderAnswers.emplace_back(std::nullopt); }
   void SetFontMetrics(const FontMetrics& metrics) { m_font = metrics; }
-  // Runs at every PumpPending until it returns true (then it is dropped).
+  // Runs each time the UI thread has handled what a worker posted, before
+  // the worker goes on, until it returns true (then it is dropped).
   using Watcher = std::function<bool()>;
-  HeadlessBackend& WhilePumping(Watcher watcher);
+  HeadlessBackend& WhileWorking(Watcher watcher);
 
   // ---- What happened --------------------------------------------------------
   const std::vector<OpenFileRequest>& OpenFileRequests() const { return m_openRequests; }
   const std::vector<FolderRequest>& FolderRequests() const { return m_folderRequests; }
   const std::vector<MessageBoxRequest>& MessageBoxes() const { return m_messageBoxes; }
-  int Pumps() const { return m_pumps; }
   // Choosers shown with no scripted answer left (answered as cancelled).
   int UnansweredChoosers() const { return m_unanswered; }
   const std::vector<ChangeRecord>& Changes() const { return m_changes; }
@@ -71,16 +79,22 @@ public:
   void Changed(Window& window, unsigned changes) override;
   void ListWillChange(Window& listView) override;
   void RunModalLoop(const ModalLoop& loop) override;
-  void Wake() override {}
+  void Wake() override;
+  void WorkerEnded() override;
   std::optional<std::string> ChooseOpenFile(const OpenFileRequest& request) override;
   std::optional<std::string> ChooseFolder(const FolderRequest& request) override;
   int ShowMessageBox(const MessageBoxRequest& request) override;
-  void PumpPending() override;
-  // Every pump: a test decides what happens at each one.
-  int PumpIntervalMs() const override { return 0; }
+  // Every report: a test decides what happens at each one.
+  int RefreshIntervalMs() const override { return 0; }
 
 private:
   std::optional<std::string> NextAnswer(std::deque<std::optional<std::string>>& answers);
+  // True when a worker posted since the watchers last ran; runs them.
+  bool WatchNewPosts();
+  void RunWatchers();
+  // Lets the workers whose posts the watchers have seen go on.
+  void ReleasePosters();
+  void WaitForWorkers(int runningBefore);
 
   std::deque<Step> m_steps;
   std::deque<std::optional<std::string>> m_openAnswers;
@@ -90,7 +104,13 @@ private:
   std::vector<ChangeRecord> m_changes;
   std::vector<MessageBoxRequest> m_messageBoxes;
   std::vector<Watcher> m_watchers;
-  int m_pumps = 0;
+  // Posts from workers, counted: m_posted taken, m_watched seen by the
+  // watchers, m_released let go on. Under m_lock.
+  std::mutex m_lock;
+  std::condition_variable m_changed;
+  uint64_t m_posted = 0;
+  uint64_t m_watched = 0;
+  uint64_t m_released = 0;
   FontMetrics m_font{6.0, 13.0};
   int m_unanswered = 0;
   int m_listWillChange = 0;

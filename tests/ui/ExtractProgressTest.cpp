@@ -15,7 +15,9 @@ HWND ProgressWindow() { return platform::FindTopLevel("Extracting"); }
 struct Seen {
   std::string entry;
   int position;
+  std::string amount;
   bool ownerEnabled;
+  int workers;
 };
 
 TEST_F(ExtractProgressWindow, FollowsTheEntriesOverADisabledMainWindowAndGoesAway) {
@@ -23,10 +25,11 @@ TEST_F(ExtractProgressWindow, FollowsTheEntriesOverADisabledMainWindowAndGoesAwa
       "five.rar", Files({{"a.txt", "aaaa"}, {"b.txt", "bbbb"}, {"c.txt", "cccc"}, {"d.txt", "dddd"}}));
   const std::filesystem::path out = NewFolder("out");
   std::vector<Seen> seen;
-  Backend().WhilePumping([&] {
+  Backend().WhileWorking([&] {
     if (HWND window = ProgressWindow()) {
-      seen.push_back({GetDlgItem(window, IDC_PROGRESS_ENTRY)->text.str(),
-                      GetDlgItem(window, IDC_PROGRESS_BAR)->position, IsWindowEnabled(Main()) != FALSE});
+      seen.push_back({GetDlgItem(window, IDC_PROGRESS_ENTRY)->text.str(), GetDlgItem(window, IDC_PROGRESS_BAR)->position,
+                      GetDlgItem(window, IDC_PROGRESS_AMOUNT)->text.str(), IsWindowEnabled(Main()) != FALSE,
+                      platform::RunningWorkers()});
       EXPECT_EQ(GetDlgItem(window, IDC_PROGRESS_ARCHIVE)->text, "five.rar");
       EXPECT_EQ(GetDlgItem(window, IDC_PROGRESS_BAR)->kind, platform::WindowKind::ProgressBar);
     }
@@ -41,7 +44,12 @@ TEST_F(ExtractProgressWindow, FollowsTheEntriesOverADisabledMainWindowAndGoesAwa
   EXPECT_EQ(entries, (std::vector<std::string>{"a.txt", "b.txt", "c.txt", "d.txt"}));
   for (size_t i = 1; i < seen.size(); ++i) EXPECT_GE(seen[i].position, seen[i - 1].position);
   EXPECT_EQ(seen[1].position, 2500);  // b.txt starts a quarter of the way through
-  for (const Seen& s : seen) EXPECT_FALSE(s.ownerEnabled);
+  EXPECT_EQ(seen[1].amount, "4 bytes of 16 bytes, 25\xC2\xA0%");
+  for (const Seen& s : seen) {
+    EXPECT_FALSE(s.ownerEnabled);
+    EXPECT_EQ(s.workers, 1);  // the extraction runs on a worker while the window shows it
+  }
+  EXPECT_EQ(platform::RunningWorkers(), 0);
 }
 
 TEST_F(ExtractProgressWindow, CancelKeepsTheEntriesBeforeAndLeavesNothingOfTheCurrentOne) {
@@ -49,7 +57,7 @@ TEST_F(ExtractProgressWindow, CancelKeepsTheEntriesBeforeAndLeavesNothingOfTheCu
       "five.rar", Files({{"a.txt", "alpha"}, {"d/b.txt", "bravo"}, {"c.txt", "charlie"}, {"e.txt", "echo"}}));
   const std::filesystem::path out = NewFolder("out");
   int reportsAfterCancel = -1;
-  Backend().WhilePumping([&] {
+  Backend().WhileWorking([&] {
     HWND window = ProgressWindow();
     if (!window) return false;
     if (reportsAfterCancel >= 0) {
@@ -76,7 +84,7 @@ TEST_F(ExtractProgressWindow, ALargeEntryReportsAsItGoesAndACancelInItsMiddleDis
                                  rarwriter::Entry::File("z.txt", "zulu")});
   const std::filesystem::path out = NewFolder("out");
   std::vector<int> positions;  // of the bar while big.bin is written
-  Backend().WhilePumping([&] {
+  Backend().WhileWorking([&] {
     HWND window = ProgressWindow();
     if (!window || GetDlgItem(window, IDC_PROGRESS_ENTRY)->text != "big.bin") return false;
     positions.push_back(GetDlgItem(window, IDC_PROGRESS_BAR)->position);
@@ -99,7 +107,7 @@ TEST_F(ExtractProgressWindow, LoadShowsTheCountAndCancelKeepsTheRowsThatWereTher
   const std::string many = WriteArchive("many.rar", entries);
   std::vector<std::string> counts;
   bool cancel = false;
-  Backend().WhilePumping([&] {
+  Backend().WhileWorking([&] {
     HWND window = platform::FindTopLevel("Loading");
     if (!window) return false;
     counts.push_back(GetDlgItem(window, IDC_PROGRESS_ENTRY)->text.str());
