@@ -1,8 +1,13 @@
 #include "CWinApp.h"
 
-#include <unistd.h>
-
 #include <string>
+
+#ifdef _WIN32
+#include <cstdlib>
+#include <cstring>
+#else
+#include <unistd.h>
+#endif
 
 #include "Resources.h"
 #include "WinUser.h"
@@ -11,11 +16,19 @@ namespace {
 CWinApp* g_app = nullptr;
 
 std::string ExecutableName() {
+#ifdef _WIN32
+  if (!__argv || !__argv[0]) return "app";
+  const std::string full(__argv[0]);
+  std::string name = full.substr(full.find_last_of("\\/:") + 1);
+  if (name.size() > 4 && _stricmp(name.c_str() + name.size() - 4, ".exe") == 0) name.resize(name.size() - 4);
+  return name;
+#else
   char path[4096];
   const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
   if (n <= 0) return "app";
   const std::string full(path, static_cast<size_t>(n));
   return full.substr(full.rfind('/') + 1);
+#endif
 }
 }  // namespace
 

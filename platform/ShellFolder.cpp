@@ -23,6 +23,12 @@ bool IsFolder(const std::string& path) {
 // Where browsing starts when no root is given: the desktop folder if the
 // user has one, else the home folder.
 std::string DesktopFolder() {
+#ifdef _WIN32
+  const char* profile = std::getenv("USERPROFILE");
+  const std::string profileFolder = profile ? profile : "";
+  if (IsFolder(profileFolder + "\\Desktop")) return profileFolder + "\\Desktop";
+  return profileFolder.empty() ? std::string("C:\\") : profileFolder;
+#endif
   const char* home = std::getenv("HOME");
   const std::string homeFolder = home ? home : "";
   if (const char* desktop = std::getenv("XDG_DESKTOP_DIR"); desktop && IsFolder(desktop)) return desktop;

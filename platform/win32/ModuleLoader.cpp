@@ -1,0 +1,55 @@
+// Module.h on Windows: a bare module name is loaded from the executable's
+// own folder by full path, never through the system's DLL search order,
+// where a planted DLL of that name in the working directory would run.
+#include <cstring>
+#include <string>
+
+#include "Module.h"
+#include "NativeModule.h"
+
+namespace {
+
+std::string FolderOf(const std::string& path) {
+  const size_t separator = path.find_last_of("\\/");
+  return separator == std::string::npos ? std::string() : path.substr(0, separator);
+}
+
+bool IsAbsolute(const std::string& folder) {
+  const bool drive = folder.size() >= 3 && folder[1] == ':' && (folder[2] == '\\' || folder[2] == '/');
+  const bool share = folder.size() >= 2 && folder[0] == '\\' && folder[1] == '\\';
+  return drive || share;
+}
+
+bool HasFolder(const char* name) { return std::strpbrk(name, "\\/:") != nullptr; }
+
+}  // namespace
+
+namespace platform {
+
+const char* ExecutableFolder() {
+  static const std::string folder = FolderOf(win32::ExecutablePath());
+  return folder.c_str();
+}
+
+std::vector<std::string> ModuleFolders() {
+  const std::string folder = ExecutableFolder();
+  if (!IsAbsolute(folder)) return {};
+  return {folder};
+}
+
+}  // namespace platform
+
+HMODULE LoadLibrary(LPCTSTR fileName) {
+  if (!fileName || !*fileName) return nullptr;
+  if (HasFolder(fileName)) return static_cast<HMODULE>(platform::win32::OpenModuleAt(fileName));
+  for (const std::string& folder : platform::ModuleFolders())
+    if (void* module = platform::win32::OpenModuleAt(folder + "\\" + fileName)) return static_cast<HMODULE>(module);
+  return nullptr;
+}
+
+FARPROC GetProcAddress(HMODULE module, LPCSTR procName) {
+  if (!module || !procName) return nullptr;
+  return reinterpret_cast<FARPROC>(platform::win32::ModuleSymbol(module, procName));
+}
+
+BOOL FreeLibrary(HMODULE module) { return module && platform::win32::CloseModule(module); }

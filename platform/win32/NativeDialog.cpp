@@ -1,0 +1,161 @@
+// Dialogs from the templates windres put in the executable, built from the
+// same resource script as the core's own table. The real dialog reports its
+// user's actions to the core (NativeInput) and does nothing of its own on
+// them: the core's message maps decide, and the backend mirrors the result.
+#include <windows.h>
+
+#include <cstring>
+#include <set>
+#include <vector>
+
+#include "NativeState.h"
+#include "NativeText.h"
+
+namespace platform::win32 {
+namespace {
+
+std::set<HWND>& OurDialogs() {
+  static std::set<HWND> dialogs;
+  return dialogs;
+}
+
+// Set while the backend itself writes an edit's text, whose EN_CHANGE is not the user's.
+bool g_backendIsWriting = false;
+
+TopCookie CookieOf(HWND dialog) { return reinterpret_cast<TopCookie>(GetWindowLongPtrW(dialog, DWLP_USER)); }
+
+std::string TextOf(HWND window) {
+  const int length = GetWindowTextLengthW(window);
+  std::wstring wide(static_cast<size_t>(length) + 1, L'\0');
+  wide.resize(static_cast<size_t>(GetWindowTextW(window, wide.data(), length + 1)));
+  std::string text = Narrow(wide);
+  Wipe(wide);
+  return text;
+}
+
+bool Command(HWND dialog, WPARAM wParam, LPARAM lParam) {
+  NativeInput* input = Input();
+  const int id = LOWORD(wParam);
+  const UINT code = HIWORD(wParam);
+  if (lParam == 0) {
+    // IsDialogMessage's Escape / Return when no button of that id exists.
+    if (id == IDOK || id == IDCANCEL) input->DialogKey(CookieOf(dialog), id == IDCANCEL);
+    return true;
+  }
+  if (code == BN_CLICKED) {
+    input->Clicked(CookieOf(dialog), id);
+  } else if (code == EN_CHANGE && !g_backendIsWriting) {
+    std::string text = TextOf(reinterpret_cast<HWND>(lParam));
+    input->EditChanged(CookieOf(dialog), id, text);
+    Wipe(text);
+  }
+  return true;
+}
+
+// Closing, minimising, restoring and the program's own items are the core's
+// to decide; moving and the menu's own keyboard handling stay the system's.
+bool SystemCommand(HWND dialog, WPARAM wParam) {
+  const UINT command = static_cast<UINT>(wParam) & 0xFFF0;
+  const bool theCores = command < 0xF000 || command == SC_CLOSE || command == SC_MINIMIZE || command == SC_RESTORE;
+  if (!theCores) return false;
+  Input()->SystemCommand(CookieOf(dialog), static_cast<unsigned>(wParam));
+  return true;
+}
+
+bool Paint(HWND dialog) {
+  const std::vector<PaintStep> steps = Input()->Paint(CookieOf(dialog));
+  if (steps.empty()) return false;
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(dialog, &paint);
+  for (const PaintStep& step : steps) {
+    if (step.eraseBackground) {
+      RECT client;
+      GetClientRect(dialog, &client);
+      FillRect(dc, &client, GetSysColorBrush(COLOR_3DFACE));
+    } else if (HICON icon = LoadIconResource(step.iconId, GetSystemMetrics(SM_CXICON))) {
+      DrawIcon(dc, step.x, step.y, icon);
+    }
+  }
+  EndPaint(dialog, &paint);
+  return true;
+}
+
+INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+    return TRUE;
+  }
+  if (!CookieOf(dialog) || !Input()) return FALSE;
+  switch (message) {
+    case WM_COMMAND: return Command(dialog, wParam, lParam);
+    case WM_SYSCOMMAND:
+      if (!SystemCommand(dialog, wParam)) return FALSE;
+      SetWindowLongPtrW(dialog, DWLP_MSGRESULT, 0);
+      return TRUE;
+    case WM_CLOSE: Input()->SystemCommand(CookieOf(dialog), SC_CLOSE); return TRUE;
+    case WM_SIZE:
+      if (wParam == SIZE_MINIMIZED) Input()->Minimised(CookieOf(dialog), true);
+      if (wParam == SIZE_RESTORED) {
+        Input()->Minimised(CookieOf(dialog), false);
+        Input()->ClientResized(CookieOf(dialog), LOWORD(lParam), HIWORD(lParam));
+      }
+      return FALSE;
+    case WM_PAINT: return Paint(dialog);
+    default: return FALSE;
+  }
+}
+
+// A copy of the template with WS_VISIBLE taken off: the core shows the
+// window itself, once its WM_INITDIALOG has run.
+std::vector<unsigned char> HiddenCopy(unsigned templateId) {
+  HRSRC found = FindResourceW(Instance(), MAKEINTRESOURCEW(templateId), reinterpret_cast<LPCWSTR>(RT_DIALOG));
+  HGLOBAL loaded = found ? LoadResource(Instance(), found) : nullptr;
+  const void* data = loaded ? LockResource(loaded) : nullptr;
+  const DWORD size = found ? SizeofResource(Instance(), found) : 0;
+  if (!data || size < sizeof(DLGTEMPLATE)) return {};
+  std::vector<unsigned char> copy(static_cast<const unsigned char*>(data), static_cast<const unsigned char*>(data) + size);
+  WORD version = 0, signature = 0;
+  std::memcpy(&version, copy.data(), 2);
+  std::memcpy(&signature, copy.data() + 2, 2);
+  // DLGTEMPLATEEX: dlgVer 1, signature 0xFFFF, helpID, exStyle, then style.
+  const size_t styleOffset = version == 1 && signature == 0xFFFF ? 12 : 0;
+  DWORD style = 0;
+  std::memcpy(&style, copy.data() + styleOffset, 4);
+  style &= ~static_cast<DWORD>(WS_VISIBLE);
+  std::memcpy(copy.data() + styleOffset, &style, 4);
+  return copy;
+}
+
+}  // namespace
+
+NativeWindow CreateDialogFromResource(unsigned templateId, NativeWindow owner, TopCookie top) {
+  const std::vector<unsigned char> dialog = HiddenCopy(templateId);
+  if (dialog.empty()) return nullptr;
+  HWND window = CreateDialogIndirectParamW(Instance(), reinterpret_cast<LPCDLGTEMPLATEW>(dialog.data()),
+                                           static_cast<HWND>(owner), DialogProc, reinterpret_cast<LPARAM>(top));
+  if (window) OurDialogs().insert(window);
+  return window;
+}
+
+std::vector<NativeWindow> DialogControls(NativeWindow dialog) {
+  std::vector<NativeWindow> controls;
+  for (HWND child = GetWindow(static_cast<HWND>(dialog), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    controls.push_back(child);
+  return controls;
+}
+
+void DestroyNativeWindow(NativeWindow window) {
+  if (!window) return;
+  OurDialogs().erase(static_cast<HWND>(window));
+  DestroyWindow(static_cast<HWND>(window));
+}
+
+void SetEditText(NativeWindow edit, const std::string& text) {
+  g_backendIsWriting = true;
+  SetText(edit, text);
+  g_backendIsWriting = false;
+}
+
+bool IsOurDialog(HWND window) { return OurDialogs().count(window) != 0; }
+
+}  // namespace platform::win32

@@ -1,0 +1,22 @@
+// What the Native*.cpp files share: the input sink and the windows they made.
+// Includes windows.h: for this folder's native side only.
+#pragma once
+
+#include <windows.h>
+
+#include "NativeUi.h"
+
+namespace platform::win32 {
+
+// The sink StartWindowSystem was given, or null before and after.
+NativeInput* Input();
+// True for a dialog made by CreateDialogFromResource (its keys go through IsDialogMessage).
+bool IsOurDialog(HWND window);
+// The executable's own resources.
+HINSTANCE Instance();
+// An icon from the executable's resources at this size; shared, never destroyed.
+HICON LoadIconResource(unsigned id, int size);
+// Hands the message to a dialog's keyboard handling or dispatches it.
+void TranslateAndDispatch(MSG& message);
+
+}  // namespace platform::win32
