@@ -1,0 +1,287 @@
+"""Tamblo.exe's real window under Wine and Xvfb, driven as a user would.
+
+The test driver (tamblo-window-driver.exe, in the same prefix) finds the
+dialogs by caption, clicks their buttons, reads the list view's rows from
+the program's process, fills the file-open dialog and the folder browser,
+and opens the system menu from the keyboard. Archives are written by the
+build machine's tamblo-rarwriter, and the rows expected are tamblo-probe's
+listing of the same archive, last entry first.
+
+    test_window.py CASE --app DIR --host-bin DIR --work DIR --artifacts DIR
+
+CASE: main-and-about, load-and-extract, failed-load, password, progress-cancel.
+Exit status 77: skipped (no Wine, no X server, no host tools, no module).
+"""
+import argparse
+import filecmp
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from wine_session import Skip, WineSession, main  # noqa: E402
+
+CAPTION = "Tamblo Demo"
+MESSAGE_CAPTION = "Tamblo"
+ABOUT_CAPTION = "About Tamblo"
+PASSWORD_CAPTION = "Password"
+PROGRESS_CAPTION = "Extracting"
+IDOK, IDCANCEL = "1", "2"
+IDC_ENTRY_LIST, IDC_LOAD, IDC_EXTRACT = "1001", "1002", "1003"
+IDC_PASSWORD_EDIT = "1011"
+IDC_PROGRESS_BAR = "1022"
+PROGRAM = "d:\\Tamblo.exe"
+DRIVER = "d:\\tamblo-window-driver.exe"
+
+SOURCE_FILES = {
+    "a.txt": b"alpha\n",
+    "empty.txt": b"",
+    "docs/readme.txt": b"read me\r\nsecond line\r\n",
+    "docs/deep/data.bin": bytes((i * 7 + 3) % 256 for i in range(70000)),
+    "caf\u00e9-\u6587\u5b57.txt": b"a name outside any ANSI code page\n",
+    "z-last.txt": b"the archive's last entry, so the top row\n",
+}
+ARCHIVE_ORDER = ["a.txt", "empty.txt", "docs", "docs/readme.txt", "docs/deep", "docs/deep/data.bin",
+                 "caf\u00e9-\u6587\u5b57.txt", "z-last.txt"]
+
+
+class Failed(Exception):
+    pass
+
+
+def check(condition, what):
+    if not condition:
+        raise Failed(what)
+
+
+class Program:
+    """The program and the driver in one Wine session."""
+
+    def __init__(self, session):
+        self.session = session
+        self.process = session.start(PROGRAM)
+        self.step("wait", CAPTION, "30000")
+
+    def step(self, *args, may_fail=False):
+        status, out, err = self.session.run(DRIVER, *args)
+        if status != 0 and not may_fail:
+            raise Failed(f"driver {' '.join(args)}: {err.strip() or status}")
+        return out.splitlines() if status == 0 else None
+
+    def rows(self):
+        """The list view's rows; names with '/' between folders, whichever the module reports."""
+        rows = [line.split("\t") for line in self.step("rows", CAPTION, IDC_ENTRY_LIST)]
+        return [[row[0].replace("\\", "/"), *row[1:]] for row in rows]
+
+    def wait_rows(self, count, timeout=60):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            rows = self.rows()
+            if len(rows) == count:
+                return rows
+            time.sleep(0.3)
+        raise Failed(f"{count} rows did not appear")
+
+    def load(self, windows_path):
+        self.step("click", CAPTION, IDC_LOAD)
+        self.step("open-file", windows_path)
+
+    def extract(self, windows_folder):
+        self.step("click", CAPTION, IDC_EXTRACT)
+        self.step("folder", windows_folder)
+
+    def message(self, shot=None):
+        """The message box's texts, after a screenshot; then it is closed with OK."""
+        self.step("wait", MESSAGE_CAPTION)
+        texts = " ".join(self.step("texts", MESSAGE_CAPTION))
+        if shot:
+            self.session.screenshot(shot)
+        self.step("click", MESSAGE_CAPTION, IDOK)
+        self.step("gone", MESSAGE_CAPTION)
+        return texts
+
+    def close(self):
+        self.step("close", CAPTION)
+        try:
+            status = self.process.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            raise Failed("the program did not end after its close box")
+        check(status == 0, f"exit status {status}")
+
+
+def write_archive(args, archive, items, *options):
+    subprocess.run([os.path.join(args.host_bin, "tamblo-rarwriter"), *options, archive, *items], check=True,
+                   stdout=subprocess.DEVNULL)
+
+
+def probe_rows(args, archive):
+    out = subprocess.run([os.path.join(args.host_bin, "tamblo-probe"), "list", archive], check=True,
+                         capture_output=True).stdout.decode("utf-8")
+    rows = []
+    for line in out.splitlines():
+        unpacked, packed, name = line.split("\t", 2)
+        rows.append([name, packed, unpacked])
+    return list(reversed(rows))
+
+
+def make_source(root):
+    for name, data in SOURCE_FILES.items():
+        os.makedirs(os.path.dirname(os.path.join(root, name)), exist_ok=True)
+        with open(os.path.join(root, name), "wb") as out:
+            out.write(data)
+
+
+def same_tree(left, right):
+    compared = filecmp.dircmp(left, right)
+    if compared.left_only or compared.right_only or compared.funny_files:
+        return False
+    _, mismatch, errors = filecmp.cmpfiles(left, right, compared.common_files, shallow=False)
+    return not mismatch and not errors and all(same_tree(os.path.join(left, d), os.path.join(right, d))
+                                               for d in compared.common_dirs)
+
+
+def shot(args, name):
+    return os.path.join(args.artifacts, name)
+
+
+# ---- Cases ---------------------------------------------------------------------
+
+def main_and_about(args, program):
+    program.session.screenshot(shot(args, "main-window.png"))
+    check(program.rows() == [], "rows before any load")
+    # The system menu, opened from the keyboard; the program's item is the last.
+    program.step("sysmenu", CAPTION, "-")
+    program.session.screenshot(shot(args, "system-menu.png"))
+    program.step("key", CAPTION, "26")  # VK_UP: from the first item round to the last
+    program.step("key", CAPTION, "0D")  # VK_RETURN
+    program.step("wait", ABOUT_CAPTION)
+    texts = program.step("texts", ABOUT_CAPTION)
+    check("Tamblo Version 1.0" in texts, f"the About box's texts: {texts}")
+    program.session.screenshot(shot(args, "about-box.png"))
+    program.step("click", ABOUT_CAPTION, IDOK)
+    program.step("gone", ABOUT_CAPTION)
+
+
+def load_and_extract(args, program):
+    source = os.path.join(args.work, "source")
+    make_source(source)
+    archive = os.path.join(program.session.files, "tree.rar")
+    items = [f"dir:{n}" if os.path.isdir(os.path.join(source, n)) else f"file:{n}=@{os.path.join(source, n)}"
+             for n in ARCHIVE_ORDER]
+    write_archive(args, archive, items)
+    expected = probe_rows(args, archive)
+    check(expected[0][0] == "z-last.txt", f"the probe's last entry: {expected[0]}")
+
+    program.load("T:\\tree.rar")
+    rows = program.wait_rows(len(expected))
+    check(rows == expected, f"rows {rows}, expected {expected}")
+    program.session.screenshot(shot(args, "loaded.png"))
+
+    destination = os.path.join(program.session.files, "out")
+    os.mkdir(destination)
+    program.extract("T:\\out")
+    deadline = time.monotonic() + 60
+    while not same_tree(destination, source) and time.monotonic() < deadline:
+        time.sleep(0.3)
+    check(same_tree(destination, source), "the extracted tree is not the source, byte for byte")
+    program.session.screenshot(shot(args, "extracted.png"))
+
+
+def failed_load(args, program):
+    with open(os.path.join(program.session.files, "notes.rar"), "w") as out:
+        out.write("just some text\n")
+    program.load("T:\\notes.rar")
+    texts = program.message(shot(args, "failed-load.png"))
+    check("not a RAR archive" in texts, f"the message: {texts}")
+    check(program.rows() == [], "rows after the failed load")
+
+
+def password(args, program):
+    secret = os.path.join(args.work, "password")
+    with open(secret, "w") as out:
+        out.write("tamblo-secret")
+    write_archive(args, os.path.join(program.session.files, "locked.rar"),
+                  ["file:inside.txt=hello", "file:second.txt=world"], "--password-file", secret,
+                  "--encrypted-headers")
+    program.load("T:\\locked.rar")
+    program.step("wait", PASSWORD_CAPTION)
+    program.step("settext", PASSWORD_CAPTION, IDC_PASSWORD_EDIT, "tamblo-secret")
+    program.session.screenshot(shot(args, "password-prompt.png"))
+    program.step("click", PASSWORD_CAPTION, IDOK)
+    rows = program.wait_rows(2)
+    check([row[0] for row in rows] == ["second.txt", "inside.txt"], f"rows {rows}")
+
+
+def progress_cancel(args, program):
+    entries = 60000
+    write_archive(args, os.path.join(program.session.files, "big.rar"), [], "--generate", str(entries), "--folders",
+                  "4", "--file-size", "8192")
+    program.load("T:\\big.rar")
+    program.wait_rows(entries + 4, timeout=120)
+    destination = os.path.join(program.session.files, "out")
+    os.mkdir(destination)
+    program.extract("T:\\out")
+    program.step("wait", PROGRESS_CAPTION)
+    first = int(program.step("progress", PROGRESS_CAPTION, IDC_PROGRESS_BAR)[0].split()[0])
+    time.sleep(1)
+    second = int(program.step("progress", PROGRESS_CAPTION, IDC_PROGRESS_BAR)[0].split()[0])
+    check(second > first, f"the bar did not move ({first}, then {second})")
+    program.session.screenshot(shot(args, "progress.png"))
+    program.step("click", PROGRESS_CAPTION, IDCANCEL)
+    program.step("gone", PROGRESS_CAPTION)
+    texts = program.message(shot(args, "cancelled.png"))
+    check("was cancelled" in texts, f"the message: {texts}")
+    written = [os.path.join(folder, name) for folder, _, files in os.walk(destination) for name in files]
+    check(0 < len(written) < entries, f"{len(written)} of {entries} entries written before Cancel")
+    for path in written:
+        check(os.path.getsize(path) == 8192, f"size of {path}")
+
+
+CASES = {
+    "main-and-about": main_and_about,
+    "load-and-extract": load_and_extract,
+    "failed-load": failed_load,
+    "password": password,
+    "progress-cancel": progress_cancel,
+}
+
+
+def run(argv):
+    parser = argparse.ArgumentParser()
+    parser.add_argument("case", choices=sorted(CASES))
+    parser.add_argument("--app", required=True, help="folder with Tamblo.exe, unrar.dll and the driver")
+    parser.add_argument("--host-bin", required=True, help="the build machine's tamblo-rarwriter and tamblo-probe")
+    parser.add_argument("--work", required=True)
+    parser.add_argument("--artifacts", required=True)
+    parser.add_argument("--template", required=True, help="the booted Wine prefix to link")
+    args = parser.parse_args(argv)
+    args.artifacts = os.path.join(args.artifacts, args.case)
+    for tool in ("tamblo-rarwriter", "tamblo-probe"):
+        if not os.access(os.path.join(args.host_bin, tool), os.X_OK):
+            raise Skip(f"no {tool} in {args.host_bin} (build the Linux tree first)")
+    if args.case != "main-and-about" and not os.path.exists(os.path.join(args.app, "unrar.dll")):
+        raise Skip(f"no unrar.dll in {args.app}")
+    shutil.rmtree(args.work, ignore_errors=True)
+    files = os.path.join(args.work, "files")
+    os.makedirs(files)
+    app = os.path.join(args.work, "app")
+    os.makedirs(app)
+    for name in ("Tamblo.exe", "unrar.dll", "tamblo-window-driver.exe"):
+        if os.path.exists(os.path.join(args.app, name)):
+            shutil.copy(os.path.join(args.app, name), app)
+    with WineSession(args.work, args.template, app, files) as session:
+        program = Program(session)
+        try:
+            CASES[args.case](args, program)
+            program.close()
+        except Failed as failure:
+            session.screenshot(os.path.join(args.artifacts, "failure.png"))
+            print(f"FAILED: {failure}")
+            sys.exit(1)
+    print("passed")
+
+
+if __name__ == "__main__":
+    main(run, sys.argv[1:])
