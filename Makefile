@@ -8,7 +8,7 @@ BUILD_WIN32 ?= build-win32
 JOBS        ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps fixtures build run test test-plain test-sanitize test-fuzz windows win32-deps install clean
+.PHONY: all deps fixtures build run test test-plain test-sanitize test-fuzz windows run-windows win32-deps install clean
 
 all: build
 
@@ -49,8 +49,13 @@ win32-deps: deps
 
 windows: win32-deps
 	cmake -S . -B $(BUILD_WIN32) -G Ninja -DCMAKE_BUILD_TYPE=Release \
-	  -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-i686-w64-mingw32.cmake $(CMAKE_FLAGS)
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-i686-w64-mingw32.cmake \
+	  -DTAMBLO_HOST_BIN=$(abspath $(BUILD))/bin -DTAMBLO_ARTIFACTS_DIR=$(abspath $(BUILD))/artifacts/win32 $(CMAKE_FLAGS)
 	cmake --build $(BUILD_WIN32) -j $(JOBS)
+
+# The Windows download (the zip `make windows` packs) started under Wine.
+run-windows: windows
+	scripts/run-windows.py $(BUILD_WIN32)
 
 install: build
 	cmake --install $(BUILD)
