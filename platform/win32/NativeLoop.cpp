@@ -15,8 +15,6 @@ namespace {
 
 constexpr UINT kWakeMessage = WM_APP + 1;
 constexpr wchar_t kWakeClass[] = L"TambloWake";
-// A pump handles what is waiting, not what keeps arriving while it runs.
-constexpr int kMaxPumpedMessages = 256;
 
 NativeInput* g_input = nullptr;
 HWND g_wakeWindow = nullptr;
@@ -88,17 +86,6 @@ void RunLoop(const std::function<bool()>& ended) {
       return;
     }
     if (got < 0) return;
-    TranslateAndDispatch(message);
-  }
-}
-
-void Pump() {
-  MSG message;
-  for (int i = 0; i < kMaxPumpedMessages && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE); ++i) {
-    if (message.message == WM_QUIT) {
-      PostQuitMessage(static_cast<int>(message.wParam));
-      return;
-    }
     TranslateAndDispatch(message);
   }
 }

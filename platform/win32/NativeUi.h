@@ -57,10 +57,8 @@ void StopWindowSystem();
 // Runs the message loop until `ended` says so, waking the core first and
 // before every wait.
 void RunLoop(const std::function<bool()>& ended);
-// Safe from any thread: makes the loop call NativeInput::Woken soon.
+// Safe from any thread (workers call it): makes the loop call NativeInput::Woken soon.
 void Wake();
-// Handles the messages waiting now, without blocking.
-void Pump();
 
 // ---- Dialogs (NativeDialog.cpp) --------------------------------------------
 // The dialog with this template from the executable's resources, hidden.

@@ -135,12 +135,6 @@ int Win32Backend::ShowMessageBox(const MessageBoxRequest& request) {
                                request.type);
 }
 
-void Win32Backend::PumpPending() {
-  DispatchPostedMessages();
-  Pump();
-  DispatchPostedMessages();
-}
-
 // ---- What the real windows report -------------------------------------------
 
 void Win32Backend::Clicked(TopCookie cookie, int controlId) {

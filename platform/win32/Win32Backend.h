@@ -39,7 +39,6 @@ public:
   std::optional<std::string> ChooseOpenFile(const OpenFileRequest& request) override;
   std::optional<std::string> ChooseFolder(const FolderRequest& request) override;
   int ShowMessageBox(const MessageBoxRequest& request) override;
-  void PumpPending() override;
 
 private:
   // NativeInput
