@@ -9,12 +9,14 @@ listing of the same archive, last entry first.
 
     test_window.py CASE --app DIR --host-bin DIR --work DIR --artifacts DIR
 
-CASE: main-and-about, load-and-extract, failed-load, password, progress-cancel.
+CASE: executable, main-and-about, planted-module, load-and-extract, failed-load,
+password, progress-cancel.
 Exit status 77: skipped (no Wine, no X server, no host tools, no module).
 """
 import argparse
 import filecmp
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -239,8 +241,67 @@ def progress_cancel(args, program):
         check(os.path.getsize(path) == 8192, f"size of {path}")
 
 
+# What a PE may import: the system's own DLLs, and no C++ or threads runtime.
+SYSTEM_DLLS = {"advapi32.dll", "bcrypt.dll", "comctl32.dll", "comdlg32.dll", "gdi32.dll", "kernel32.dll",
+               "msvcrt.dll", "ole32.dll", "oleaut32.dll", "shell32.dll", "user32.dll", "version.dll", "ws2_32.dll"}
+SOURCE_ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+
+def pe_facts(path):
+    out = subprocess.run(["i686-w64-mingw32-objdump", "-p", path], check=True, capture_output=True,
+                         text=True).stdout
+    magic = re.search(r"^Magic\s+(\S+)", out, re.M).group(1)
+    subsystem = re.search(r"^Subsystem\s+\S+\s+\((.*)\)", out, re.M).group(1)
+    imports = {name.lower() for name in re.findall(r"DLL Name: (\S+)", out)}
+    return magic, subsystem, imports
+
+
+def script_version_strings():
+    with open(os.path.join(SOURCE_ROOT, "res", "tamblo.rc"), encoding="utf-8") as script:
+        return {key: value for key, value in re.findall(r'VALUE\s+"(\w+)",\s+"([^"]*?)(?:\\0)?"', script.read())}
+
+
+def executable(args, session):
+    """Tamblo.exe is a PE32 GUI program needing no runtime DLL, with the script's version block and its manifest."""
+    if not shutil.which("i686-w64-mingw32-objdump"):
+        raise Skip("no i686-w64-mingw32-objdump")
+    for name, subsystem in (("Tamblo.exe", "Windows GUI"), ("unrar.dll", None)):
+        path = os.path.join(args.app, name)
+        if not os.path.exists(path):
+            continue
+        magic, found, imports = pe_facts(path)
+        check(magic == "010b", f"{name} is not PE32 (magic {magic})")
+        check(subsystem is None or found == subsystem, f"{name}'s subsystem: {found}")
+        check(imports <= SYSTEM_DLLS, f"{name} imports {sorted(imports - SYSTEM_DLLS)}")
+    status, out, err = session.run(DRIVER, "version", PROGRAM)
+    check(status == 0, f"version block: {err}")
+    block = dict(line.split("=", 1) for line in out.splitlines())
+    for key, value in script_version_strings().items():
+        check(block.get(key) == value, f"{key}: {block.get(key)!r}, the script says {value!r}")
+    check(block.get("OriginalFilename") == "Tamblo.EXE", f"OriginalFilename {block.get('OriginalFilename')!r}")
+    check(block.get("fixed.FileVersion") == "1.0.0.1", f"fixed file version {block.get('fixed.FileVersion')}")
+    status, out, err = session.run(DRIVER, "manifest", PROGRAM)
+    check(status == 0, f"manifest: {err}")
+    for needed in ("Microsoft.Windows.Common-Controls", 'version="6.0.0.0"', "PerMonitorV2",
+                   'level="asInvoker"', "<activeCodePage", ">UTF-8</activeCodePage>"):
+        check(needed in out, f"the manifest has no {needed}")
+
+
+def planted_module(args, program):
+    """With no module beside the program, one in its working directory is never loaded."""
+    with open(os.path.join(program.session.files, "notes.rar"), "w") as out:
+        out.write("just some text\n")
+    program.load("T:\\notes.rar")
+    texts = program.message(shot(args, "no-module.png"))
+    check("unrar.dll is missing" in texts, f"the message: {texts}")
+    check(not os.path.exists(os.path.join(program.session.files, "planted-module-ran")),
+          "the unrar.dll planted in the working directory was loaded")
+
+
 CASES = {
+    "executable": executable,
     "main-and-about": main_and_about,
+    "planted-module": planted_module,
     "load-and-extract": load_and_extract,
     "failed-load": failed_load,
     "password": password,
@@ -256,12 +317,14 @@ def run(argv):
     parser.add_argument("--work", required=True)
     parser.add_argument("--artifacts", required=True)
     parser.add_argument("--template", required=True, help="the booted Wine prefix to link")
+    parser.add_argument("--planted", required=True, help="a DLL named unrar.dll that must never be loaded")
     args = parser.parse_args(argv)
     args.artifacts = os.path.join(args.artifacts, args.case)
     for tool in ("tamblo-rarwriter", "tamblo-probe"):
         if not os.access(os.path.join(args.host_bin, tool), os.X_OK):
             raise Skip(f"no {tool} in {args.host_bin} (build the Linux tree first)")
-    if args.case != "main-and-about" and not os.path.exists(os.path.join(args.app, "unrar.dll")):
+    needs_module = args.case not in ("executable", "main-and-about", "planted-module")
+    if needs_module and not os.path.exists(os.path.join(args.app, "unrar.dll")):
         raise Skip(f"no unrar.dll in {args.app}")
     shutil.rmtree(args.work, ignore_errors=True)
     files = os.path.join(args.work, "files")
@@ -269,13 +332,18 @@ def run(argv):
     app = os.path.join(args.work, "app")
     os.makedirs(app)
     for name in ("Tamblo.exe", "unrar.dll", "tamblo-window-driver.exe"):
-        if os.path.exists(os.path.join(args.app, name)):
+        if os.path.exists(os.path.join(args.app, name)) and not (args.case == "planted-module" and name == "unrar.dll"):
             shutil.copy(os.path.join(args.app, name), app)
+    if args.case == "planted-module":
+        shutil.copy(args.planted, os.path.join(files, "unrar.dll"))
     with WineSession(args.work, args.template, app, files) as session:
-        program = Program(session)
         try:
-            CASES[args.case](args, program)
-            program.close()
+            if args.case == "executable":
+                executable(args, session)
+            else:
+                program = Program(session)
+                CASES[args.case](args, program)
+                program.close()
         except Failed as failure:
             session.screenshot(os.path.join(args.artifacts, "failure.png"))
             print(f"FAILED: {failure}")

@@ -17,6 +17,8 @@
 //   sysmenu TITLE LETTER        opens the system menu with Alt+Space and picks LETTER ("-": leaves it open)
 //   key TITLE VK                presses a key in the window (hexadecimal virtual-key code)
 //   close TITLE                 the close box
+//   version PATH                the version block's fixed fields and strings, "KEY=VALUE" lines
+//   manifest PATH               the executable's manifest
 #include <windows.h>
 #include <commctrl.h>
 #include <shlobj.h>
@@ -247,6 +249,56 @@ int Key(HWND top, const char* code) {
   return 0;
 }
 
+int Version(const char* path) {
+  const std::wstring file = Widen(path);
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeW(file.c_str(), &ignored);
+  if (size == 0) return Fail("no version block in", path);
+  std::vector<unsigned char> block(size);
+  if (!GetFileVersionInfoW(file.c_str(), 0, size, block.data())) return Fail("unreadable version block");
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT length = 0;
+  if (VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &length) && fixed) {
+    const auto dotted = [](DWORD high, DWORD low) {
+      return std::to_string(HIWORD(high)) + "." + std::to_string(LOWORD(high)) + "." + std::to_string(HIWORD(low)) +
+             "." + std::to_string(LOWORD(low));
+    };
+    PrintLine("fixed.FileVersion=" + dotted(fixed->dwFileVersionMS, fixed->dwFileVersionLS));
+    PrintLine("fixed.ProductVersion=" + dotted(fixed->dwProductVersionMS, fixed->dwProductVersionLS));
+    PrintLine("fixed.FileOS=" + std::to_string(fixed->dwFileOS));
+    PrintLine("fixed.FileType=" + std::to_string(fixed->dwFileType));
+  }
+  struct Translation {
+    WORD language;
+    WORD codePage;
+  }* translation = nullptr;
+  if (!VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &length) ||
+      length < sizeof *translation)
+    return Fail("no translation in the version block");
+  wchar_t language[16];
+  wsprintfW(language, L"%04x%04x", translation->language, translation->codePage);
+  PrintLine("Translation=" + Narrow(language));
+  for (const wchar_t* key : {L"CompanyName", L"FileDescription", L"FileVersion", L"InternalName", L"LegalCopyright",
+                             L"LegalTrademarks", L"OriginalFilename", L"ProductName", L"ProductVersion"}) {
+    const std::wstring query = std::wstring(L"\\StringFileInfo\\") + language + L"\\" + key;
+    wchar_t* value = nullptr;
+    if (VerQueryValueW(block.data(), query.c_str(), reinterpret_cast<void**>(&value), &length) && value)
+      PrintLine(Narrow(key) + "=" + Narrow(value));
+  }
+  return 0;
+}
+
+int Manifest(const char* path) {
+  HMODULE image = LoadLibraryExW(Widen(path).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  if (!image) return Fail("cannot read", path);
+  HRSRC found = FindResourceW(image, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));  // RT_MANIFEST
+  HGLOBAL loaded = found ? LoadResource(image, found) : nullptr;
+  const char* text = loaded ? static_cast<const char*>(LockResource(loaded)) : nullptr;
+  if (text) PrintLine(std::string(text, SizeofResource(image, found)));
+  FreeLibrary(image);
+  return text ? 0 : Fail("no manifest in", path);
+}
+
 int Run(int argc, char** argv) {
   const std::string step = argv[1];
   if (step == "wait") return WaitForTitle(argv[2], WaitArgument(argc, argv, 3)) ? 0 : Fail("no window", argv[2]);
@@ -297,6 +349,8 @@ int Run(int argc, char** argv) {
     PostMessageW(top, WM_SYSCOMMAND, SC_CLOSE, 0);
     return 0;
   }
+  if (step == "version") return Version(argv[2]);
+  if (step == "manifest") return Manifest(argv[2]);
   std::fprintf(stderr, "driver: unknown step or missing arguments: %s\n", step.c_str());
   return 2;
 }
