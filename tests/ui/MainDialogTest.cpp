@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "WinUser.h"
@@ -12,9 +13,13 @@ void MainDialogTest::SetUp() {
   auto backend = std::make_unique<platform::HeadlessBackend>();
   m_backend = backend.get();
   platform::InstallBackend(std::move(backend));
-  std::string pattern = (std::filesystem::temp_directory_path() / "tamblo-ui-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  m_scratch = pattern;
+  // A folder of its own: create_directory fails on a name another run took.
+  std::random_device random;
+  for (int attempt = 0; attempt < 100 && m_scratch.empty(); ++attempt) {
+    const auto candidate = std::filesystem::temp_directory_path() / ("tamblo-ui-" + std::to_string(random()));
+    if (std::filesystem::create_directory(candidate)) m_scratch = candidate;
+  }
+  ASSERT_FALSE(m_scratch.empty());
 }
 
 void MainDialogTest::TearDown() {

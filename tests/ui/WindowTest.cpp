@@ -1,10 +1,10 @@
 // The main window and the About box: the system menu, the About command
 // under the 0xFFF0 mask, default handling of other commands, the list's
 // columns, icons, layout, iconic painting, and how the program ends.
-#include <dlfcn.h>
 
 #include <string>
 
+#include "LoadedModule.h"
 #include "MainDialogTest.h"
 #include "Module.h"
 #include "ResourceTable.h"
@@ -221,10 +221,7 @@ TEST_F(MainWindow, EscapeOrTheCloseBoxEndsTheProgramWithInitInstanceFalse) {
 }
 
 bool ModuleLoaded() {
-  const std::string path = std::string(platform::ExecutableFolder()) + "/unrar.dll";
-  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
-  if (handle) dlclose(handle);
-  return handle != nullptr;
+  return test_support::IsModuleLoaded(std::string(platform::ExecutableFolder()) + "/unrar.dll");
 }
 
 TEST_F(MainWindow, TheRarModuleIsLoadedWithTheDialogAndFreedWithIt) {
