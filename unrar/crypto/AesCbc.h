@@ -8,16 +8,18 @@
 #include <cstdint>
 #include <memory>
 
+#include "DataCipher.h"
+
 namespace unrar {
 
-class AesCbc {
+class AesCbc final : public DataCipher {
 public:
   static constexpr std::size_t kBlock = 16;
 
   AesCbc();
   AesCbc(const AesCbc&) = delete;
   AesCbc& operator=(const AesCbc&) = delete;
-  ~AesCbc();
+  ~AesCbc() override;
 
   // keySize 16 or 32.
   void Start(const uint8_t* key, std::size_t keySize, const uint8_t iv[kBlock]);
@@ -25,7 +27,8 @@ public:
   void Restart(const uint8_t iv[kBlock]);
 
   // size must be a multiple of kBlock; the chain goes on across calls.
-  void Decrypt(uint8_t* data, std::size_t size);
+  std::size_t BlockSize() const override { return kBlock; }
+  void Decrypt(uint8_t* data, std::size_t size) override;
   void Encrypt(uint8_t* data, std::size_t size);  // for the writer and tests
 
   void Wipe();

@@ -8,8 +8,8 @@
 
 namespace unrar {
 
-DecryptingSource::DecryptingSource(std::unique_ptr<PackedSource> raw, std::unique_ptr<AesCbc> cipher, uint64_t limit)
-    : raw_(std::move(raw)), cipher_(std::move(cipher)), buffer_(new uint8_t[kBuffer]), left_(limit) {}
+DecryptingSource::DecryptingSource(std::unique_ptr<PackedSource> raw, std::unique_ptr<DataCipher> cipher, uint64_t limit)
+    : raw_(std::move(raw)), cipher_(std::move(cipher)), block_(cipher_->BlockSize()), buffer_(new uint8_t[kBuffer]), left_(limit) {}
 
 DecryptingSource::~DecryptingSource() { Wipe(buffer_.get(), kBuffer); }
 
@@ -28,9 +28,9 @@ int DecryptingSource::Refill() {
       break;
     }
     filled_ += got;
-    if (filled_ >= AesCbc::kBlock && filled_ >= kBuffer / 2) break;  // enough for one pass
+    if (filled_ >= block_ && filled_ >= kBuffer / 2) break;  // enough for one pass
   }
-  ready_ = filled_ / AesCbc::kBlock * AesCbc::kBlock;
+  ready_ = filled_ / block_ * block_;
   cipher_->Decrypt(buffer_.get(), ready_);
   return RAR_SUCCESS;
 }
@@ -39,12 +39,12 @@ int DecryptingSource::Refill() {
 // and is decrypted there, sparing a copy of every byte.
 int DecryptingSource::ReadDirect(uint8_t* destination, std::size_t capacity, std::size_t& got) {
   std::size_t read = 0;
-  if (const int result = raw_->Read(destination, capacity / AesCbc::kBlock * AesCbc::kBlock, read)) return result;
+  if (const int result = raw_->Read(destination, capacity / block_ * block_, read)) return result;
   if (read == 0) {
     rawEnded_ = true;
     return RAR_SUCCESS;
   }
-  const std::size_t whole = read / AesCbc::kBlock * AesCbc::kBlock;
+  const std::size_t whole = read / block_ * block_;
   const std::size_t tail = read - whole;
   std::memcpy(buffer_.get(), destination + whole, tail);  // finished by the next refill
   start_ = ready_ = 0;
@@ -64,7 +64,7 @@ int DecryptingSource::Read(uint8_t* destination, std::size_t capacity, std::size
     if (got != 0) return RAR_SUCCESS;
   }
   while (start_ == ready_) {
-    if (rawEnded_ && filled_ - ready_ < AesCbc::kBlock) return RAR_SUCCESS;
+    if (rawEnded_ && filled_ - ready_ < block_) return RAR_SUCCESS;
     if (const int result = Refill()) return result;
     if (ready_ == 0 && rawEnded_) return RAR_SUCCESS;
   }

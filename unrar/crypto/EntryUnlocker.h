@@ -2,13 +2,13 @@
 //
 // Asks through the password keeper when no password is known yet; a RAR 5.0
 // entry's check value tells a wrong password at once, and the caller is then
-// asked again (up to the keeper's limit). RAR 3.x/4.x entries carry no check:
+// asked again (up to the keeper's limit). RAR 1.3-4.x entries carry no check:
 // a wrong password only shows in the checksum.
 #pragma once
 
 #include <memory>
 
-#include "AesCbc.h"
+#include "DataCipher.h"
 #include "headers/EntryHeader.h"
 #include "KeyRing.h"
 #include "PasswordKeeper.h"
@@ -17,7 +17,7 @@
 namespace unrar {
 
 struct EntryKeys {
-  std::unique_ptr<AesCbc> cipher;  // set up for the entry's data
+  std::unique_ptr<DataCipher> cipher;  // set up for the entry's data
   bool macChecksums = false;       // the stored checksums are MACs under hashKey
   WipedArray<32> hashKey;
 };
@@ -28,8 +28,11 @@ public:
 
   // RAR_SUCCESS; RAR_MISSING_PASSWORD (none given); RAR_BAD_PASSWORD (the
   // check value said so, as often as the caller may answer); RAR_NOT_SUPPORTED
-  // for the old ciphers and unknown records.
+  // for unknown records.
   int Unlock(const EntryHeader& header, EntryKeys& out);
+
+  // Whether this module can decrypt data under the cipher.
+  static bool Knows(CipherKind kind);
 
 private:
   PasswordKeeper& password_;

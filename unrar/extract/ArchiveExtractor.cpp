@@ -80,8 +80,7 @@ int ArchiveExtractor::OnHeader(const EntryHeader&) {
 
 int ArchiveExtractor::Refusal(const EntryHeader& header, int operation, int pathResult) const {
   if (header.encrypted && unlocker_ == nullptr) return RAR_MISSING_PASSWORD;
-  if (header.encrypted && header.cipher.kind != CipherKind::Rar3Aes128 && header.cipher.kind != CipherKind::Rar5Aes256)
-    return RAR_NOT_SUPPORTED;
+  if (header.encrypted && !EntryUnlocker::Knows(header.cipher.kind)) return RAR_NOT_SUPPORTED;
   if (header.continuedBefore || header.continuedAfter) return RAR_MISSING_VOLUME;
   if (header.kind == EntryKind::Other || IsSpecialFile(header.mode)) return RAR_NOT_SUPPORTED;
   if (!header.parts.empty() || header.kind == EntryKind::File) {

@@ -5,12 +5,12 @@
 // Per entry (Process with RAR_TEST or RAR_EXTRACT), in this order:
 // encrypted without an unlocker -> RAR_MISSING_PASSWORD (no data is read);
 // a part in a missing volume -> RAR_MISSING_VOLUME; device, FIFO or junction,
-// a method this module has no decoder for (RAR 1.5/2.0), the ciphers of RAR
-// 1.5/2.0 -> RAR_NOT_SUPPORTED; an unsafe name, link target or copy source ->
+// a method this module has no decoder for (unpack version 13), a cipher it
+// does not know -> RAR_NOT_SUPPORTED; an unsafe name, link target or copy source ->
 // RAR_UNSAFE_ENTRY; encrypted and no password given -> RAR_MISSING_PASSWORD,
 // a RAR5 check value refusing every answer -> RAR_BAD_PASSWORD (both before
 // any file is made); data not matching the header's size and hash (or their
-// MACs) -> RAR_BAD_DATA, which is how a wrong password on RAR 3.x/4.x data
+// MACs) -> RAR_BAD_DATA, which is how a wrong password on RAR 1.3-4.x data
 // shows. Nothing is left under the entry's name when it fails.
 //
 // RAR_SKIP never fails. In a solid archive a skipped compressed entry (or

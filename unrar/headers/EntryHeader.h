@@ -38,7 +38,9 @@ enum class CipherKind {
   None,
   Rar3Aes128,  // RAR 3.x/4.x: AES-128-CBC, SHA-1 key derivation over password and salt
   Rar5Aes256,  // RAR 5.0: AES-256-CBC, PBKDF2-HMAC-SHA256
-  Old,         // the ciphers of RAR 1.5 and 2.0, which this module does not run
+  Rar13,       // the ciphers before AES, chosen by unpack version: 13,
+  Rar15,       // 15,
+  Rar20,       // and 20 or 26
   Unknown,     // a RAR5 record of a version this module does not know
 };
 

@@ -64,6 +64,23 @@ EntryKind KindOf(uint16_t flags, uint8_t host, uint32_t attributes) {
   return EntryKind::File;
 }
 
+// Version 29 brought AES; what came before used ciphers of its own, one per
+// version. Version 26 (2.0's method with larger sizes) came before AES too.
+CipherKind CipherOf(uint8_t unpVersion) {
+  if (unpVersion >= 29) return CipherKind::Rar3Aes128;
+  switch (unpVersion) {
+    case 13:
+      return CipherKind::Rar13;
+    case 15:
+      return CipherKind::Rar15;
+    case 20:
+    case 26:
+      return CipherKind::Rar20;
+    default:
+      return CipherKind::Unknown;
+  }
+}
+
 }  // namespace
 
 int Rar4HeaderReader::ReadHeaderBytes(uint64_t offset, uint16_t& crc, uint8_t& type, uint16_t& flags,
@@ -273,8 +290,7 @@ int Rar4HeaderReader::ParseFileHeader(uint16_t flags, uint16_t size, Block& bloc
   entry.encrypted = flags & kFileEncrypted;
   entry.cipher = EntryCipher{};
   if (entry.encrypted) {
-    // Version 29 brought AES; what came before used ciphers of its own.
-    entry.cipher.kind = unpVersion >= 29 ? CipherKind::Rar3Aes128 : CipherKind::Old;
+    entry.cipher.kind = CipherOf(unpVersion);
     entry.cipher.saltSize = salt.size() == 8 ? 8 : 0;
     if (entry.cipher.saltSize != 0) std::memcpy(entry.cipher.salt.data(), salt.data(), 8);
   }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "RarLibrary.h"
+#include "crypto/AesCbc.h"
 #include "crypto/DecryptingSource.h"
 
 namespace {
