@@ -34,6 +34,9 @@ struct ArchiveOptions {
   // File data through the format's LZ coder instead of stored (RAR 2.9's
   // for RAR4, RAR 5.0's for RAR5); with `solid`, one stream over all files.
   bool compress = false;
+  // RAR4 only: 20 writes RAR 2.0 archives instead (unpack version 20, its LZ
+  // coder, and its cipher for real encryption; no encrypted headers).
+  unsigned rar4Method = 29;
 
   // Recognise-only features (solid is real when compressing).
   bool solid = false;

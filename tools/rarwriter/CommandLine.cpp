@@ -31,6 +31,8 @@
 //   --solid --locked --encrypted-headers --recovery --quick-open
 //   --compress                 files through the LZ coder of the format (with --solid: one stream);
 //                              RAR5: greedy matches, 4 MiB dictionary
+//   --method 20|29             RAR4, compressed: RAR 2.0's coder (unpack version 20; with a
+//                              password its cipher) or RAR 2.9's
 //   --comment TEXT             "CMT" service block       --old-comment TEXT  RAR4 main-header comment
 //   --sfx N                    N junk bytes before the signature
 //   --no-end                   no end-of-archive block   --truncate N   cut the (last) file at N bytes
@@ -74,7 +76,7 @@ const char* const kUsage =
     "     unp=N pack=N hsize=N crc=HEX badcrc badhcrc badhash cont\n"
     "OPTIONS: --rar4|--rar5 --host unix|windows --mtime N --blake2 --blake2-crc\n"
     "  --volume-size SIZE --old-naming --part-digits N\n"
-    "  --solid --locked --encrypted-headers --recovery --quick-open --compress\n"
+    "  --solid --locked --encrypted-headers --recovery --quick-open --compress --method 20|29\n"
     "  --comment TEXT --old-comment TEXT --sfx N --no-end --truncate N --self-next-volume\n"
     "  --forward-slash --seed N --services N --print-volumes\n"
     "  --password-file FILE (- = stdin) --plain-checksums\n"
@@ -360,6 +362,13 @@ bool ValueOption(const std::string& a, const std::string& v, Job& job, std::stri
   if (a == "--sfx") return number(o.sfxSize);
   if (a == "--truncate") return number(n) && (o.truncateAt = n, true);
   if (a == "--seed") return number(o.seed);
+  if (a == "--method") {
+    if (v != "20" && v != "29") return error = "bad --method: " + v, false;
+    o.format = Format::Rar4;
+    o.compress = true;
+    o.rar4Method = static_cast<unsigned>(std::stoul(v));
+    return true;
+  }
   if (a == "--password-file") {
     std::string password;
     if (!ReadPasswordFile(v, password)) return error = "cannot read " + v, false;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <queue>
 
+#include "PrefixCode.h"
 #include "unrar/decode/rar29/Rar29Tables.h"
 
 namespace rarwriter {
@@ -18,7 +19,6 @@ constexpr unsigned kHashBits = 17;
 constexpr unsigned kChainDepth = 16;
 constexpr size_t kFeedAhead = 1 << 16;
 constexpr size_t kBlockTokens = 1 << 16;
-constexpr unsigned kMaxCodeLength = 15;
 
 using unrar::rar29::kDistance;
 using unrar::rar29::kLengthBase;
@@ -36,99 +36,13 @@ unsigned DistanceSlot(uint32_t v) {  // v = distance - 1
 
 uint32_t LengthBonus(uint32_t distance) { return (distance >= 0x2000) + (distance >= 0x40000); }
 
-// Code lengths of at most kMaxCodeLength bits; frequencies are flattened
-// until the tree is shallow enough. A lone symbol gets a partner so that
-// every non-empty code is complete.
-std::vector<uint8_t> CodeLengths(std::vector<uint32_t> freq) {
-  const size_t n = freq.size();
-  std::vector<uint8_t> lengths(n, 0);
-  size_t used = static_cast<size_t>(std::count_if(freq.begin(), freq.end(), [](uint32_t f) { return f != 0; }));
-  if (used == 0) return lengths;
-  if (used == 1) {
-    size_t other = freq[0] == 0 ? 0 : 1;
-    freq[other] = 1;
-  }
-  for (;;) {
-    // Nodes 0..n-1 are symbols; parents follow.
-    std::vector<uint64_t> weight(freq.begin(), freq.end());
-    std::vector<int> parent(n, -1);
-    using Item = std::pair<uint64_t, int>;
-    std::priority_queue<Item, std::vector<Item>, std::greater<Item>> heap;
-    for (size_t i = 0; i < n; ++i)
-      if (freq[i]) heap.push({freq[i], static_cast<int>(i)});
-    while (heap.size() > 1) {
-      Item a = heap.top();
-      heap.pop();
-      Item b = heap.top();
-      heap.pop();
-      int node = static_cast<int>(weight.size());
-      weight.push_back(a.first + b.first);
-      parent.push_back(-1);
-      parent[static_cast<size_t>(a.second)] = node;
-      parent[static_cast<size_t>(b.second)] = node;
-      heap.push({a.first + b.first, node});
-    }
-    unsigned longest = 0;
-    for (size_t i = 0; i < n; ++i) {
-      if (!freq[i]) continue;
-      unsigned depth = 0;
-      for (int p = parent[i]; p >= 0; p = parent[static_cast<size_t>(p)]) ++depth;
-      lengths[i] = static_cast<uint8_t>(depth);
-      longest = std::max(longest, depth);
-    }
-    if (longest <= kMaxCodeLength) return lengths;
-    for (uint32_t& f : freq)
-      if (f) f = (f >> 1) | 1;
-  }
-}
-
-// Canonical codes for the lengths, as the decoder assigns them.
-std::vector<uint32_t> Codes(const std::vector<uint8_t>& lengths) {
-  std::vector<uint32_t> codes(lengths.size(), 0);
-  uint32_t code = 0;
-  for (unsigned len = 1; len <= kMaxCodeLength; ++len) {
-    for (size_t i = 0; i < lengths.size(); ++i)
-      if (lengths[i] == len) codes[i] = code++;
-    code <<= 1;
-  }
-  return codes;
-}
-
 }  // namespace
-
-// MSB-first bits into bytes.
-class Rar29Compressor::Bits {
- public:
-  void Put(uint32_t value, unsigned count) {
-    if (count == 0) return;
-    acc_ = acc_ << count | (value & ((uint64_t{1} << count) - 1));
-    n_ += count;
-    while (n_ >= 8) {
-      n_ -= 8;
-      bytes_.push_back(static_cast<char>(acc_ >> n_));
-    }
-  }
-  void Align() {
-    if (n_ > 0) Put(0, 8 - n_);
-  }
-  std::string Take() {
-    Align();
-    std::string out;
-    out.swap(bytes_);
-    return out;
-  }
-
- private:
-  uint64_t acc_ = 0;
-  unsigned n_ = 0;
-  std::string bytes_;
-};
 
 Rar29Compressor::Rar29Compressor()
     : window_(new uint8_t[kWindow]()),
       head_(size_t{1} << kHashBits, 0),
       chain_(new uint64_t[kWindow]()),
-      out_(std::make_unique<Bits>()) {}
+      out_(std::make_unique<BitWriter>()) {}
 
 Rar29Compressor::~Rar29Compressor() = default;
 
@@ -136,7 +50,7 @@ void Rar29Compressor::Begin(bool continueStream) {
   if (!continueStream) start_ = filled_;
   coded_ = filled_;
   tokens_.clear();
-  out_ = std::make_unique<Bits>();
+  out_ = std::make_unique<BitWriter>();
 }
 
 void Rar29Compressor::Feed(const uint8_t* data, size_t size) {
@@ -260,7 +174,7 @@ void Rar29Compressor::FlushBlock(bool last) {
   std::vector<uint8_t> preLen = CodeLengths(preFreq);
   std::vector<uint32_t> preCode = Codes(preLen);
 
-  Bits& out = *out_;
+  BitWriter& out = *out_;
   out.Align();
   out.Put(0, 1);  // LZ block
   out.Put(0, 1);  // lengths from scratch

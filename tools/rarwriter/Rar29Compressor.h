@@ -18,6 +18,8 @@
 
 namespace rarwriter {
 
+class BitWriter;
+
 class Rar29Compressor {
  public:
   static constexpr unsigned kDictionaryFlags = 0xC0;  // RAR4 file flags: a 4 MiB dictionary
@@ -34,7 +36,6 @@ class Rar29Compressor {
     uint32_t length;    // 0: a literal
     uint32_t value;     // the literal byte, or the distance
   };
-  class Bits;
 
   void Match(bool final);
   void FlushBlock(bool last);
@@ -47,7 +48,7 @@ class Rar29Compressor {
   uint64_t coded_ = 0;   // of those, turned into tokens
   uint64_t start_ = 0;   // where the current independent stream began
   std::vector<Token> tokens_;
-  std::unique_ptr<Bits> out_;
+  std::unique_ptr<BitWriter> out_;
 };
 
 }  // namespace rarwriter

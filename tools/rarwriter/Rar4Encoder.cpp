@@ -6,6 +6,7 @@
 #include "Bytes.h"
 #include "CompactName.h"
 #include "EntryDefaults.h"
+#include "Rar20Compressor.h"
 #include "Rar29Compressor.h"
 
 namespace rarwriter {
@@ -181,15 +182,16 @@ bool Rar4Encoder::FileHeader(const Entry& entry, const DataPart& part, std::stri
   if (part.toNext || entry.forced.continuesInNext) f.flags |= kFileToNext;
   if (part.solid) f.flags |= kFileSolid;
   if (entry.type == EntryType::Directory) f.flags |= kFileDirectory;
+  const bool rar20 = m_options.rar4Method == 20;
   if (part.compressed) {
     f.method = kMethodNormal;
-    f.version = 29;
-    f.flags |= Rar29Compressor::kDictionaryFlags;
+    f.version = rar20 ? 20 : 29;
+    f.flags |= rar20 ? Rar20Compressor::kDictionaryFlags : Rar29Compressor::kDictionaryFlags;
   }
   if (entry.encrypted) {
     f.flags |= kFileEncrypted;
-    f.version = 29;
-    f.salt = m_sealer ? m_sealer->Salt() : m_random.Bytes(8);
+    f.version = rar20 ? 20 : 29;
+    if (!rar20) f.salt = m_sealer ? m_sealer->Salt() : m_random.Bytes(8);
   }
 
   std::string name = entry.name;

@@ -7,6 +7,7 @@
 
 #include "Checksum.h"
 #include "DataSource.h"
+#include "Rar20Compressor.h"
 #include "Rar29Compressor.h"
 #include "EntryDefaults.h"
 #include "FormatEncoder.h"
@@ -44,14 +45,18 @@ bool RarWriter::Open(const std::string& path, const ArchiveOptions& options) {
   if (m_file->IsOpen()) return Fail("an archive is already open");
   if (options.format == Format::Rar5 && options.oldComment)
     return Fail("old-style comments exist only in RAR4");
+  if (options.rar4Method == 20 && options.password && options.encryptedHeaders)
+    return Fail("RAR 2.0 archives have no encrypted headers");
   m_options = options;
   m_lz.reset();
+  m_lz20.reset();
   m_lz5.reset();
   m_path = path;
   m_random = std::make_unique<Random>(options.seed);
   m_sealer.reset();
   if (options.password)
-    m_sealer = std::make_unique<Sealer>(options.format, *options.password, *m_random, options.macChecksums);
+    m_sealer = std::make_unique<Sealer>(options.format, *options.password, *m_random, options.macChecksums,
+                                        options.format == Format::Rar4 && options.rar4Method == 20);
   if (options.format == Format::Rar5)
     m_encoder = std::make_unique<Rar5Encoder>(m_options, *m_random, m_sealer.get());
   else
@@ -228,7 +233,17 @@ bool RarWriter::Add(const Entry& entry) {
   std::string compressed;
   const bool sealed = entry.encrypted && m_sealer;
   const bool compress = m_options.compress && isFile && (sealed || !entry.encrypted) && plain.Size() > 0;
-  if (rar4 && compress) {
+  if (rar4 && compress && m_options.rar4Method == 20) {
+    if (!m_lz20) m_lz20 = std::make_unique<Rar20Compressor>();
+    m_lz20->Begin(whole.solid);
+    if (!plain.ForEachChunk([&](std::string_view chunk) {
+          m_lz20->Feed(reinterpret_cast<const uint8_t*>(chunk.data()), chunk.size());
+        }))
+      return Fail(plain.Error());
+    compressed = m_lz20->Finish();
+    packed = DataSource::Bytes(compressed);
+    whole.compressed = true;
+  } else if (rar4 && compress) {
     if (!m_lz) m_lz = std::make_unique<Rar29Compressor>();
     m_lz->Begin(whole.solid);
     if (!plain.ForEachChunk([&](std::string_view chunk) {

@@ -16,7 +16,8 @@
 //     fail(writer.Error());
 //
 // File data can go through an LZ coder (ArchiveOptions::compress): RAR 2.9's
-// for RAR4, RAR 5.0's for RAR5 (whole entries in memory). Not supported: PPMd, real encryption, RAR4 hard links/copies
+// (or RAR 2.0's, ArchiveOptions::rar4Method) for RAR4, RAR 5.0's for RAR5
+// (whole entries in memory). Not supported: PPMd, real encryption, RAR4 hard links/copies
 // (the format has none), RAR4 EXT_TIME, RAR5 high-precision times.
 #pragma once
 
@@ -37,6 +38,7 @@ class Sealer;
 class DataSource;
 class FormatEncoder;
 class OutputFile;
+class Rar20Compressor;
 class Rar29Compressor;
 class Rar5Compressor;
 class Random;
@@ -81,6 +83,7 @@ class RarWriter {
   std::unique_ptr<Sealer> m_sealer;  // with a password
   std::unique_ptr<FormatEncoder> m_encoder;
   std::unique_ptr<OutputFile> m_file;
+  std::unique_ptr<Rar20Compressor> m_lz20;  // RAR 2.0's, likewise
   std::unique_ptr<Rar29Compressor> m_lz;  // one stream over a solid archive
   std::unique_ptr<Rar5Compressor> m_lz5;  // likewise for RAR5
   std::vector<std::string> m_volumePaths;

@@ -4,12 +4,17 @@
 #include "unrar/crypto/AesCbc.h"
 #include "unrar/crypto/ChecksumMac.h"
 #include "unrar/crypto/Digests.h"
+#include "unrar/crypto/Rar20Cipher.h"
 #include "unrar/crypto/SecretBytes.h"
 
 namespace rarwriter {
 
-Sealer::Sealer(Format format, const std::string& password, Random& random, bool macChecksums)
+Sealer::Sealer(Format format, const std::string& password, Random& random, bool macChecksums, bool rar20)
     : m_format(format), m_random(random), m_mac(macChecksums) {
+  if (rar20) {
+    m_password.Assign(password.data(), password.size());
+    return;
+  }
   const unrar::SecretBytes secret(password.data(), password.size());
   m_salt = m_random.Bytes(format == Format::Rar5 ? 16 : 8);
   const auto* salt = reinterpret_cast<const uint8_t*>(m_salt.data());
@@ -46,6 +51,10 @@ void Sealer::BeginEntry() { m_entryIv = m_random.Bytes(16); }
 std::string Sealer::SealData(std::string_view plain) const {
   std::string out(plain);
   out.resize((out.size() + 15) / 16 * 16, '\0');
+  if (!m_password.Empty()) {
+    unrar::Rar20Cipher(m_password.Data(), m_password.Size()).Encrypt(reinterpret_cast<uint8_t*>(out.data()), out.size());
+    return out;
+  }
   unrar::AesCbc aes;
   if (m_format == Format::Rar5) {
     aes.Start(m_rar5.key.data(), 32, reinterpret_cast<const uint8_t*>(m_entryIv.data()));

@@ -14,13 +14,16 @@
 #include "Entry.h"
 #include "Random.h"
 #include "unrar/crypto/KeyDerivation.h"
+#include "unrar/crypto/SecretBytes.h"
 
 namespace rarwriter {
 
 class Sealer {
  public:
   // macChecksums: RAR 5.0 entries store MACs in place of their checksums.
-  Sealer(Format format, const std::string& password, Random& random, bool macChecksums);
+  // rar20: RAR4 entry data under the RAR 2.0 cipher instead of AES (no salt,
+  // no sealed headers).
+  Sealer(Format format, const std::string& password, Random& random, bool macChecksums, bool rar20 = false);
   ~Sealer();
   Sealer(const Sealer&) = delete;
   Sealer& operator=(const Sealer&) = delete;
@@ -32,11 +35,11 @@ class Sealer {
   // RAR 5.0 file encryption record payload (version .. check value) for the
   // entry being added. Only the last part's checksums are MACs.
   std::string Rar5EntryRecord(bool lastPart) const;
-  const std::string& Salt() const { return m_salt; }  // RAR4 entries' 8-byte salt
+  const std::string& Salt() const { return m_salt; }  // RAR4 entries' 8-byte salt (none for RAR 2.0)
 
   // Picks the next entry's IV; the data and the record then agree.
   void BeginEntry();
-  // Pads to whole AES blocks and encrypts.
+  // Pads to whole 16-byte blocks and encrypts.
   std::string SealData(std::string_view plain) const;
   // The encrypted stand-in for a header: IV or salt, then the padded ciphertext.
   std::string SealHeader(std::string_view header) const;
@@ -50,6 +53,7 @@ class Sealer {
   Format m_format;
   Random& m_random;
   bool m_mac;
+  unrar::SecretBytes m_password;  // RAR 2.0: its cipher starts from the password for every entry
   std::string m_salt;  // 16 bytes (RAR5) or 8 (RAR4)
   unrar::Rar5Keys m_rar5;
   unrar::Rar3Keys m_rar3;

@@ -212,9 +212,47 @@ TEST(EncryptedExtract, HeadersWithoutADeferredOpenFailTheOpen) {
   }
 }
 
-// Before version 2.9 RAR 1.5-4.x archives used ciphers of their own, which
-// the module leaves alone: the entry is refused before a password is asked.
-TEST(EncryptedExtract, TheOldCiphersAreNotSupported) {
+// RAR 2.0's cipher, over its LZ data, solid and across volumes: the right
+// password extracts every entry, a wrong one fails each on its checksum and
+// leaves nothing.
+TEST(EncryptedExtract, Rar20CipherTakesTheRightPasswordOnly) {
+  ScratchDir dir;
+  ArchiveOptions options;
+  options.format = Format::Rar4;
+  options.compress = true;
+  options.rar4Method = 20;
+  options.solid = true;
+  options.volumeSize = 4096;
+  options.naming = rarwriter::VolumeNaming::Old;
+  options.password = kPassword;
+  options.encryptEveryFile = true;
+  std::string text;
+  for (int i = 0; i < 400; ++i) text += "line " + std::to_string(i * 7919 % 1000) + " of the old cipher\n";
+  const std::vector<Entry> entries = {Entry::File("a.txt", text), Entry::File("b.txt", text + "b"),
+                                      Entry::File("c.txt", "short")};
+  ASSERT_TRUE(rarwriter::WriteArchive(dir / "old.rar", options, entries));
+
+  Answers right{{kPassword}, {}};
+  const Extraction good = ExtractWith(dir / "old.rar", dir / "good", &right);
+  ASSERT_EQ(good.entries.size(), entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    EXPECT_EQ(good.entries[i].second, RAR_SUCCESS) << entries[i].name;
+    std::ifstream in(dir / ("good/" + entries[i].name), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), entries[i].data) << entries[i].name;
+  }
+
+  Answers wrong{{"not it"}, {}};
+  const Extraction bad = ExtractWith(dir / "old.rar", dir / "bad", &wrong);
+  ASSERT_EQ(bad.entries.size(), entries.size());
+  for (const auto& [name, result] : bad.entries) {
+    EXPECT_EQ(result, RAR_BAD_DATA) << name;
+    EXPECT_FALSE(std::filesystem::exists(dir / ("bad/" + name))) << name;
+  }
+}
+
+// An encrypted entry of a version with no known cipher is refused before a
+// password is asked.
+TEST(EncryptedExtract, AnOldVersionWithoutACipherIsNotSupported) {
   ScratchDir dir;
   const std::string path = dir / "old.rar";
   ArchiveOptions options;
@@ -228,7 +266,7 @@ TEST(EncryptedExtract, TheOldCiphersAreNotSupported) {
   constexpr size_t kHeader = 20;
   ASSERT_EQ(static_cast<uint8_t>(bytes[kHeader + 2]), 0x74u);
   const size_t size = static_cast<uint8_t>(bytes[kHeader + 5]) | static_cast<uint8_t>(bytes[kHeader + 6]) << 8;
-  bytes[kHeader + 24] = 20;  // version needed: 2.0
+  bytes[kHeader + 24] = 17;  // version needed: none that had a cipher of its own
   const auto crc = crc32(0, reinterpret_cast<const Bytef*>(bytes.data() + kHeader + 2), static_cast<uInt>(size - 2));
   bytes[kHeader] = static_cast<char>(crc);
   bytes[kHeader + 1] = static_cast<char>(crc >> 8);

@@ -1,6 +1,7 @@
 // RAR 1.5's fixed prefix codes: five literal/distance codes and two length
 // codes, each picked by a running average, and the four sets of short-match
-// selector codes.
+// selector codes. All are complete: any bits start a symbol, so decoding
+// them cannot fail.
 #pragma once
 
 #include <cstdint>

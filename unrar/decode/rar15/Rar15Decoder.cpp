@@ -32,12 +32,13 @@ unsigned DistanceCode(uint32_t average) { return average < 0x700 ? 0 : average <
 }  // namespace
 
 int Rar15Decoder::DecodeEntry(PackedSource& in, UnpackSink& out, const DecodeParams& params) {
+  ClearReason();
   const bool continuable = usable_;
   usable_ = false;
   if (params.format != 4 || params.unpVersion != 15) return RAR_NOT_SUPPORTED;
-  if (params.unpackedSize > (uint64_t{1} << 62)) return RAR_BAD_DATA;
+  if (params.unpackedSize > (uint64_t{1} << 62)) return Fail("unpacked size beyond any stream");
   if (params.solid) {
-    if (!continuable) return RAR_BAD_DATA;
+    if (!continuable) return Fail("solid entry without a sound stream before it");
   } else if (const int result = StartStream(); result != RAR_SUCCESS) {
     return result;
   }
@@ -49,13 +50,13 @@ int Rar15Decoder::DecodeEntry(PackedSource& in, UnpackSink& out, const DecodePar
 
   while (window_.Written() < entryEnd) {
     if (const int result = bits_.Ensure(); result != RAR_SUCCESS) return result;
-    if (bits_.Exhausted()) return RAR_BAD_DATA;  // the data ends before the entry does
+    if (bits_.Exhausted()) return Fail("stream ends before the entry's size");
     const uint64_t stopAt = std::min(entryEnd, window_.Flushed() + window_.Size() - kMaxMatch);
     if (const int result = DecodeSteps(stopAt); result != RAR_SUCCESS) return result;
     if (const int result = window_.FlushTo(std::min(window_.Written(), entryEnd), out); result != RAR_SUCCESS)
       return result;
   }
-  if (bits_.Overrun()) return RAR_BAD_DATA;  // the last step needed bits the data does not have
+  if (bits_.Overrun()) return Fail("packed data ends inside the last code");
   window_.MarkFlushed(window_.Written());
   usable_ = true;
   return RAR_SUCCESS;
@@ -86,63 +87,60 @@ int Rar15Decoder::DecodeSteps(uint64_t stopAt) {
   BitInput in = bits_.In();
   uint64_t written = window_.Written();
   const uint64_t safeEnd = bits_.SafeEnd();
-  bool ok = true;
+  const char* why = nullptr;
   // One refill covers any step: at most 46 bits.
-  while (ok && written < stopAt && in.Position() < safeEnd) {
+  while (why == nullptr && written < stopAt && in.Position() < safeEnd) {
     in.Refill();
     if (stored_) {
-      ok = Literal(in, written);
+      why = Literal(in, written);
       continue;
     }
     const bool expectMatch = matchWeight_ > literalWeight_;
-    unsigned bit;
-    if (!FlagBit(in, bit)) break;
+    unsigned bit = 0;
+    if ((why = FlagBit(in, bit)) != nullptr) break;
     if (bit) {
-      ok = expectMatch ? LongMatch(in, written) : Literal(in, written);
+      why = expectMatch ? LongMatch(in, written) : Literal(in, written);
       continue;
     }
-    if (!FlagBit(in, bit)) break;
+    if ((why = FlagBit(in, bit)) != nullptr) break;
     if (bit) {
-      ok = expectMatch ? Literal(in, written) : LongMatch(in, written);
+      why = expectMatch ? Literal(in, written) : LongMatch(in, written);
     } else {
-      ok = ShortMatch(in, written);
+      why = ShortMatch(in, written);
     }
   }
-  const bool failed = !ok || (written < stopAt && in.Position() < safeEnd);
   window_.SetWritten(written);
   bits_.In() = in;
-  return failed ? RAR_BAD_DATA : RAR_SUCCESS;
+  return why != nullptr ? Fail(why) : RAR_SUCCESS;
 }
 
-bool Rar15Decoder::FlagBit(BitInput& in, unsigned& bit) {
+const char* Rar15Decoder::FlagBit(BitInput& in, unsigned& bit) {
   if (flagBits_ == 0) {
     const int symbol = codes_.Huffman(kFlagCode).Decode(in);
-    if (symbol < 0 || symbol == 256) return false;
+    if (symbol == 256) return "flag byte of symbol 256";
     flags_ = flagRanks_.Lookup(static_cast<unsigned>(symbol), 0xFF);
     flagBits_ = 8;
   }
   --flagBits_;
   bit = (flags_ >> flagBits_) & 1;
-  return true;
+  return nullptr;
 }
 
 // Also a step in stored mode, where symbol 0 escapes to a match or out.
-bool Rar15Decoder::Literal(BitInput& in, uint64_t& written) {
+const char* Rar15Decoder::Literal(BitInput& in, uint64_t& written) {
   const int symbol = codes_.Huffman(LiteralCode(averageLiteral_)).Decode(in);
-  if (symbol < 0) return false;
   unsigned index;
   if (stored_) {
     if (symbol == 0) {
       if (in.Read(1)) {
         stored_ = false;
         literalRun_ = 0;
-        return true;
+        return nullptr;
       }
       const uint32_t length = in.Read(1) ? 4 : 3;
       const int high = codes_.Huffman(kFlagCode).Decode(in);
-      if (high < 0) return false;
       Copy(written, static_cast<uint32_t>(high) << 5 | in.Read(5), length);
-      return true;
+      return nullptr;
     }
     index = static_cast<unsigned>(symbol - 1);
   } else {
@@ -158,10 +156,10 @@ bool Rar15Decoder::Literal(BitInput& in, uint64_t& written) {
   }
   window_.Data()[written & window_.Mask()] = literalRanks_.Lookup(index, 0xA1);
   ++written;
-  return true;
+  return nullptr;
 }
 
-bool Rar15Decoder::LongMatch(BitInput& in, uint64_t& written) {
+const char* Rar15Decoder::LongMatch(BitInput& in, uint64_t& written) {
   literalRun_ = 0;
   matchWeight_ += 16;
   if (matchWeight_ > 0xFF) {
@@ -170,9 +168,7 @@ bool Rar15Decoder::LongMatch(BitInput& in, uint64_t& written) {
   }
   uint32_t raw;
   if (averageLength_ >= 64) {
-    const int symbol = (averageLength_ >= 122 ? codes_.Length2() : codes_.Length1()).Decode(in);
-    if (symbol < 0) return false;
-    raw = static_cast<uint32_t>(symbol);
+    raw = static_cast<uint32_t>((averageLength_ >= 122 ? codes_.Length2() : codes_.Length1()).Decode(in));
   } else {
     // Unary, up to seven zeros before a one; eight zeros escape to 8 bits.
     const uint32_t next = in.Peek(8);
@@ -185,7 +181,7 @@ bool Rar15Decoder::LongMatch(BitInput& in, uint64_t& written) {
     }
   }
   const int index = codes_.Huffman(DistanceCode(averageDistance_)).Decode(in);
-  if (index < 0 || index == 256) return false;
+  if (index == 256) return "long-match distance of symbol 256";
   const uint32_t distance = uint32_t{distanceRanks_.Lookup(static_cast<unsigned>(index), 0xFF)} << 7 | in.Read(7);
   uint32_t length = raw + 3;
   if (distance >= longDistanceFrom_) ++length;
@@ -204,15 +200,15 @@ bool Rar15Decoder::LongMatch(BitInput& in, uint64_t& written) {
   recent_[recentIndex_++ & 3] = distance;
   Remember(distance, length);
   Copy(written, distance, length);
-  return true;
+  return nullptr;
 }
 
-bool Rar15Decoder::ShortMatch(BitInput& in, uint64_t& written) {
+const char* Rar15Decoder::ShortMatch(BitInput& in, uint64_t& written) {
   literalRun_ = 0;
   if (repeats_ == 2) {
     if (in.Read(1)) {
       Copy(written, lastDistance_, lastLength_);
-      return true;
+      return nullptr;
     }
     repeats_ = 0;
   }
@@ -221,38 +217,33 @@ bool Rar15Decoder::ShortMatch(BitInput& in, uint64_t& written) {
   if (selector < 9) {
     repeats_ = 0;
     Update(averageSelector_, selector, 4);
-    const int symbol = codes_.Huffman(kFlagCode).Decode(in);
-    if (symbol < 0) return false;
-    const unsigned k = static_cast<unsigned>(symbol) & 0xFF;
+    const unsigned k = static_cast<unsigned>(codes_.Huffman(kFlagCode).Decode(in)) & 0xFF;
     const uint32_t distance = nearDistances_[k] + 1u;
     if (k > 0) std::swap(nearDistances_[k], nearDistances_[k - 1]);
     recent_[recentIndex_++ & 3] = distance;
     Remember(distance, selector + 2);
     Copy(written, distance, selector + 2);
-    return true;
+    return nullptr;
   }
   if (selector == 9) {
     ++repeats_;
     Copy(written, lastDistance_, lastLength_);
-    return true;
+    return nullptr;
   }
   repeats_ = 0;
   if (selector == 14) {
-    const int symbol = codes_.Length2().Decode(in);
-    if (symbol < 0) return false;
-    const uint32_t length = static_cast<uint32_t>(symbol) + 5;
+    const uint32_t length = static_cast<uint32_t>(codes_.Length2().Decode(in)) + 5;
     const uint32_t distance = in.Read(15) + 0x8000;
     Remember(distance, length);
     Copy(written, distance, length);
-    return true;
+    return nullptr;
   }
   const uint32_t distance = recent_[(recentIndex_ - (selector - 9)) & 3];
   const int symbol = codes_.Length1().Decode(in);
-  if (symbol < 0) return false;
   if (selector == 10 && symbol == 255) {
     // Not a match: the other selector codes from here on.
     alternateSelectors_ = !alternateSelectors_;
-    return true;
+    return nullptr;
   }
   uint32_t length = static_cast<uint32_t>(symbol) + 2;
   if (distance > 256) ++length;
@@ -260,7 +251,7 @@ bool Rar15Decoder::ShortMatch(BitInput& in, uint64_t& written) {
   recent_[recentIndex_++ & 3] = distance;
   Remember(distance, length);
   Copy(written, distance, length);
-  return true;
+  return nullptr;
 }
 
 void Rar15Decoder::Remember(uint32_t distance, uint32_t length) {

@@ -30,10 +30,11 @@ public:
 private:
   int StartStream();
   int DecodeSteps(uint64_t stopAt);
-  bool FlagBit(BitInput& in, unsigned& bit);
-  bool Literal(BitInput& in, uint64_t& written);
-  bool LongMatch(BitInput& in, uint64_t& written);
-  bool ShortMatch(BitInput& in, uint64_t& written);
+  // Each step: nullptr, or what was wrong with the data.
+  const char* FlagBit(BitInput& in, unsigned& bit);
+  const char* Literal(BitInput& in, uint64_t& written);
+  const char* LongMatch(BitInput& in, uint64_t& written);
+  const char* ShortMatch(BitInput& in, uint64_t& written);
   void Copy(uint64_t& written, uint32_t distance, uint32_t length);
   void Remember(uint32_t distance, uint32_t length);
 

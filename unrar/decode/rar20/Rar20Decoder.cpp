@@ -45,12 +45,13 @@ constexpr uint8_t kShortBits[8] = {2, 2, 3, 4, 5, 6, 6, 6};
 }  // namespace
 
 int Rar20Decoder::DecodeEntry(PackedSource& in, UnpackSink& out, const DecodeParams& params) {
+  ClearReason();
   const bool continuable = usable_;
   usable_ = false;
   if (params.format != 4 || (params.unpVersion != 20 && params.unpVersion != 26)) return RAR_NOT_SUPPORTED;
-  if (params.unpackedSize > (uint64_t{1} << 62)) return RAR_BAD_DATA;
+  if (params.unpackedSize > (uint64_t{1} << 62)) return Fail("unpacked size beyond any stream");
   if (params.solid) {
-    if (!continuable) return RAR_BAD_DATA;  // nothing sound to continue from
+    if (!continuable) return Fail("solid entry without a sound stream before it");
   } else if (const int result = StartStream(); result != RAR_SUCCESS) {
     return result;
   }
@@ -62,13 +63,13 @@ int Rar20Decoder::DecodeEntry(PackedSource& in, UnpackSink& out, const DecodePar
 
   while (window_.Written() < entryEnd) {
     if (const int result = bits_.Ensure(); result != RAR_SUCCESS) return result;
-    if (bits_.Exhausted()) return RAR_BAD_DATA;  // the data ends before the entry does
+    if (bits_.Exhausted()) return Fail("stream ends before the entry's size");
     const uint64_t stopAt = std::min(entryEnd, window_.Flushed() + window_.Size() - kMaxMatch);
     if (const int result = audio_ ? DecodeAudio(stopAt) : DecodeLz(stopAt); result != RAR_SUCCESS) return result;
     if (const int result = window_.FlushTo(std::min(window_.Written(), entryEnd), out); result != RAR_SUCCESS)
       return result;
   }
-  if (bits_.Overrun()) return RAR_BAD_DATA;  // the last step needed bits the data does not have
+  if (bits_.Overrun()) return Fail("packed data ends inside the last code");
   // A last match may run past the entry's end: those bytes stay in the
   // window for the next entry to refer to, but are no one's output.
   window_.MarkFlushed(window_.Written());
@@ -112,15 +113,15 @@ int Rar20Decoder::ReadTables() {
   uint8_t preLengths[kPrecodeSymbols];
   for (uint8_t& length : preLengths) length = static_cast<uint8_t>(in.ReadSlow(4));
   HuffmanTable precode(7);
-  if (!precode.Build(preLengths, kPrecodeSymbols)) return RAR_BAD_DATA;
+  if (const char* why = precode.Build(preLengths, kPrecodeSymbols)) return Fail(why);
 
   for (unsigned i = 0; i < count;) {
     if (const int result = bits_.Ensure(); result != RAR_SUCCESS) return result;
-    if (bits_.Overrun()) return RAR_BAD_DATA;
+    if (bits_.Overrun()) return Fail("packed data ends inside a table");
     BitInput& bits = bits_.In();
     bits.Refill();
     const int symbol = precode.Decode(bits);
-    if (symbol < 0) return RAR_BAD_DATA;
+    if (symbol < 0) return Fail("code length read with a code the pre-code lacks");
     if (symbol < 16) {
       lengths_[i] = static_cast<uint8_t>((lengths_[i] + symbol) & 15);
       ++i;
@@ -129,7 +130,7 @@ int Rar20Decoder::ReadTables() {
     unsigned run;
     uint8_t value = 0;
     if (symbol == 16) {
-      if (i == 0) return RAR_BAD_DATA;
+      if (i == 0) return Fail("code length repeated before the first");
       run = bits.Read(2) + 3;
       value = lengths_[i - 1];
     } else {
@@ -138,17 +139,19 @@ int Rar20Decoder::ReadTables() {
     // A run past the table's end is cut there.
     for (; run > 0 && i < count; --run) lengths_[i++] = value;
   }
-  if (bits_.Overrun()) return RAR_BAD_DATA;
+  if (bits_.Overrun()) return Fail("packed data ends inside a table");
 
   if (audio) {
     for (unsigned c = 0; c < channels; ++c) {
-      if (!audioCodes_[c].Build(lengths_ + kAudioSymbols * c, kAudioSymbols)) return RAR_BAD_DATA;
+      if (const char* why = audioCodes_[c].Build(lengths_ + kAudioSymbols * c, kAudioSymbols)) return Fail(why);
     }
     channels_ = channels;
     if (channel_ >= channels_) channel_ = 0;
-  } else if (!main_.Build(lengths_, kMainSymbols) || !distance_.Build(lengths_ + kMainSymbols, kDistanceSymbols) ||
-             !length_.Build(lengths_ + kMainSymbols + kDistanceSymbols, kLengthSymbols)) {
-    return RAR_BAD_DATA;
+  } else {
+    const char* why = main_.Build(lengths_, kMainSymbols);
+    if (why == nullptr) why = distance_.Build(lengths_ + kMainSymbols, kDistanceSymbols);
+    if (why == nullptr) why = length_.Build(lengths_ + kMainSymbols + kDistanceSymbols, kLengthSymbols);
+    if (why != nullptr) return Fail(why);
   }
   audio_ = audio;
   haveTables_ = true;
@@ -183,7 +186,7 @@ int Rar20Decoder::DecodeLz(uint64_t stopAt) {
       length = kLengthBase[slot] + 3u + in.Read(kLengthBits[slot]);
       const int d = distance_.Decode(in);
       if (d < 0) [[unlikely]] {
-        result = RAR_BAD_DATA;
+        result = Fail("distance read with a code the table lacks");
         break;
       }
       distance = kDistance.base[d] + 1 + in.Read(kDistance.bits[d]);
@@ -199,7 +202,7 @@ int Rar20Decoder::DecodeLz(uint64_t stopAt) {
       distance = recent[(recentIndex - static_cast<unsigned>(symbol - 256)) & 3];
       const int slot = length_.Decode(in);
       if (slot < 0) [[unlikely]] {
-        result = RAR_BAD_DATA;
+        result = Fail("length read with a code the table lacks");
         break;
       }
       length = kLengthBase[slot] + 2u + in.Read(kLengthBits[slot]);
@@ -208,7 +211,7 @@ int Rar20Decoder::DecodeLz(uint64_t stopAt) {
       distance = lastDistance;
       length = lastLength;
     } else {
-      result = RAR_BAD_DATA;  // a code no symbol has
+      result = Fail("symbol read with a code the table lacks");
       break;
     }
     recent[recentIndex++ & 3] = distance;
@@ -255,7 +258,7 @@ int Rar20Decoder::DecodeAudio(uint64_t stopAt) {
     if (symbol == 256) {
       newTables = true;
     } else {
-      result = RAR_BAD_DATA;
+      result = Fail("audio symbol read with a code the table lacks");
     }
     break;
   }
