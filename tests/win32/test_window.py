@@ -9,7 +9,7 @@ listing of the same archive, last entry first.
 
     test_window.py CASE --app DIR --host-bin DIR --work DIR --artifacts DIR
 
-CASE: executable, main-and-about, planted-module, load-and-extract, failed-load,
+CASE: executable, main-and-about, choosers, planted-module, load-and-extract, failed-load,
 password, progress-cancel.
 Exit status 77: skipped (no Wine, no X server, no host tools, no module).
 """
@@ -90,9 +90,14 @@ class Program:
         self.step("click", CAPTION, IDC_LOAD)
         self.step("open-file", windows_path)
 
-    def extract(self, windows_folder):
+    def extract(self, windows_folder, shot=None):
+        """Extract All into this folder; the folder browser's texts."""
         self.step("click", CAPTION, IDC_EXTRACT)
-        self.step("folder", windows_folder)
+        if shot:
+            self.step("wait", CAPTION)
+            time.sleep(1)
+            self.session.screenshot(shot)
+        return self.step("folder", windows_folder)
 
     def message(self, shot=None):
         """The message box's texts, after a screenshot; then it is closed with OK."""
@@ -287,6 +292,23 @@ def executable(args, session):
         check(needed in out, f"the manifest has no {needed}")
 
 
+def choosers(args, program):
+    """The file-open dialog cancelled changes nothing; the folder browser asks for the RAR Output Folder."""
+    program.step("click", CAPTION, IDC_LOAD)
+    program.step("wait", "Open")
+    program.session.screenshot(shot(args, "open-dialog.png"))
+    program.step("click", "Open", IDCANCEL)
+    program.step("gone", "Open")
+    check(program.rows() == [], "rows after the cancelled file-open dialog")
+    untouched = os.path.join(program.session.files, "before-load")
+    os.mkdir(untouched)
+    texts = program.extract("T:\\before-load", shot(args, "folder-browser.png"))
+    check("RAR Output Folder" in texts, f"the folder browser's texts: {texts}")
+    message = program.message(shot(args, "nothing-loaded.png"))
+    check("No archive is loaded" in message, f"the message: {message}")
+    check(os.listdir(untouched) == [], "the folder after Extract All with nothing loaded")
+
+
 def planted_module(args, program):
     """With no module beside the program, one in its working directory is never loaded."""
     with open(os.path.join(program.session.files, "notes.rar"), "w") as out:
@@ -301,6 +323,7 @@ def planted_module(args, program):
 CASES = {
     "executable": executable,
     "main-and-about": main_and_about,
+    "choosers": choosers,
     "planted-module": planted_module,
     "load-and-extract": load_and_extract,
     "failed-load": failed_load,
@@ -323,10 +346,11 @@ def run(argv):
     for tool in ("tamblo-rarwriter", "tamblo-probe"):
         if not os.access(os.path.join(args.host_bin, tool), os.X_OK):
             raise Skip(f"no {tool} in {args.host_bin} (build the Linux tree first)")
-    needs_module = args.case not in ("executable", "main-and-about", "planted-module")
+    needs_module = args.case not in ("executable", "main-and-about", "choosers", "planted-module")
     if needs_module and not os.path.exists(os.path.join(args.app, "unrar.dll")):
         raise Skip(f"no unrar.dll in {args.app}")
     shutil.rmtree(args.work, ignore_errors=True)
+    shutil.rmtree(args.artifacts, ignore_errors=True)
     files = os.path.join(args.work, "files")
     os.makedirs(files)
     app = os.path.join(args.work, "app")

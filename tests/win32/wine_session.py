@@ -7,10 +7,13 @@ program's folder) and t: (the test's files); the serial and parallel ports
 are mapped to nothing in the registry, so the reserved names COM1-COM9 and
 LPT1-LPT9 name no device (a port Wine finds on the machine goes to COM10
 and up, names Windows paths never treat as devices). The prefix is made
-once per build tree (wineboot is slow) and linked per test; every Wine
+once per build tree (wineboot is slow) with profile folders of its own
+(not links to the home folder) and no shell item for the Unix root, and is
+linked per test; every Wine
 command runs under a timeout and the test's wineserver is stopped at the end.
 """
 import fcntl
+import glob
 import os
 import shutil
 import subprocess
@@ -23,7 +26,10 @@ WINE_TIMEOUT = 120
 # no window manager on the test's X server to draw their captions.
 PREFIX_REG = ("REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Wine\\Ports]\r\n" + "".join(
     f'"{name}{n}"=""\r\n' for name in ("COM", "LPT") for n in range(1, 10)) +
-    '\r\n[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\r\n"Managed"="N"\r\n')
+    '\r\n[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\r\n"Managed"="N"\r\n'
+    # The shell's own way onto the whole Unix file system, a "/" on its desktop.
+    '\r\n[-HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Desktop\\Namespace\\'
+    '{9D20AAE8-0625-44B0-9CA7-71889C2254D9}]\r\n')
 
 
 class Skip(Exception):
@@ -45,6 +51,17 @@ def restrict_devices(prefix, drives):
         os.symlink(target, os.path.join(devices, f"{letter}:"))
 
 
+def own_profile_folders(prefix):
+    """The user's Desktop, Documents, ... become folders of the prefix's own
+    (wineboot links them to the home folder)."""
+    for profile in glob.glob(os.path.join(prefix, "drive_c", "users", "*")):
+        for entry in os.listdir(profile):
+            path = os.path.join(profile, entry)
+            if os.path.islink(path):
+                os.unlink(path)
+                os.mkdir(path)
+
+
 def make_template(template):
     """The booted prefix every test links to; made once, under a lock."""
     os.makedirs(os.path.dirname(template), exist_ok=True)
@@ -62,6 +79,7 @@ def make_template(template):
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         subprocess.run(["wineserver", "-w"], env=env, timeout=WINE_TIMEOUT)
         restrict_devices(template, {})
+        own_profile_folders(template)
         open(os.path.join(template, ".ready"), "w").close()
 
 
@@ -83,6 +101,8 @@ class WineSession:
             shutil.copy(os.path.join(template, name), self.prefix)
         restrict_devices(self.prefix, {"d": app_dir, "t": files_dir})
         self.env = base_environment(self.prefix)
+        # A server left by an earlier run on a prefix that had this inode would be joined.
+        subprocess.run(["wineserver", "-k"], env=self.env, timeout=30, stderr=subprocess.DEVNULL)
         self.xvfb = None
         self.programs = []
 

@@ -13,7 +13,7 @@
 //   enabled TITLE ID            prints 1 or 0
 //   progress TITLE ID           prints "POS LOW HIGH"
 //   open-file PATH [MS]         fills the file-open dialog's name and confirms it
-//   folder PATH [MS]            selects PATH in the folder browser and confirms it
+//   folder PATH [MS]            selects PATH in the folder browser and confirms it; prints the browser's texts
 //   sysmenu TITLE LETTER        opens the system menu with Alt+Space and picks LETTER ("-": leaves it open)
 //   key TITLE VK                presses a key in the window (hexadecimal virtual-key code)
 //   close TITLE                 the close box
@@ -199,11 +199,13 @@ int Folder(const char* path, DWORD ms) {
   search.needTree = true;
   HWND browser = WaitFor(search, ms);
   if (!browser) return Fail("no folder browser");
+  EnumChildWindows(browser, PrintStatic, 0);
   const std::wstring wide = Widen(path);
   RemoteBuffer remote(browser, (wide.size() + 1) * sizeof(wchar_t));
   if (!remote.Write(wide.c_str(), (wide.size() + 1) * sizeof(wchar_t))) return Fail("cannot reach the browser's process");
-  if (!SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(remote.Address())))
-    return Fail("folder not selectable", path);
+  // A dialog procedure's answer does not come back through SendMessage
+  // (DefDlgProc returns DWLP_MSGRESULT), so only the chosen folder tells.
+  SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(remote.Address()));
   Sleep(300);
   PostMessageW(browser, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(browser, IDOK)));
   return 0;
