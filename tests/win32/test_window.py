@@ -9,18 +9,20 @@ listing of the same archive, last entry first.
 
     test_window.py CASE --app DIR --host-bin DIR --work DIR --artifacts DIR
 
-CASE: executable, main-and-about, choosers, planted-module, load-and-extract, failed-load,
+CASE: executable, main-and-about, choosers, download, planted-module, load-and-extract, failed-load,
 password, progress-cancel.
 Exit status 77: skipped (no Wine, no X server, no host tools, no module).
 """
 import argparse
 import filecmp
+import glob
 import os
 import re
 import shutil
 import subprocess
 import sys
 import time
+import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from wine_session import Skip, WineSession, main  # noqa: E402
@@ -309,6 +311,34 @@ def choosers(args, program):
     check(os.listdir(untouched) == [], "the folder after Extract All with nothing loaded")
 
 
+def download(args, program):
+    """The zip's own program and module, in a clean prefix: a written archive lists."""
+    archive = os.path.join(program.session.files, "small.rar")
+    write_archive(args, archive, ["file:one.txt=first", "file:two.txt=second"])
+    program.load("T:\\small.rar")
+    rows = program.wait_rows(2)
+    check(rows == probe_rows(args, archive), f"rows {rows}")
+    program.session.screenshot(shot(args, "download-loaded.png"))
+
+
+def unpack_download(args, app):
+    """Unpacks the zip into `app` (the program's folder); what a user gets is checked on the way."""
+    zips = sorted(glob.glob(os.path.join(args.zip_dir, "Tamblo-*-win32.zip")))
+    if not zips:
+        raise Skip(f"no Tamblo-*-win32.zip in {args.zip_dir}")
+    with zipfile.ZipFile(zips[-1]) as download:
+        names = download.namelist()
+        top = names[0].split("/")[0]
+        for needed in ("Tamblo.exe", "unrar.dll", "README.txt"):
+            check(f"{top}/{needed}" in names, f"the zip has no {needed}: {names}")
+        check(any(name.startswith(f"{top}/licences/") and not name.endswith("/") for name in names),
+              f"the zip has no licence notices: {names}")
+        download.extractall(args.work)
+    shutil.rmtree(app)
+    os.rename(os.path.join(args.work, top), app)
+    shutil.copy(os.path.join(args.app, "tamblo-window-driver.exe"), app)
+
+
 def planted_module(args, program):
     """With no module beside the program, one in its working directory is never loaded."""
     with open(os.path.join(program.session.files, "notes.rar"), "w") as out:
@@ -324,6 +354,7 @@ CASES = {
     "executable": executable,
     "main-and-about": main_and_about,
     "choosers": choosers,
+    "download": download,
     "planted-module": planted_module,
     "load-and-extract": load_and_extract,
     "failed-load": failed_load,
@@ -341,6 +372,7 @@ def run(argv):
     parser.add_argument("--artifacts", required=True)
     parser.add_argument("--template", required=True, help="the booted Wine prefix to link")
     parser.add_argument("--planted", required=True, help="a DLL named unrar.dll that must never be loaded")
+    parser.add_argument("--zip-dir", required=True, help="where make windows leaves Tamblo-VERSION-win32.zip")
     args = parser.parse_args(argv)
     args.artifacts = os.path.join(args.artifacts, args.case)
     for tool in ("tamblo-rarwriter", "tamblo-probe"):
@@ -360,6 +392,12 @@ def run(argv):
             shutil.copy(os.path.join(args.app, name), app)
     if args.case == "planted-module":
         shutil.copy(args.planted, os.path.join(files, "unrar.dll"))
+    if args.case == "download":
+        try:
+            unpack_download(args, app)
+        except Failed as failure:
+            print(f"FAILED: {failure}")
+            sys.exit(1)
     with WineSession(args.work, args.template, app, files) as session:
         try:
             if args.case == "executable":
