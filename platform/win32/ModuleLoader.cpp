@@ -9,9 +9,17 @@
 
 namespace {
 
+// A drive's root keeps its separator ("D:\\"): "D:" alone names the drive's working directory.
 std::string FolderOf(const std::string& path) {
   const size_t separator = path.find_last_of("\\/");
-  return separator == std::string::npos ? std::string() : path.substr(0, separator);
+  if (separator == std::string::npos) return {};
+  const std::string folder = path.substr(0, separator);
+  return folder.size() == 2 && folder[1] == ':' ? folder + "\\" : folder;
+}
+
+std::string Join(const std::string& folder, const char* name) {
+  const bool separated = !folder.empty() && (folder.back() == '\\' || folder.back() == '/');
+  return separated ? folder + name : folder + "\\" + name;
 }
 
 bool IsAbsolute(const std::string& folder) {
@@ -43,7 +51,7 @@ HMODULE LoadLibrary(LPCTSTR fileName) {
   if (!fileName || !*fileName) return nullptr;
   if (HasFolder(fileName)) return static_cast<HMODULE>(platform::win32::OpenModuleAt(fileName));
   for (const std::string& folder : platform::ModuleFolders())
-    if (void* module = platform::win32::OpenModuleAt(folder + "\\" + fileName)) return static_cast<HMODULE>(module);
+    if (void* module = platform::win32::OpenModuleAt(Join(folder, fileName))) return static_cast<HMODULE>(module);
   return nullptr;
 }
 

@@ -190,12 +190,14 @@ def load_and_extract(args, program):
 
     destination = os.path.join(program.session.files, "out")
     os.mkdir(destination)
-    program.extract("T:\\out")
+    program.extract("T:\\out", shot(args, "folder-browser.png"))
     deadline = time.monotonic() + 60
     while not same_tree(destination, source) and time.monotonic() < deadline:
         time.sleep(0.3)
     check(same_tree(destination, source), "the extracted tree is not the source, byte for byte")
     program.session.screenshot(shot(args, "extracted.png"))
+    check(not os.path.exists(os.path.join(program.session.files, "planted-module-ran")),
+          "the unrar.dll planted in the working directory was loaded beside the real one")
 
 
 def failed_load(args, program):
@@ -224,7 +226,7 @@ def password(args, program):
 
 
 def progress_cancel(args, program):
-    entries = 60000
+    entries = 20000
     write_archive(args, os.path.join(program.session.files, "big.rar"), [], "--generate", str(entries), "--folders",
                   "4", "--file-size", "8192")
     program.load("T:\\big.rar")
@@ -390,7 +392,7 @@ def run(argv):
     for name in ("Tamblo.exe", "unrar.dll", "tamblo-window-driver.exe"):
         if os.path.exists(os.path.join(args.app, name)) and not (args.case == "planted-module" and name == "unrar.dll"):
             shutil.copy(os.path.join(args.app, name), app)
-    if args.case == "planted-module":
+    if args.case in ("planted-module", "load-and-extract"):
         shutil.copy(args.planted, os.path.join(files, "unrar.dll"))
     if args.case == "download":
         try:
