@@ -188,9 +188,10 @@ def load_and_extract(args, program):
     check(rows == expected, f"rows {rows}, expected {expected}")
     program.session.screenshot(shot(args, "loaded.png"))
 
-    destination = os.path.join(program.session.files, "out")
+    # A folder name outside any ANSI code page: the module is given it in UTF-8.
+    destination = os.path.join(program.session.files, "sortie-\u00e9-\u76ee\u5f55")
     os.mkdir(destination)
-    program.extract("T:\\out", shot(args, "folder-browser.png"))
+    program.extract("T:\\sortie-\u00e9-\u76ee\u5f55", shot(args, "folder-browser.png"))
     deadline = time.monotonic() + 60
     while not same_tree(destination, source) and time.monotonic() < deadline:
         time.sleep(0.3)
