@@ -31,6 +31,7 @@ struct ArchiveFailure {
   int result = 0;          // the module's RAR_* code; 0 for a missing module or entry point
   CString entry;           // the entry being worked on, empty before the first
   CString missingVolume;   // RAR_MISSING_VOLUME: the first volume not on disk, when it can be told
+  bool firstVolumeMissing = false;  // ... and it is the first volume of the set a later one was chosen from
   CString folderProblem;   // create/write errors: what is wrong with the destination, when it can be told
   std::vector<RefusedEntry> refused;  // unsafe entries skipped by an Extract (which went on)
 };

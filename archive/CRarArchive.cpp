@@ -1,6 +1,7 @@
 #include "CRarArchive.h"
 
 #include <string.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
@@ -48,6 +49,16 @@ RefusalReason ReasonOf(const RARHeaderData& header) {
   return RefusalReason::InTheWay;
 }
 
+bool IsFile(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string FileNameOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 bool IsPasswordFailure(int result) { return result == RAR_MISSING_PASSWORD || result == RAR_BAD_PASSWORD; }
 
 int64_t Compose(unsigned high, unsigned low) {
@@ -90,10 +101,12 @@ bool CRarArchive::LookUpInto(const char* name, Fn& slot) const {
 }
 
 // The archive loaded before stays the one to extract until another lists.
+// A later volume of a set opens the set from its first volume.
 bool CRarArchive::Open(const CString& path) {
   const CString chosen = path;  // `path` may be m_strArchivePath itself
-  if (!List(chosen)) return false;
-  m_strArchivePath = chosen;
+  CString listed;
+  if (!ListSet(chosen, listed)) return false;
+  m_strArchivePath = listed;
   return true;
 }
 
@@ -137,7 +150,7 @@ int CRarArchive::ReportProgress(const RARProgress& progress) {
   return m_pProgress->OnProgress(name, entryDone, progress.EntrySize, done, total) ? 1 : 0;
 }
 
-bool CRarArchive::OpenArchive(const CString& path, unsigned mode, RAR_HANDLE& handle) {
+bool CRarArchive::OpenArchive(const CString& path, unsigned mode, RAR_HANDLE& handle, unsigned* flags) {
   const bool wanted = m_pPasswordSource != nullptr || (mode == RAR_OM_EXTRACT && m_pProgress != nullptr);
   const bool callback = wanted && LookUpInto("RARSetCallbackEx", m_pfnSetCallbackEx);
   const bool ask = callback && m_pPasswordSource != nullptr;
@@ -153,18 +166,47 @@ bool CRarArchive::OpenArchive(const CString& path, unsigned mode, RAR_HANDLE& ha
     return false;
   }
   if (callback) m_pfnSetCallbackEx(handle, &CRarArchive::Callback, this);
+  if (flags) *flags = open.Flags;
   return true;
 }
 
 bool CRarArchive::List(const CString& path) {
+  CString listed;
+  return ListSet(path, listed, false);
+}
+
+// The first volume of the set whose later volume `path` is, by the module's
+// account of it and its name (empty when the name does not tell); nothing
+// when `path` is no later volume.
+std::optional<std::string> CRarArchive::FirstVolumeOf(const CString& path, unsigned flags) {
+  if (!(flags & RAR_ARCHIVE_VOLUME) || (flags & RAR_ARCHIVE_FIRST_VOLUME)) return std::nullopt;
+  std::string first = FirstVolumeName(path.str(), (flags & RAR_ARCHIVE_NEW_NAMING) != 0);
+  // An archiver before 3.0 marks no first volume: its name tells.
+  if (first == path.str()) return std::nullopt;
+  return first;
+}
+
+bool CRarArchive::ListSet(const CString& path, CString& listed, bool fromFirstVolume) {
   m_failure = ArchiveFailure();
   if (!m_hLibrary) return ModuleMissing(nullptr);
   if (!(LookUpEntryPoints() & LookUpInto("RARReadHeaderEx", m_pfnReadHeaderEx))) return ModuleMissing(kEntryPointError);
   RAR_HANDLE handle = nullptr;
+  unsigned flags = 0;
   m_pAskingFor = &path;
-  if (!OpenArchive(path, RAR_OM_LIST, handle)) {
+  if (!OpenArchive(path, RAR_OM_LIST, handle, &flags)) {
     m_pAskingFor = nullptr;
     return false;
+  }
+  if (const std::optional<std::string> first = fromFirstVolume ? FirstVolumeOf(path, flags) : std::nullopt) {
+    m_pAskingFor = nullptr;
+    m_pfnCloseArchive(handle);
+    if (first->empty() || !IsFile(*first)) {
+      Fail(Stage::Open, RAR_MISSING_VOLUME, kOpenError);
+      m_failure.firstVolumeMissing = true;
+      m_failure.missingVolume = FileNameOf(*first).c_str();
+      return false;
+    }
+    return ListSet(CString(first->c_str()), listed, false);
   }
 
   // Per-call scratch: the header record and its comment buffer are never kept.
@@ -201,6 +243,7 @@ bool CRarArchive::List(const CString& path) {
   m_entries.swap(entries);
   m_strListedPath = path;
   m_listedBytes = bytes;
+  listed = path;
   return true;
 }
 

@@ -5,7 +5,11 @@
 // it (GetFailure); nothing here reports to the user.
 //
 // Open makes `path` the archive to extract only when it lists: after a
-// failed Open the archive, entries and path of the one before stay.
+// failed Open the archive, entries and path of the one before stay. A later
+// volume of a set (the module says it is not the first) is opened from the
+// set's first volume when that lies beside it; GetArchivePath then names
+// the first volume. Without it Open fails with RAR_MISSING_VOLUME and the
+// failure names the first volume. List lists from the volume it is given.
 //
 // Extract skips entries the module refuses as unsafe and goes on with the
 // rest; any other failing entry stops it. Refused entries alone make it
@@ -20,6 +24,8 @@
 // password fails Open when the headers are encrypted, else Extract.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "ArchiveFailure.h"
@@ -67,7 +73,11 @@ private:
   bool Fail(ArchiveFailure::Stage stage, int result, const char* text);
   void Refuse(const RARHeaderData& header);
   bool Finish(int failed);
-  bool OpenArchive(const CString& path, unsigned mode, RAR_HANDLE& handle);
+  bool OpenArchive(const CString& path, unsigned mode, RAR_HANDLE& handle, unsigned* flags = nullptr);
+  // List, from the first volume when `path` is a later one and that flag
+  // is given; `listed` is the archive whose entries were read.
+  bool ListSet(const CString& path, CString& listed, bool fromFirstVolume = true);
+  static std::optional<std::string> FirstVolumeOf(const CString& path, unsigned flags);
   static int RAR_CALL Callback(unsigned message, void* param, void* userData);
   int AnswerPassword(RARPasswordRequest& request);
   int ReportProgress(const RARProgress& progress);

@@ -62,6 +62,30 @@ std::string NextVolumeName(const std::string& path) {
   return next;
 }
 
+std::string FirstVolumeName(const std::string& path, bool newNaming) {
+  const size_t slash = path.rfind('/');
+  const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  if (newNaming) {
+    // name.partN.rar (or a first volume made self-extracting, name.part1.exe).
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos || dot < nameStart) return {};
+    size_t digitsBegin = dot;
+    while (digitsBegin > nameStart && std::isdigit(static_cast<unsigned char>(path[digitsBegin - 1]))) --digitsBegin;
+    if (digitsBegin == dot || digitsBegin < nameStart + 5 || strncasecmp(path.c_str() + digitsBegin - 5, ".part", 5) != 0)
+      return {};
+    std::string first = path.substr(0, digitsBegin) + std::string(dot - digitsBegin - 1, '0') + "1";
+    return first + (EndsWithNoCase(path, ".rar") ? path.substr(dot) : std::string(".rar"));
+  }
+  if (EndsWithNoCase(path, ".rar")) return path;
+  // name.r00 .. name.r99, name.s00 ...: the first is name.rar, in the same case.
+  if (path.size() < nameStart + 4 || path[path.size() - 4] != '.') return {};
+  const size_t letter = path.size() - 3;
+  if (!std::isalpha(static_cast<unsigned char>(path[letter])) || !std::isdigit(static_cast<unsigned char>(path[letter + 1])) ||
+      !std::isdigit(static_cast<unsigned char>(path[letter + 2])))
+    return {};
+  return path.substr(0, letter) + (std::isupper(static_cast<unsigned char>(path[letter])) ? "RAR" : "rar");
+}
+
 std::string FirstMissingVolume(const std::string& path) {
   std::string current = path;
   for (int i = 0; i < kMaxVolumes; ++i) {

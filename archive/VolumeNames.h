@@ -10,3 +10,7 @@ std::string NextVolumeName(const std::string& path);
 // The file name (no folder) of the first volume after `path` that does not
 // exist, or empty when none is missing within a sane count.
 std::string FirstMissingVolume(const std::string& path);
+// The path of the first volume of the set `path` is a volume of, by its
+// name: name.part1.rar (in the width of the number) for the new naming,
+// name.rar for the old; empty when the name follows neither.
+std::string FirstVolumeName(const std::string& path, bool newNaming);

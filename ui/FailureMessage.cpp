@@ -16,6 +16,10 @@ std::string FileNameOf(const std::string& path) {
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 std::string MissingVolume(const ArchiveFailure& failure) {
+  if (failure.firstVolumeMissing) {
+    if (failure.missingVolume.IsEmpty()) return "it is a later volume of a set, and the set's first volume cannot be told";
+    return "it is a later volume of a set, and the set's first volume is missing: " + failure.missingVolume.str();
+  }
   if (failure.missingVolume.IsEmpty()) return "a volume is missing";
   return "a volume is missing: " + failure.missingVolume.str();
 }

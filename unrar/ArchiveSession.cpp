@@ -13,6 +13,8 @@ unsigned ArchiveFlags(const ArchiveInfo& info) {
   if (info.recovery) flags |= RAR_ARCHIVE_RECOVERY;
   if (info.encryptedHeaders) flags |= RAR_ARCHIVE_ENC_HEADERS;
   if (info.format == 5) flags |= RAR_ARCHIVE_RAR5;
+  if (info.volume && info.firstVolume) flags |= RAR_ARCHIVE_FIRST_VOLUME;
+  if (info.volume && info.newNaming) flags |= RAR_ARCHIVE_NEW_NAMING;
   return flags;
 }
 

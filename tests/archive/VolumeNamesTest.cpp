@@ -19,6 +19,22 @@ TEST(VolumeNames, BothNamingsCountOnAndKeepTheirWidthAndCase) {
   for (const auto& [path, next] : cases) EXPECT_EQ(NextVolumeName(path), next) << path;
 }
 
+TEST(VolumeNames, TheFirstOfASetByEitherNaming) {
+  const struct {
+    const char* path;
+    bool newNaming;
+    const char* first;
+  } cases[] = {
+      {"/a/set.part3.rar", true, "/a/set.part1.rar"}, {"set.part003.rar", true, "set.part001.rar"},
+      {"SET.PART12.RAR", true, "SET.PART01.RAR"},     {"set.part1.rar", true, "set.part1.rar"},
+      {"v2.1/set.rar", true, ""},                      // new naming with no number: the name cannot tell
+      {"/a/old.r04", false, "/a/old.rar"},             {"OLD.S01", false, "OLD.RAR"},
+      {"old.rar", false, "old.rar"},                   {"set.part3.rar", false, "set.part3.rar"},  // old naming: name.rar
+      {"no-extension", false, ""},                     {"x.r0", false, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FirstVolumeName(c.path, c.newNaming), c.first) << c.path;
+}
+
 TEST(VolumeNames, TheFirstMissingIsTheFirstSuccessorNotOnDisk) {
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / "tamblo-volume-names";
   std::filesystem::remove_all(folder);

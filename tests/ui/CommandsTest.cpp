@@ -1,6 +1,7 @@
 // "Load RAR" and "Extract All" end to end on the headless backend, with
 // archives made by the project's writer (and one made by a real archiver),
 // through the real RAR module beside the test.
+#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -119,6 +120,102 @@ TEST_F(Commands, CancelledOrFailedLoadKeepsTheRows) {
   });
   RunMainDialog();
   EXPECT_EQ(Backend().OpenFileRequests().size(), 4u);
+}
+
+TEST_F(Commands, AfterAFailedLoadExtractAllExtractsTheArchiveWhoseRowsAreShown) {
+  const std::string notRar = (m_scratch / "plain.rar").string();
+  std::ofstream(notRar) << "not an archive";
+  const std::filesystem::path out = NewFolder("out");
+  Backend().AnswerOpenFile(WriteArchive("kept.rar", Files({{"kept.txt", "k"}})));
+  Backend().AnswerOpenFile(notRar);
+  Backend().AnswerFolder(out.string());
+  Then([] { Click(IDC_LOAD); });
+  Then([] { Click(IDC_LOAD); });
+  Then([] {
+    EXPECT_EQ(Rows(), (RowList{{"kept.txt", "1", "1"}}));
+    Click(IDC_EXTRACT);
+  });
+  Then([] { PressEscape(); });
+  RunMainDialog();
+  EXPECT_EQ(Tree(out), (std::vector<std::string>{"kept.txt=k"}));
+  ASSERT_EQ(Backend().MessageBoxes().size(), 1u);  // the failed Load's, naming the file that failed
+  EXPECT_EQ(Backend().MessageBoxes()[0].text.rfind("Could not open \"plain.rar\": not a RAR archive.", 0), 0u);
+}
+
+// The file name of volume `index` (0: the first) in the writer's naming, two digits.
+std::string VolumeName(const std::string& base, rarwriter::VolumeNaming naming, int index) {
+  char number[8];
+  if (naming == rarwriter::VolumeNaming::Parts) {
+    std::snprintf(number, sizeof number, "%02d", index + 1);
+    return base + ".part" + number + ".rar";
+  }
+  if (index == 0) return base + ".rar";
+  std::snprintf(number, sizeof number, "%02d", index - 1);
+  return base + ".r" + number;
+}
+
+// A set of three volumes or more, each entry split across two of them.
+std::vector<rarwriter::Entry> SetEntries() {
+  return {rarwriter::Entry::File("a.txt", std::string(3000, 'a')), rarwriter::Entry::File("b.txt", std::string(3000, 'b')),
+          rarwriter::Entry::File("c.txt", std::string(3000, 'c'))};
+}
+
+TEST_F(Commands, AMiddleVolumeOpensTheWholeSetFromItsFirst) {
+  const struct {
+    const char* what;
+    rarwriter::Format format;
+    rarwriter::VolumeNaming naming;
+  } cases[] = {
+      {"RAR5, name.partN.rar", rarwriter::Format::Rar5, rarwriter::VolumeNaming::Parts},
+      {"RAR4, name.partN.rar", rarwriter::Format::Rar4, rarwriter::VolumeNaming::Parts},
+      {"RAR4, name.rar name.r00", rarwriter::Format::Rar4, rarwriter::VolumeNaming::Old},
+  };
+  const RowList whole{{"c.txt", "3000", "3000"}, {"b.txt", "3000", "3000"}, {"a.txt", "3000", "3000"}};
+  int n = 0;
+  for (const auto& c : cases) {
+    rarwriter::ArchiveOptions options;
+    options.format = c.format;
+    options.naming = c.naming;
+    options.partDigits = 2;
+    options.volumeSize = 2500;
+    const std::string base = "set" + std::to_string(++n);
+    WriteArchive(VolumeName(base, c.naming, 0), SetEntries(), options);
+    const std::string middle = (m_scratch / VolumeName(base, c.naming, 2)).string();
+    ASSERT_TRUE(std::filesystem::exists(m_scratch / VolumeName(base, c.naming, 3))) << c.what;
+    const std::filesystem::path out = NewFolder("out" + std::to_string(n));
+    Backend().AnswerOpenFile(middle);
+    Backend().AnswerFolder(out.string());
+    Then([] { Click(IDC_LOAD); });
+    Then([&] {
+      EXPECT_EQ(Rows(), whole) << c.what;
+      Click(IDC_EXTRACT);
+    });
+    Then([] { PressEscape(); });
+    RunMainDialog();
+    EXPECT_EQ(Tree(out), (std::vector<std::string>{"a.txt=" + std::string(3000, 'a'), "b.txt=" + std::string(3000, 'b'),
+                                                   "c.txt=" + std::string(3000, 'c')}))
+        << c.what;
+    EXPECT_TRUE(Backend().MessageBoxes().empty()) << c.what;
+  }
+}
+
+TEST_F(Commands, AMiddleVolumeWithoutItsFirstSaysWhichIsMissingAndListsNothing) {
+  rarwriter::ArchiveOptions options;
+  options.volumeSize = 2500;
+  WriteArchive("lone.part1.rar", SetEntries(), options);
+  std::filesystem::remove(m_scratch / "lone.part1.rar");
+  Backend().AnswerOpenFile((m_scratch / "lone.part3.rar").string());
+  Then([] { Click(IDC_LOAD); });
+  Then([] {
+    EXPECT_TRUE(Rows().empty());
+    PressEscape();
+  });
+  RunMainDialog();
+  ASSERT_EQ(Backend().MessageBoxes().size(), 1u);
+  const std::string text = Backend().MessageBoxes()[0].text;
+  EXPECT_EQ(text.substr(0, text.find("\n\n")),
+            "Could not open \"lone.part3.rar\": it is a later volume of a set, and the set's first volume is missing: "
+            "lone.part1.rar.");
 }
 
 TEST_F(Commands, ExtractAllAfterACancelledLoadExtractsTheLoadedArchive) {

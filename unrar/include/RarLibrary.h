@@ -69,6 +69,8 @@ extern "C" {
 #define RAR_ARCHIVE_RECOVERY    0x0010
 #define RAR_ARCHIVE_ENC_HEADERS 0x0020
 #define RAR_ARCHIVE_RAR5        0x0040
+#define RAR_ARCHIVE_FIRST_VOLUME 0x0080  // a volume known to be its set's first (RAR5: no number; RAR4: its flag)
+#define RAR_ARCHIVE_NEW_NAMING  0x0100   // its set is named name.partN.rar, not name.rar, name.r00, ...
 
 #define RAR_NAME_FIELD_SIZE 1024
 
