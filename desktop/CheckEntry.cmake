@@ -1,10 +1,14 @@
-# The program takes no arguments: the entry's Exec line has no field codes
-# (%f, %U, ...), so the desktop never hands it files, and it names the
-# installed icon.
+# The program takes one archive: the entry hands it one local file (%f)
+# of the RAR types a file manager opens with it, and names the installed icon.
 file(STRINGS "${ENTRY}" exec REGEX "^Exec=")
 file(STRINGS "${ENTRY}" icon REGEX "^Icon=")
-if(NOT exec STREQUAL "Exec=tamblo")
-  message(FATAL_ERROR "unexpected ${exec}: the program takes no arguments")
+file(READ "${ENTRY}" entry)
+if(NOT exec STREQUAL "Exec=tamblo %f")
+  message(FATAL_ERROR "unexpected ${exec}: the program takes one file")
+endif()
+string(FIND "${entry}" "\nMimeType=application/vnd.rar;application/x-rar;application/x-rar-compressed;\n" mime)
+if(mime EQUAL -1)
+  message(FATAL_ERROR "no MimeType line of the RAR types (application/vnd.rar, application/x-rar, application/x-rar-compressed)")
 endif()
 if(NOT icon STREQUAL "Icon=tamblo")
   message(FATAL_ERROR "unexpected ${icon}: the theme's icon is tamblo.png")

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CDataExchange.h"
+#include "CCommandLineInfo.h"
 #include "CDialog.h"
 #include "CFileDialog.h"
 #include "CListCtrl.h"
@@ -16,6 +17,7 @@
 #include "CWinThread.h"
 #include "CWnd.h"
 #include "CommCtrl.h"
+#include "DropFiles.h"
 #include "MessageBox.h"
 #include "Messages.h"
 #include "ShellFolder.h"

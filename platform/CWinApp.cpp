@@ -54,6 +54,20 @@ int CWinApp::ExitInstance() { return 0; }
 
 HICON CWinApp::LoadIcon(UINT resourceId) const { return ::LoadIcon(m_hInstance, resourceId); }
 
+void CWinApp::ParseCommandLine(CCommandLineInfo& info) {
+  bool flags = true;
+  for (size_t i = 0; i < m_arguments.size(); ++i) {
+    const std::string& argument = m_arguments[i];
+    const BOOL last = i + 1 == m_arguments.size() ? TRUE : FALSE;
+    if (flags && argument == "--") {
+      flags = false;
+      continue;
+    }
+    const bool flag = flags && argument.size() > 1 && argument[0] == '-';
+    info.ParseParam(flag ? argument.c_str() + 1 : argument.c_str(), flag ? TRUE : FALSE, last);
+  }
+}
+
 BOOL CWinApp::Enable3dControls() { return TRUE; }
 
 void CWinApp::OnHelp() {}

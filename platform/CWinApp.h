@@ -4,7 +4,11 @@
 // dialog's modal loop and returns FALSE from InitInstance.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "CCmdTarget.h"
+#include "CCommandLineInfo.h"
 #include "CWnd.h"
 
 class CWinApp : public CCmdTarget {
@@ -20,6 +24,10 @@ public:
   virtual int Run();
   virtual int ExitInstance();
 
+  // Hands the program's arguments (those AfxWinMain was given after the
+  // program's name) to the info, one by one.
+  void ParseCommandLine(CCommandLineInfo& info);
+
   // The icon resource with this id, or null.
   HICON LoadIcon(UINT resourceId) const;
   // The three-dimensional look is the only look on this platform; kept for callers.
@@ -29,6 +37,9 @@ public:
   CString m_strAppName;
   LPCTSTR m_pszAppName = nullptr;
   HINSTANCE m_hInstance = nullptr;
+
+  // Set by AfxWinMain: the arguments after the program's name.
+  std::vector<std::string> m_arguments;
 
   // Help (ID_HELP). There is no help system: it does nothing.
   afx_msg void OnHelp();

@@ -3,6 +3,7 @@
 #include "CDataExchange.h"
 #include "CMenu.h"
 #include "CWinApp.h"
+#include "DropFiles.h"
 #include "MessageBox.h"
 #include "WinUser.h"
 
@@ -79,6 +80,8 @@ void CWnd::GetWindowText(CString& text) const {
   const int copied = ::GetWindowText(m_hWnd, buffer.data(), length + 1);
   text = CString(buffer.data(), copied);
 }
+
+void CWnd::DragAcceptFiles(BOOL accept) { ::DragAcceptFiles(m_hWnd, accept); }
 
 BOOL CWnd::EnableWindow(BOOL enable) { return ::EnableWindow(m_hWnd, enable); }
 BOOL CWnd::ShowWindow(int command) { return ::ShowWindow(m_hWnd, command); }

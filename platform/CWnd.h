@@ -40,6 +40,8 @@ public:
   void SetWindowText(LPCTSTR text);
   void GetWindowText(CString& text) const;
   BOOL EnableWindow(BOOL enable = TRUE);
+  // WM_DROPFILES from now on (DropFiles.h).
+  void DragAcceptFiles(BOOL accept = TRUE);
   BOOL ShowWindow(int command);
   BOOL IsWindowEnabled() const;
   BOOL IsWindowVisible() const;

@@ -13,15 +13,23 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <unordered_set>
 #include <vector>
 
 #include "Backend.h"
 #include "DeviceContext.h"
+#include "DropFiles.h"
 #include "Window.h"
 
 namespace platform {
+
+// What a drop handle (HDROP) names: the files dropped on a window.
+struct DroppedFiles {
+  HWND window;
+  std::vector<std::string> paths;
+};
 
 struct PostedMessage {
   HWND window;
@@ -42,6 +50,8 @@ struct CoreState {
   std::map<HWND, DeviceContext*> paints;           // WM_PAINT in progress
   std::map<HWND, std::unique_ptr<DeviceContext>> strayPaints;  // BeginPaint outside PaintWindow
 
+  std::vector<std::unique_ptr<DroppedFiles>> drops;  // WM_DROPFILES handles until DragFinish
+
   const std::thread::id uiThread = std::this_thread::get_id();  // the thread that first used the core
   std::mutex inboxLock;
   std::deque<PostedMessage> inbox;  // posted by other threads, oldest first; under inboxLock
@@ -56,6 +66,9 @@ void UpdateSystemMenu(Window& topLevel);
 
 // Control procedures (default handling per control kind).
 LRESULT ListViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Releases the drops (DropFiles.h) sent to a window that goes.
+void ForgetDropsOf(const Window* window);
 
 // Minimises or restores from inside the core (system command), telling the backend.
 void ChangeIconic(HWND topLevel, bool iconic);

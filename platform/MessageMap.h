@@ -11,6 +11,7 @@
 //   ON_WM_PAINT                  void OnPaint()
 //   ON_WM_QUERYDRAGICON          HCURSOR OnQueryDragIcon()
 //   ON_WM_CLOSE                  void OnClose()
+//   ON_WM_DROPFILES              void OnDropFiles(HDROP hDropInfo)
 //   ON_MESSAGE(msg, fn)          LRESULT fn(WPARAM, LPARAM)
 #pragma once
 
@@ -78,6 +79,9 @@ constexpr UINT CN_COMMAND = 0;  // a menu item, accelerator or button (same code
 #define ON_WM_PAINT() {WM_PAINT, 0, 0, 0, AFX_THUNK_VOID(OnPaint())},
 
 #define ON_WM_CLOSE() {WM_CLOSE, 0, 0, 0, AFX_THUNK_VOID(OnClose())},
+
+#define ON_WM_DROPFILES() \
+  {WM_DROPFILES, 0, 0, 0, AFX_THUNK_VOID(OnDropFiles(reinterpret_cast<HDROP>(wParam_)))},
 
 #define ON_WM_QUERYDRAGICON()                                                    \
   {WM_QUERYDRAGICON, 0, 0, 0, [](CCmdTarget* target_, WPARAM, LPARAM) -> LRESULT { \

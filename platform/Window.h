@@ -43,6 +43,7 @@ enum WindowChange : unsigned {
   kChangeIconic = 1u << 7,   // top level: minimised or restored by a system command (not by SetIconic)
   kChangeGeometry = 1u << 8, // Window::rect
   kChangeValue = 1u << 9,    // progress bar: range or position
+  kChangeStyle = 1u << 10,   // top level: exStyle (WS_EX_ACCEPTFILES)
 };
 
 // The framework side of a window: whoever handles its messages.

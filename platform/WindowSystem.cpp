@@ -77,6 +77,7 @@ void Forget(CoreState& core, const Window* window) {
     const std::lock_guard<std::mutex> lock(core.inboxLock);
     std::erase_if(core.inbox, [window](const PostedMessage& m) { return m.window == window; });
   }
+  ForgetDropsOf(window);
   core.paints.erase(const_cast<Window*>(window));
   core.strayPaints.erase(const_cast<Window*>(window));
 }

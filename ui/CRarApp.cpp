@@ -12,7 +12,12 @@ CRarApp::~CRarApp() = default;
 
 BOOL CRarApp::InitInstance() {
   Enable3dControls();
+  // An archive given to open (as the desktop entry's %f gives it) loads as
+  // soon as the window shows, as if chosen with "Load RAR".
+  CCommandLineInfo cmdInfo;
+  ParseCommandLine(cmdInfo);
   CRarDialog dlg;
+  dlg.LoadAtStart(cmdInfo.m_strFileName);
   m_pMainWnd = &dlg;
   dlg.DoModal();
   // FALSE ends the application at once instead of starting a message pump;

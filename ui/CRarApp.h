@@ -1,5 +1,6 @@
 // The application: shows the main dialog modally and ends when it closes.
-// No frame window, no documents, no message pump of its own.
+// No frame window, no documents, no message pump of its own. Its one
+// argument, when given, is an archive the dialog loads at start.
 #pragma once
 
 #include "Afx.h"

@@ -9,6 +9,9 @@
 
 namespace {
 
+// Posted to itself, so that the start-up load runs from the loop, the window shown.
+constexpr UINT WM_LOAD_AT_START = WM_APP + 16;
+
 CString FileNameOf(const CString& path) {
   const std::string& text = path.str();
   const size_t slash = text.rfind('/');
@@ -23,6 +26,8 @@ BEGIN_MESSAGE_MAP(CRarDialog, CDialog)
   ON_WM_QUERYDRAGICON()
   ON_BN_CLICKED(IDC_LOAD, OnLoad)
   ON_BN_CLICKED(IDC_EXTRACT, OnExtractAll)
+  ON_WM_DROPFILES()
+  ON_MESSAGE(WM_LOAD_AT_START, OnLoadAtStart)
 END_MESSAGE_MAP()
 
 CRarDialog::CRarDialog(CWnd* pParent) : CDialog(IDD_MAIN, pParent) { m_hIcon = AfxGetApp()->LoadIcon(IDI_MAIN); }
@@ -51,7 +56,29 @@ BOOL CRarDialog::OnInitDialog() {
 
   AddColumns();
   SetAccessibleName(m_list.m_hWnd, "Archive entries");
+  DragAcceptFiles(TRUE);
+  if (!m_strStartArchive.IsEmpty()) PostMessage(WM_LOAD_AT_START);
   return TRUE;
+}
+
+LRESULT CRarDialog::OnLoadAtStart(WPARAM, LPARAM) {
+  const CString path = m_strStartArchive;
+  m_strStartArchive.Empty();
+  if (!path.IsEmpty()) LoadArchive(path);
+  return 0;
+}
+
+// The first file dropped is the archive to load; the others are left alone.
+void CRarDialog::OnDropFiles(HDROP hDropInfo) {
+  CString path;
+  if (DragQueryFile(hDropInfo, 0xFFFFFFFF, nullptr, 0) > 0) {
+    const UINT length = DragQueryFile(hDropInfo, 0, nullptr, 0);
+    std::vector<char> buffer(length + 1);
+    DragQueryFile(hDropInfo, 0, buffer.data(), length + 1);
+    path = buffer.data();
+  }
+  DragFinish(hDropInfo);
+  if (!path.IsEmpty()) LoadArchive(path);
 }
 
 void CRarDialog::AddColumns() {

@@ -6,7 +6,8 @@
 // and kept while that archive stays loaded. Load and Extract All run on a
 // worker (the window stays live) and show a progress window with Cancel
 // once they have run for a moment. A failed Load leaves the archive loaded
-// before, rows and all.
+// before, rows and all. An archive given at start, or dropped on the
+// window, loads as the one "Load RAR" chooses.
 #pragma once
 
 #include "Afx.h"
@@ -17,6 +18,8 @@ class CRarDialog : public CDialog {
 public:
   explicit CRarDialog(CWnd* pParent = nullptr);
   ~CRarDialog() override;
+  // The archive to load once the window shows (empty: none).
+  void LoadAtStart(const CString& path) { m_strStartArchive = path; }
 
 protected:
   void DoDataExchange(CDataExchange* pDX) override;
@@ -27,6 +30,8 @@ protected:
   afx_msg HCURSOR OnQueryDragIcon();
   afx_msg void OnLoad();
   afx_msg void OnExtractAll();
+  afx_msg void OnDropFiles(HDROP hDropInfo);
+  afx_msg LRESULT OnLoadAtStart(WPARAM wParam, LPARAM lParam);
 
   DECLARE_MESSAGE_MAP()
 
@@ -42,4 +47,5 @@ private:
   CPasswordPrompt m_passwordPrompt{this};
   CRarArchive m_archive;
   HICON m_hIcon;
+  CString m_strStartArchive;
 };

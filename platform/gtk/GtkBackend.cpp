@@ -6,6 +6,7 @@
 
 #include "BenchTrace.h"
 #include "Choosers.h"
+#include "DropFiles.h"
 #include "FormControls.h"
 #include "FrameProbe.h"
 #include "Natives.h"
@@ -108,6 +109,31 @@ gboolean OnClientDraw(GtkWidget* client, cairo_t* cr, gpointer data) {
   return FALSE;
 }
 
+// Files dropped from a file manager arrive as URIs; only local files count.
+void OnDragDataReceived(GtkWidget*, GdkDragContext* context, gint, gint, GtkSelectionData* data, guint, guint time,
+                        gpointer window) {
+  std::vector<std::string> paths;
+  gchar** uris = gtk_selection_data_get_uris(data);
+  for (gchar** uri = uris; uri && *uri; ++uri) {
+    if (gchar* path = g_filename_from_uri(*uri, nullptr, nullptr)) {
+      paths.emplace_back(path);
+      g_free(path);
+    }
+  }
+  g_strfreev(uris);
+  gtk_drag_finish(context, !paths.empty(), FALSE, time);
+  PostDropFiles(static_cast<HWND>(window), std::move(paths));
+}
+
+void ApplyDropTarget(GtkWidget* widget, const Window& top) {
+  if (top.exStyle & WS_EX_ACCEPTFILES) {
+    gtk_drag_dest_set(widget, GTK_DEST_DEFAULT_ALL, nullptr, 0, GDK_ACTION_COPY);
+    gtk_drag_dest_add_uri_targets(widget);
+  } else {
+    gtk_drag_dest_unset(widget);
+  }
+}
+
 gboolean DispatchFromIdle(gpointer) {
   DispatchPostedMessages();
   return G_SOURCE_REMOVE;
@@ -191,6 +217,8 @@ void GtkBackend::CreateNative(Window& top) {
     ApplyDialogFont(GTK_WIDGET(shell.Client()), dialog->fontName, dialog->pointSize, dialog->weight, dialog->italic);
   }
   g_signal_connect(shell.Client(), "draw", G_CALLBACK(OnClientDraw), native.get());
+  g_signal_connect(shell.Window(), "drag-data-received", G_CALLBACK(OnDragDataReceived), hwnd);
+  ApplyDropTarget(GTK_WIDGET(shell.Window()), top);
   top.native = native.release();
   ApplyTopLevelIcons(top);
   shell.RebuildMenu();
@@ -277,6 +305,7 @@ void GtkBackend::TopLevelChanged(Window& top, unsigned changes) {
   if (changes & kChangeIconic) gtk_widget_queue_draw(GTK_WIDGET(shell.Client()));
   // kChangeEnabled is left to GTK: a modal window already keeps input from its owner.
   if (changes & kChangeMenu) shell.RebuildMenu();
+  if (changes & kChangeStyle) ApplyDropTarget(GTK_WIDGET(shell.Window()), top);
   if (changes & kChangeVisible) shell.SetVisible(top.visible);
 }
 

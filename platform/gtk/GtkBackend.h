@@ -4,7 +4,8 @@
 // Supports: dialogs from templates (fixed size, client-side title bar with
 // caption icon, system menu and close box), push buttons, static text and
 // icon statics, report-style list views over the control's row store, the
-// iconic paint replay, GTK's file chooser for opening files and folders.
+// iconic paint replay, GTK's file chooser for opening files and folders,
+// local files dropped on a top level that accepts them (text/uri-list).
 // Does not support: other control classes (they get no widget), resizable or
 // minimisable frames, keyboard navigation beyond GTK's own focus chain.
 #pragma once

@@ -5,7 +5,9 @@
 #include <fstream>
 #include <string>
 
+#include "AfxWinMain.h"
 #include "CRarArchive.h"
+#include "DropFiles.h"
 #include "Fixtures.h"
 #include "MainDialogTest.h"
 
@@ -140,6 +142,52 @@ TEST_F(Commands, AfterAFailedLoadExtractAllExtractsTheArchiveWhoseRowsAreShown) 
   EXPECT_EQ(Tree(out), (std::vector<std::string>{"kept.txt=k"}));
   ASSERT_EQ(Backend().MessageBoxes().size(), 1u);  // the failed Load's, naming the file that failed
   EXPECT_EQ(Backend().MessageBoxes()[0].text.rfind("Could not open \"plain.rar\": not a RAR archive.", 0), 0u);
+}
+
+TEST_F(Commands, AnArchiveGivenAtStartOrDroppedOnTheWindowLoadsAsLoadRarWould) {
+  const std::string given = WriteArchive("given.rar", Files({{"given.txt", "g"}}));
+  const std::string dropped = WriteArchive("dropped.rar", Files({{"one.txt", "1"}, {"two.txt", "22"}}));
+  const std::string notRar = (m_scratch / "plain.rar").string();
+  std::ofstream(notRar) << "not an archive";
+  const std::filesystem::path out = NewFolder("out");
+  Backend().AnswerFolder(out.string());
+  Then([&] {
+    EXPECT_EQ(Rows(), (RowList{{"given.txt", "1", "1"}}));
+    platform::PostDropFiles(Main(), {dropped, given});  // the first file dropped counts
+  });
+  Then([&] {
+    EXPECT_EQ(Rows(), (RowList{{"two.txt", "2", "2"}, {"one.txt", "1", "1"}}));
+    platform::PostDropFiles(Main(), {notRar});
+  });
+  Then([] {
+    EXPECT_EQ(Rows().size(), 2u);
+    Click(IDC_EXTRACT);
+  });
+  Then([] { PressEscape(); });
+  std::string program = "tamblo";
+  std::string argument = given;
+  char* argv[] = {program.data(), argument.data(), nullptr};
+  EXPECT_EQ(AfxWinMain(2, argv), 0);
+  EXPECT_TRUE(Backend().OpenFileRequests().empty());
+  EXPECT_EQ(Tree(out), (std::vector<std::string>{"one.txt=1", "two.txt=22"}));
+  // A failure shows as Load RAR's would.
+  ASSERT_EQ(Backend().MessageBoxes().size(), 1u);
+  EXPECT_EQ(Backend().MessageBoxes()[0].text.rfind("Could not open \"plain.rar\": not a RAR archive.", 0), 0u);
+}
+
+TEST_F(Commands, ADropOnAWindowThatTakesNoInputNowIsIgnored) {
+  const std::string dropped = WriteArchive("dropped.rar", Files({{"one.txt", "1"}}));
+  Then([&] {
+    EnableWindow(Main(), FALSE);
+    platform::PostDropFiles(Main(), {dropped});
+  });
+  Then([] {
+    EXPECT_TRUE(Rows().empty());
+    EnableWindow(Main(), TRUE);
+    PressEscape();
+  });
+  RunMainDialog();
+  EXPECT_TRUE(Backend().MessageBoxes().empty());
 }
 
 // The file name of volume `index` (0: the first) in the writer's naming, two digits.
