@@ -18,7 +18,7 @@ import sys
 import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "win32"))
-from wine_session import base_environment, make_template, restrict_devices  # noqa: E402
+from wine_session import base_environment, isolated, make_template, restrict_devices  # noqa: E402
 
 
 def main(build):
@@ -37,7 +37,7 @@ def main(build):
     timeout = os.environ.get("TAMBLO_RUN_TIMEOUT", "3600")
     print(f"Tamblo under Wine (prefix {prefix}); archives are on drive H: (your home folder)")
     try:
-        status = subprocess.run(["timeout", timeout, "wine", "d:\\Tamblo.exe"], env=env, cwd=folder).returncode
+        status = subprocess.run(["timeout", timeout, *isolated(["wine", "d:\\Tamblo.exe"])], env=env, cwd=folder).returncode
     finally:
         subprocess.run(["wineserver", "-k"], env=env, timeout=30)
     sys.exit(status)

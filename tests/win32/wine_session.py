@@ -36,6 +36,19 @@ class Skip(Exception):
     """The test cannot run here (exit status 77)."""
 
 
+# As root, each Wine command runs in a mount namespace of its own where the
+# machine's serial and parallel devices are /dev/null, whatever Wine links.
+ISOLATE = ["unshare", "--mount", "--", "sh", "-c",
+           'for d in /dev/ttyS* /dev/ttyUSB* /dev/ttyACM* /dev/lp* /dev/parport*; do '
+           '[ -e "$d" ] && mount --bind /dev/null "$d"; done; exec "$@"', "sh"]
+
+
+def isolated(command):
+    if os.geteuid() == 0 and subprocess.run(["unshare", "--mount", "true"], stderr=subprocess.DEVNULL).returncode == 0:
+        return ISOLATE + command
+    return command
+
+
 def base_environment(prefix):
     env = dict(os.environ)
     env.update(WINEPREFIX=prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=", WINEARCH="win32")
@@ -71,11 +84,11 @@ def make_template(template):
             return
         shutil.rmtree(template, ignore_errors=True)
         env = base_environment(template)
-        subprocess.run(["wineboot", "-i"], env=env, timeout=WINE_TIMEOUT, check=True,
+        subprocess.run(isolated(["wineboot", "-i"]), env=env, timeout=WINE_TIMEOUT, check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         with open(os.path.join(template, "drive_c", "prefix.reg"), "w", newline="") as out:
             out.write(PREFIX_REG)
-        subprocess.run(["wine", "regedit", "/S", "c:\\prefix.reg"], env=env, timeout=WINE_TIMEOUT, check=True,
+        subprocess.run(isolated(["wine", "regedit", "/S", "c:\\prefix.reg"]), env=env, timeout=WINE_TIMEOUT, check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         subprocess.run(["wineserver", "-w"], env=env, timeout=WINE_TIMEOUT)
         restrict_devices(template, {})
@@ -131,7 +144,7 @@ class WineSession:
 
     def start(self, windows_path, *args):
         """Starts a Windows program in the background (stopped at the end at the latest)."""
-        program = subprocess.Popen(["timeout", str(WINE_TIMEOUT), "wine", windows_path, *args], env=self.env,
+        program = subprocess.Popen(["timeout", str(WINE_TIMEOUT), *isolated(["wine", windows_path, *args])], env=self.env,
                                    cwd=self.files, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.programs.append(program)
         return program
@@ -141,7 +154,7 @@ class WineSession:
         # Files, not pipes: Wine's helper processes inherit the program's
         # output and outlive it, so a pipe would never reach its end.
         with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
-            done = subprocess.run(["timeout", str(timeout), "wine", windows_path, *args], env=self.env,
+            done = subprocess.run(["timeout", str(timeout), *isolated(["wine", windows_path, *args])], env=self.env,
                                   cwd=self.files, stdout=out, stderr=err)
             out.seek(0)
             err.seek(0)
