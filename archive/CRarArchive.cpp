@@ -15,6 +15,8 @@
 
 namespace {
 
+const char* NonNull(const char* text) { return text != nullptr ? text : ""; }
+
 constexpr unsigned kCommentBufferSize = 16384;
 constexpr const char* kLoadError = "Load Error: unrar.dll could not be loaded";
 constexpr const char* kOpenError = "Open Error: Failed to open RAR file";
@@ -124,6 +126,9 @@ int CRarArchive::Callback(unsigned message, void* param, void* userData) {
   switch (message) {
     case RAR_MSG_NEED_PASSWORD: return self->AnswerPassword(*static_cast<RARPasswordRequest*>(param));
     case RAR_MSG_PROGRESS: return self->ReportProgress(*static_cast<const RARProgress*>(param));
+    case RAR_MSG_FAILURE:
+      self->m_failureReason = NonNull(static_cast<const RARFailure*>(param)->Reason);
+      return 0;
     default: return 0;
   }
 }
@@ -263,6 +268,7 @@ void CRarArchive::SetDestFolder(const CString& folder) { m_strDestFolder = folde
 
 bool CRarArchive::Extract() {
   m_failure = ArchiveFailure();
+  m_failureReason.clear();
   if (!m_hLibrary) return ModuleMissing(nullptr);
   if (!(LookUpEntryPoints() & LookUpInto("RARReadHeader", m_pfnReadHeader))) return ModuleMissing(kEntryPointError);
   RAR_HANDLE handle = nullptr;

@@ -66,6 +66,9 @@ public:
   const CString& GetArchivePath() const { return m_strArchivePath; }
   // The last Open or Extract's account; Stage::None after a success.
   const ArchiveFailure& GetFailure() const { return m_failure; }
+  // Which check in the module refused the data the last Extract failed on
+  // (the module's own text, for developers' tools), empty when it named none.
+  const std::string& GetFailureReason() const { return m_failureReason; }
 
 private:
   bool LookUpEntryPoints();
@@ -85,6 +88,7 @@ private:
   bool LookUpInto(const char* name, Fn& slot) const;
 
   CString m_strError;
+  std::string m_failureReason;
   CString m_strDestFolder;
   CString m_strArchivePath;
   HMODULE m_hLibrary = nullptr;

@@ -130,7 +130,13 @@ int ArchiveSession::ProcessFile(int operation, const char* destFolder) {
     if (const int rc = progress.Report(current_.name, 0, current_.unpackedSize)) return rc;
     extractor_->SetProgress(progress);
   }
-  return extractor_->Process(current_, operation, destFolder);
+  const int result = extractor_->Process(current_, operation, destFolder);
+  const char* reason = result == RAR_SUCCESS ? nullptr : extractor_->FailureReason();
+  if (reason != nullptr && password_.Callback() != nullptr) {
+    RARFailure failure{current_.name.c_str(), result, reason};
+    password_.Callback()(RAR_MSG_FAILURE, &failure, password_.UserData());
+  }
+  return result;
 }
 
 }  // namespace unrar

@@ -9,7 +9,8 @@
 // input): its first line is the password, given when the module asks. It is
 // read once, offered once (a wrong one is not retried) and wiped at exit.
 //
-// Exit status 0 on success; otherwise the wrapper's error text on stderr.
+// Exit status 0 on success; otherwise the wrapper's error text on stderr,
+// and for data the module refused, a line "reason: ..." naming the check.
 #include <string.h>
 
 #include <cinttypes>
@@ -89,7 +90,12 @@ int Extract(const char* path, const char* folder, PasswordSource* source) {
   archive.SetPasswordSource(source);
   if (!archive.Open(path)) return Fail(archive, "Open Error: the module lacks an entry point");
   archive.SetDestFolder(folder);
-  if (!archive.Extract()) return Fail(archive, "Extract Error: the module lacks an entry point");
+  if (!archive.Extract()) {
+    Fail(archive, "Extract Error: the module lacks an entry point");
+    // Which check fired, where the module says: for whoever debugs the archive.
+    if (!archive.GetFailureReason().empty()) std::fprintf(stderr, "reason: %s\n", archive.GetFailureReason().c_str());
+    return 1;
+  }
   return 0;
 }
 

@@ -29,7 +29,7 @@ enum class NameEncoding {
   Compact,  // LHD_UNICODE, "ascii NUL compact-UTF-16" form of RAR 3.x
 };
 
-enum class HashKind { Crc32, Blake2sp, Both };  // Blake2sp: RAR5 only
+enum class HashKind { Crc32, Blake2sp, Both, None };  // Blake2sp, None: RAR5 only
 
 // Values written in place of the true ones. Unset = the truth.
 struct Forced {
@@ -42,6 +42,7 @@ struct Forced {
   bool badDataCrc = false;               // flip bits of the true data CRC
   bool badHash = false;                  // flip bits of the BLAKE2sp digest (RAR5)
   bool continuesInNext = false;          // claim the data goes on in the next volume
+  bool unknownSize = false;              // RAR5: flag the unpacked size unknown (as for data from a pipe)
 };
 
 struct Entry {

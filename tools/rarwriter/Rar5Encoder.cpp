@@ -24,6 +24,7 @@ constexpr uint64_t kHeadToNext = 0x0010;
 constexpr uint64_t kFileDirectory = 0x0001;
 constexpr uint64_t kFileMtime = 0x0002;
 constexpr uint64_t kFileCrc = 0x0004;
+constexpr uint64_t kFileUnknownSize = 0x0008;
 
 constexpr uint64_t kArcVolume = 0x0001;
 constexpr uint64_t kArcVolumeNumber = 0x0002;
@@ -173,11 +174,12 @@ bool Rar5Encoder::FileHeader(const Entry& entry, const DataPart& part, std::stri
                              std::string& /*error*/) const {
   const bool directory = entry.type == EntryType::Directory;
   const HashKind hash = entry.hash.value_or(m_options.hash);
-  const bool withCrc = !directory && hash != HashKind::Blake2sp;
+  const bool withCrc = !directory && (hash == HashKind::Crc32 || hash == HashKind::Both);
   const Host host = entry.host.value_or(m_options.host);
 
   std::string fields;
-  PutVint(fields, (directory ? kFileDirectory : 0) | kFileMtime | (withCrc ? kFileCrc : 0));
+  PutVint(fields, (directory ? kFileDirectory : 0) | kFileMtime | (withCrc ? kFileCrc : 0) |
+                      (entry.forced.unknownSize ? kFileUnknownSize : 0));
   PutVint(fields, DeclaredUnpacked(entry.forced, part));
   PutVint(fields, entry.attributes.value_or(DefaultAttributes(entry.type, host)));
   PutLe32(fields, entry.mtime.value_or(m_options.mtime));

@@ -221,7 +221,7 @@ bool RarWriter::Add(const Entry& entry) {
   whole.unpackedSize = plain.Size();
   if (!plain.Crc(0, plain.Size(), whole.crc)) return Fail(plain.Error());
   const HashKind hash = entry.hash.value_or(m_options.hash);
-  if (!rar4 && hash != HashKind::Crc32 && entry.type != EntryType::Directory) {
+  if (!rar4 && (hash == HashKind::Blake2sp || hash == HashKind::Both) && entry.type != EntryType::Directory) {
     whole.blake2.emplace();
     if (!plain.Blake2(0, plain.Size(), *whole.blake2)) return Fail(plain.Error());
   }

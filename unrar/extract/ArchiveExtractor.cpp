@@ -50,6 +50,7 @@ public:
     return next_.Put(data, size);
   }
   int Finish() const { return verifier_.Finish(); }
+  const char* FailureReason() const { return verifier_.FailureReason(); }
 
 private:
   VerifyingSink verifier_;
@@ -106,12 +107,14 @@ int ArchiveExtractor::Process(const EntryHeader& header, int operation, const ch
   if (!haveEntry_) return RAR_BAD_PARAMETER;
   if (operation != RAR_SKIP && operation != RAR_TEST && operation != RAR_EXTRACT) return RAR_BAD_PARAMETER;
   haveEntry_ = false;
+  reason_ = nullptr;
   int result = RAR_SUCCESS;
   if (operation != RAR_SKIP) {
     EntryPath path;
     const int pathResult = EntryPath::Parse(header.name, NameRulesOf(header), path);
     const bool write = operation == RAR_EXTRACT;
     result = Refusal(header, operation, pathResult);
+    if (result != RAR_SUCCESS) reason_ = unpacker_.RefusalReason(header);
     if (result == RAR_SUCCESS) result = Unlock(header);
     if (result == RAR_SUCCESS && write) result = UseDestination(destFolder);
     if (result == RAR_SUCCESS) result = Run(header, path, write);
@@ -148,6 +151,11 @@ int ArchiveExtractor::UseDestination(const char* destFolder) {
   return RAR_SUCCESS;
 }
 
+int ArchiveExtractor::Failed(int result, const char* sinkReason) {
+  reason_ = unpacker_.FailureReason() != nullptr ? unpacker_.FailureReason() : sinkReason;
+  return result;
+}
+
 int ArchiveExtractor::UnpackInto(const EntryHeader& header, UnpackSink& out) {
   consumed_ = true;
   int result = RAR_SUCCESS;
@@ -161,15 +169,16 @@ int ArchiveExtractor::UnpackInto(const EntryHeader& header, UnpackSink& out) {
 int ArchiveExtractor::ExtractFile(const EntryHeader& header, const EntryPath& path, bool write) {
   if (!write) {
     VerifyingSink sink(header, nullptr, MacKey());
-    if (const int rc = UnpackInto(header, sink)) return rc;
-    if (const int rc = sink.Finish()) return rc;
+    if (const int rc = UnpackInto(header, sink)) return Failed(rc, sink.FailureReason());
+    if (const int rc = sink.Finish()) return Failed(rc, sink.FailureReason());
   } else {
     const mode_t permissions = mode_.ForFile(header.mode);
     AtomicFile file;
     if (const int rc = destination_->BeginFile(path, permissions, file)) return rc;
     VerifyingSink sink(header, &file, MacKey());
-    if (const int rc = UnpackInto(header, sink)) return rc;  // the unfinished file goes with `file`
-    if (const int rc = sink.Finish()) return rc;
+    // An unfinished file goes with `file`.
+    if (const int rc = UnpackInto(header, sink)) return Failed(rc, sink.FailureReason());
+    if (const int rc = sink.Finish()) return Failed(rc, sink.FailureReason());
     if (const int rc = file.Commit(permissions, header.mtime)) return rc;
   }
   produced_[path.Joined()] = Produced{header.unpackedSize, write};
@@ -189,8 +198,8 @@ int ArchiveExtractor::ExtractSymlink(const EntryHeader& header, const EntryPath&
     if (header.unpackedSize > kMaxLinkTarget) return RAR_BAD_DATA;
     StringSink text(raw);
     CheckedSink sink(header, text, MacKey());
-    if (const int rc = UnpackInto(header, sink)) return rc;
-    if (const int rc = sink.Finish()) return rc;
+    if (const int rc = UnpackInto(header, sink)) return Failed(rc, sink.FailureReason());
+    if (const int rc = sink.Finish()) return Failed(rc, sink.FailureReason());
   }
   std::string target;
   if (const int rc = LinkTarget::Check(raw, path.Folders().size(), target, NameRulesOf(header))) return rc;

@@ -54,6 +54,7 @@ public:
   int OnHeader(const EntryHeader& header) override;
   int Process(const EntryHeader& header, int operation, const char* destFolder) override;
   void SetProgress(const ProgressReport& progress) override { progress_ = progress; }
+  const char* FailureReason() const override { return reason_; }
 
 private:
   int Refusal(const EntryHeader& header, int operation, int pathResult) const;
@@ -67,6 +68,8 @@ private:
   int ExtractFileCopy(const EntryHeader& header, const EntryPath& path, bool write);
   // The entry's data through the unpacker into out, then checked whole.
   int UnpackInto(const EntryHeader& header, UnpackSink& out);
+  // Keeps why the entry failed (the unpacker's reason, else the sink's) and returns `result`.
+  int Failed(int result, const char* sinkReason);
   // Keeps a solid stream in step past an entry whose data was not decoded.
   void PassOver(const EntryHeader& header);
   // An encrypted entry's keys, asked for once per entry before its data is read.
@@ -84,6 +87,7 @@ private:
 
   bool haveEntry_ = false;  // OnHeader was called and Process not yet
   bool consumed_ = false;   // the current entry's data went through the unpacker
+  const char* reason_ = nullptr;  // why the last Process failed, where a check says
 
   // Regular files this session produced, by joined path: what a file copy may
   // be made from. written: extracted (not only tested) into destKey_.

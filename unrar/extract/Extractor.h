@@ -45,6 +45,12 @@ public:
   // Where the entries' output is reported while they are produced (the
   // caller's callback), kept until replaced.
   virtual void SetProgress(const ProgressReport& progress) { (void)progress; }
+
+  // Which check made the last Process fail, as a fixed text ("distance
+  // beyond the data decoded so far", "data fails a checksum the header
+  // stores"), or nullptr when none says (or it did not fail). For
+  // developers; callers show their own messages.
+  virtual const char* FailureReason() const { return nullptr; }
 };
 
 }  // namespace unrar

@@ -40,8 +40,17 @@ int Unpacker::CanUnpack(const EntryHeader& header) const {
   if (!IsCompressed(header) || header.parts.empty()) return RAR_SUCCESS;
   const Family* family = FamilyOf(header);
   if (!family) return RAR_NOT_SUPPORTED;
+  if (header.sizeUnknown) return RAR_NOT_SUPPORTED;
   if (header.solid && family->broken != RAR_SUCCESS) return family->broken;
   return RAR_SUCCESS;
+}
+
+const char* Unpacker::RefusalReason(const EntryHeader& header) const {
+  if (CanUnpack(header) == RAR_SUCCESS) return nullptr;
+  const Family* family = FamilyOf(header);
+  if (!family) return "compression method or version unknown";
+  if (header.sizeUnknown) return "compressed data of unknown size";
+  return family->brokenReason;
 }
 
 int Unpacker::CopyStored(PackedSource& in, UnpackSink& out, uint64_t size) {
@@ -57,9 +66,13 @@ int Unpacker::CopyStored(PackedSource& in, UnpackSink& out, uint64_t size) {
 }
 
 int Unpacker::Unpack(const EntryHeader& header, PackedSource& in, UnpackSink& out) {
+  reason_ = nullptr;
   // An empty entry has no stream to decode, whatever its method says.
   if (!IsCompressed(header) || header.parts.empty()) return CopyStored(in, out, header.packedSize);
-  if (const int refused = CanUnpack(header)) return refused;
+  if (const int refused = CanUnpack(header)) {
+    reason_ = RefusalReason(header);
+    return refused;
+  }
   Family& family = *FamilyOf(header);
   if (!family.decoder) family.decoder = family.make();
   DecodeParams params;
@@ -70,6 +83,7 @@ int Unpacker::Unpack(const EntryHeader& header, PackedSource& in, UnpackSink& ou
   params.solid = header.solid;
   const int rc = family.decoder->DecodeEntry(in, out, params);
   family.broken = rc;
+  reason_ = family.brokenReason = rc == RAR_SUCCESS ? nullptr : family.decoder->FailureReason();
   return rc;
 }
 

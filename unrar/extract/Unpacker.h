@@ -23,17 +23,25 @@ class Unpacker {
 public:
   // Whether the entry's data can be produced at all; asked before anything
   // is created for it. RAR_SUCCESS, RAR_NOT_SUPPORTED (an unpack version
-  // or algorithm without a decoder here) or the reason the solid run it belongs to broke.
+  // or algorithm without a decoder here; compressed data of unknown size,
+  // whose end only the stream knows) or the reason the solid run it belongs to broke.
   int CanUnpack(const EntryHeader& header) const;
 
   // Everything of the entry's data into out, in order.
   int Unpack(const EntryHeader& header, PackedSource& in, UnpackSink& out);
+
+  // Why CanUnpack refuses the entry (a fixed text), nullptr when it does not.
+  const char* RefusalReason(const EntryHeader& header) const;
+  // The check that made the last Unpack fail (a fixed text), nullptr when
+  // it did not fail or the failure came from the source, sink or memory.
+  const char* FailureReason() const { return reason_; }
 
 private:
   struct Family {
     std::unique_ptr<Decoder> (*make)();
     std::unique_ptr<Decoder> decoder;
     int broken = 0;  // why the current solid run cannot go on; 0 while it can
+    const char* brokenReason = nullptr;
   };
 
   Family* FamilyOf(const EntryHeader& header);
@@ -45,6 +53,7 @@ private:
   Family rar29_{MakeRar29Decoder, nullptr};
   Family rar50_{MakeRar50Decoder, nullptr};
   std::vector<uint8_t> buffer_;
+  const char* reason_ = nullptr;  // of the last Unpack
 };
 
 // Whether the entry's data goes through a decoder.

@@ -31,8 +31,6 @@ struct DataPart {
   bool hasCrc = false;
 };
 
-enum class HashKind { None, Crc32, Blake2sp };
-
 // How an encrypted entry's data was encrypted, as its header says.
 enum class CipherKind {
   None,
@@ -59,12 +57,15 @@ struct EntryHeader {
   std::string name;            // UTF-8, '/' separated, exactly as stored otherwise (not sanitised)
   uint64_t packedSize = 0;     // sum over all volume parts
   uint64_t unpackedSize = 0;
+  bool sizeUnknown = false;    // the archiver did not know it (data from a pipe); unpackedSize means nothing
   EntryKind kind = EntryKind::File;
   std::string linkTarget;      // UTF-8, where the header itself carries it
 
-  HashKind hashKind = HashKind::None;
+  // Every checksum the header stores; an entry may have both, and each must hold.
+  bool hasCrc32 = false;
   uint32_t crc32 = 0;                  // of the whole unpacked data (last part's CRC for split entries)
-  std::array<uint8_t, 32> blake2sp{};  // when hashKind == Blake2sp
+  bool hasBlake2sp = false;
+  std::array<uint8_t, 32> blake2sp{};
 
   bool encrypted = false;       // the data is encrypted
   EntryCipher cipher;           // when encrypted

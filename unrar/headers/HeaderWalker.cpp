@@ -20,7 +20,7 @@ void AddPart(EntryHeader& entry, const Block& block, uint32_t volume) {
   part.offset = block.dataOffset;
   part.size = block.dataSize;
   // Only a part that is not the last carries a CRC of its own bytes.
-  part.hasCrc = block.splitAfter && block.entry.hashKind == HashKind::Crc32;
+  part.hasCrc = block.splitAfter && block.entry.hasCrc32;
   part.crc32 = part.hasCrc ? block.entry.crc32 : 0;
   if (part.size > 0) entry.parts.push_back(part);
 }
@@ -28,8 +28,10 @@ void AddPart(EntryHeader& entry, const Block& block, uint32_t volume) {
 void MergeLaterPart(EntryHeader& merged, const EntryHeader& part) {
   merged.packedSize += part.packedSize;
   merged.unpackedSize = part.unpackedSize;
-  merged.hashKind = part.hashKind;
+  merged.sizeUnknown = part.sizeUnknown;
+  merged.hasCrc32 = part.hasCrc32;
   merged.crc32 = part.crc32;
+  merged.hasBlake2sp = part.hasBlake2sp;
   merged.blake2sp = part.blake2sp;
   // Archivers flag MACs only on the part whose checksums are the entry's.
   merged.cipher.macChecksums = part.cipher.macChecksums;

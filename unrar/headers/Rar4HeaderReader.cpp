@@ -283,9 +283,12 @@ int Rar4HeaderReader::ParseFileHeader(uint16_t flags, uint16_t size, Block& bloc
   DecodeRar4Name(storedName, flags & kFileUnicode, entry.name);
   entry.packedSize = packLow | packHigh << 32;
   entry.unpackedSize = unpLow | unpHigh << 32;
+  // All ones is what archivers write for data whose size they did not know.
+  entry.sizeUnknown = unpLow == 0xFFFFFFFFu && ((flags & kFileLarge) == 0 || unpHigh == 0xFFFFFFFFu);
   entry.kind = KindOf(flags, host, attributes);
   entry.linkTarget.clear();
-  entry.hashKind = HashKind::Crc32;
+  entry.hasCrc32 = true;
+  entry.hasBlake2sp = false;
   entry.crc32 = fileCrc;
   entry.encrypted = flags & kFileEncrypted;
   entry.cipher = EntryCipher{};

@@ -278,10 +278,12 @@ int Rar5HeaderReader::ParseFileHeader(ByteCursor& fields, ByteCursor& extra, con
   EntryHeader& entry = block.entry;
   AssignUtf8Lossy(entry.name, name);
   entry.packedSize = common.dataSize;
-  entry.unpackedSize = (fileFlags & kFileUnknownSize) ? 0 : unpackedSize;
+  entry.sizeUnknown = (fileFlags & kFileUnknownSize) != 0;
+  entry.unpackedSize = entry.sizeUnknown ? 0 : unpackedSize;
   entry.kind = (fileFlags & kFileDirectory) ? EntryKind::Directory : EntryKind::File;
   entry.linkTarget.clear();
-  entry.hashKind = (fileFlags & kFileCrc) ? HashKind::Crc32 : HashKind::None;
+  entry.hasCrc32 = (fileFlags & kFileCrc) != 0;
+  entry.hasBlake2sp = false;
   entry.crc32 = dataCrc;
   entry.encrypted = false;
   entry.cipher = EntryCipher{};
@@ -338,7 +340,7 @@ void Rar5HeaderReader::ParseFileExtras(ByteCursor& extra, EntryHeader& entry) {
         uint64_t hashType = record.Vint();
         std::string_view digest = record.Bytes(32);
         if (!record.Failed() && hashType == 0) {
-          entry.hashKind = HashKind::Blake2sp;
+          entry.hasBlake2sp = true;
           std::memcpy(entry.blake2sp.data(), digest.data(), 32);
         }
         break;

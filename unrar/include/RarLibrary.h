@@ -163,6 +163,7 @@ typedef int (RAR_CALL *RARProcessFileFn)(RAR_HANDLE handle, int operation, const
 // entry's RAR_BAD_DATA.
 #define RAR_MSG_NEED_PASSWORD 1  // param: RARPasswordRequest*; return 1 with the password written, 0 to refuse
 #define RAR_MSG_PROGRESS      2  // param: const RARProgress*; return 1 to go on, 0 to cancel (RAR_CANCELLED)
+#define RAR_MSG_FAILURE       3  // param: const RARFailure*; the answer is ignored
 
 #define RAR_PASSWORD_ATTEMPTS 3
 
@@ -178,6 +179,15 @@ typedef struct RARProgress {
   unsigned long long EntryDone;   // bytes of it produced so far
   unsigned long long EntrySize;   // its unpacked size
 } RARProgress;
+
+// Sent when RARProcessFile is about to fail for a reason a check on the
+// archive's data names: which check fired, for developers' tools and
+// logs (a program shows its own message for the result).
+typedef struct RARFailure {
+  const char *EntryName;  // UTF-8, the entry that failed
+  int Result;             // what RARProcessFile returns
+  const char *Reason;     // a fixed English text, e.g. "distance beyond the data decoded so far"
+} RARFailure;
 
 typedef int (RAR_CALL *RARCallbackFn)(unsigned int message, void *param, void *userData);
 // Registers (or, with a null callback, removes) the archive's callback.

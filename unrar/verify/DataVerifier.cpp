@@ -10,12 +10,12 @@
 namespace unrar {
 
 DataVerifier::DataVerifier(const EntryHeader& header, const uint8_t* macKey)
-    : kind_(header.hashKind),
+    : crcWanted_(header.hasCrc32),
       expectedSize_(header.unpackedSize),
       expectedCrc_(header.crc32),
       expectedBlake_(header.blake2sp) {
   crc_ = 0;  // the CRC of no bytes
-  if (kind_ == HashKind::Blake2sp) blake_ = std::make_unique<Blake2sp>();
+  if (header.hasBlake2sp) blake_ = std::make_unique<Blake2sp>();
   if (macKey != nullptr) {
     mac_ = true;
     std::memcpy(macKey_.data(), macKey, macKey_.size());
@@ -28,8 +28,8 @@ bool DataVerifier::BeginAdd(const void* data, std::size_t size) {
   if (size == 0) return true;
   if (size > expectedSize_ - std::min(count_, expectedSize_)) return false;
   count_ += size;
-  if (kind_ == HashKind::Crc32) crc_ = Crc32::Update(crc_, data, size);
-  if (kind_ == HashKind::Blake2sp) blake_->Start(static_cast<const uint8_t*>(data), size);
+  if (crcWanted_) crc_ = Crc32::Update(crc_, data, size);
+  if (blake_) blake_->Start(static_cast<const uint8_t*>(data), size);
   return true;
 }
 
@@ -38,20 +38,15 @@ void DataVerifier::EndAdd() {
 }
 
 bool DataVerifier::HashMatches() const {
-  switch (kind_) {
-    case HashKind::None:
-      return true;
-    case HashKind::Crc32:
-      return (mac_ ? Crc32AsMac(macKey_.data(), crc_) : crc_) == expectedCrc_;
-    case HashKind::Blake2sp: {
-      const std::array<uint8_t, BLAKE2S_OUTBYTES> digest = blake_->Digest();
-      uint8_t out[BLAKE2S_OUTBYTES];
-      std::memcpy(out, digest.data(), sizeof out);
-      if (mac_) Blake2spAsMac(macKey_.data(), digest.data(), out);
-      return std::memcmp(out, expectedBlake_.data(), sizeof out) == 0;
-    }
+  if (crcWanted_ && (mac_ ? Crc32AsMac(macKey_.data(), crc_) : crc_) != expectedCrc_) return false;
+  if (blake_) {
+    const std::array<uint8_t, BLAKE2S_OUTBYTES> digest = blake_->Digest();
+    uint8_t out[BLAKE2S_OUTBYTES];
+    std::memcpy(out, digest.data(), sizeof out);
+    if (mac_) Blake2spAsMac(macKey_.data(), digest.data(), out);
+    if (std::memcmp(out, expectedBlake_.data(), sizeof out) != 0) return false;
   }
-  return false;
+  return true;
 }
 
 }  // namespace unrar

@@ -1,5 +1,6 @@
 // Checks an entry's unpacked bytes against what its header records: the
-// unpacked size, and the CRC32 or the BLAKE2sp hash where there is one.
+// unpacked size, and every checksum it stores (CRC32, BLAKE2sp, or both:
+// each must match).
 //
 // Every byte that leaves the unpacker goes through here, stored or decoded:
 // a decoder's bug or a damaged stream must never land on disk as data.
@@ -38,11 +39,11 @@ public:
 
   uint64_t Count() const { return count_; }
   bool SizeMatches() const { return count_ == expectedSize_; }
-  bool HashMatches() const;  // true where the header records no hash
+  bool HashMatches() const;  // every hash the header records matches (true where it records none)
   bool Matches() const { return SizeMatches() && HashMatches(); }
 
 private:
-  HashKind kind_;
+  bool crcWanted_;
   uint64_t expectedSize_;
   uint32_t expectedCrc_;
   std::array<uint8_t, 32> expectedBlake_;

@@ -20,9 +20,17 @@ public:
 
   // RAR_SUCCESS when everything declared arrived and the hash matches.
   int Finish() const { return verifier_.Matches() ? RAR_SUCCESS : RAR_BAD_DATA; }
+  // Why Put or Finish refused the data (a fixed text), nullptr while neither did.
+  const char* FailureReason() const {
+    if (overflow_) return "more data than the header's unpacked size";
+    if (!verifier_.SizeMatches()) return "less data than the header's unpacked size";
+    if (!verifier_.HashMatches()) return "data fails a checksum the header stores";
+    return nullptr;
+  }
 
 private:
   DataVerifier verifier_;
+  bool overflow_ = false;
   AtomicFile* file_;
 };
 

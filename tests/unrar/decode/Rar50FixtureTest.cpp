@@ -51,7 +51,8 @@ private:
 unrar::EntryHeader HeaderOf(const Packed5Entry& e) {
   unrar::EntryHeader h;
   h.unpackedSize = e.unpackedSize;
-  h.hashKind = e.hasBlake ? unrar::HashKind::Blake2sp : e.hasCrc ? unrar::HashKind::Crc32 : unrar::HashKind::None;
+  h.hasCrc32 = e.hasCrc;
+  h.hasBlake2sp = e.hasBlake;
   h.crc32 = e.crc32;
   h.blake2sp = e.blake2sp;
   return h;

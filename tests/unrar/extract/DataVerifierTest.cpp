@@ -4,6 +4,8 @@
 #include <string>
 
 #include "headers/EntryHeader.h"
+#include "verify/Blake2sp.h"
+#include "verify/Crc32.h"
 #include "verify/DataVerifier.h"
 
 namespace unrar {
@@ -12,7 +14,7 @@ namespace {
 EntryHeader Declared(uint64_t size, uint32_t crc) {
   EntryHeader h;
   h.unpackedSize = size;
-  h.hashKind = HashKind::Crc32;
+  h.hasCrc32 = true;
   h.crc32 = crc;
   return h;
 }
@@ -54,11 +56,35 @@ TEST(DataVerifier, WithoutARecordedHashOnlyTheSizeCounts) {
 TEST(DataVerifier, Blake2spIsComparedWhereRecorded) {
   EntryHeader h;
   h.unpackedSize = 3;
-  h.hashKind = HashKind::Blake2sp;  // all-zero expected hash: no data hashes to that
+  h.hasBlake2sp = true;  // all-zero expected hash: no data hashes to that
   DataVerifier v(h);
   EXPECT_TRUE(v.Add("abc", 3));
   EXPECT_TRUE(v.SizeMatches());
   EXPECT_FALSE(v.Matches());
+}
+
+// An entry may store both checksums; a wrong one fails it whichever is right.
+TEST(DataVerifier, EveryStoredChecksumMustHold) {
+  Blake2sp blake;
+  blake.Update(reinterpret_cast<const uint8_t*>("abc"), 3);
+  const uint32_t crc = Crc32::Update(0, "abc", 3);
+  const struct {
+    const char* what;
+    bool crcRight, blakeRight, matches;
+  } cases[] = {
+      {"both right", true, true, true},
+      {"CRC32 wrong, BLAKE2sp right", false, true, false},
+      {"CRC32 right, BLAKE2sp wrong", true, false, false},
+  };
+  for (const auto& c : cases) {
+    EntryHeader h = Declared(3, c.crcRight ? crc : crc ^ 1);
+    h.hasBlake2sp = true;
+    h.blake2sp = blake.Digest();
+    if (!c.blakeRight) h.blake2sp[7] ^= 0x10;
+    DataVerifier v(h);
+    EXPECT_TRUE(v.Add("abc", 3));
+    EXPECT_EQ(v.Matches(), c.matches) << c.what;
+  }
 }
 
 }  // namespace
