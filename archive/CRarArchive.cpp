@@ -156,7 +156,8 @@ int CRarArchive::ReportProgress(const RARProgress& progress) {
 }
 
 bool CRarArchive::OpenArchive(const CString& path, unsigned mode, RAR_HANDLE& handle, unsigned* flags) {
-  const bool wanted = m_pPasswordSource != nullptr || (mode == RAR_OM_EXTRACT && m_pProgress != nullptr);
+  const bool wanted = m_pPasswordSource != nullptr ||
+                      (mode == RAR_OM_EXTRACT && (m_pProgress != nullptr || m_wantFailureReasons));
   const bool callback = wanted && LookUpInto("RARSetCallbackEx", m_pfnSetCallbackEx);
   const bool ask = callback && m_pPasswordSource != nullptr;
   RAROpenArchiveDataEx open;

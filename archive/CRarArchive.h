@@ -66,8 +66,10 @@ public:
   const CString& GetArchivePath() const { return m_strArchivePath; }
   // The last Open or Extract's account; Stage::None after a success.
   const ArchiveFailure& GetFailure() const { return m_failure; }
-  // Which check in the module refused the data the last Extract failed on
-  // (the module's own text, for developers' tools), empty when it named none.
+  // Asks the module, through its callback, which check refused the data an
+  // Extract fails on (for developers' tools); off by default.
+  void KeepFailureReasons(bool keep) { m_wantFailureReasons = keep; }
+  // That check, as the module's own text; empty when it named none.
   const std::string& GetFailureReason() const { return m_failureReason; }
 
 private:
@@ -89,6 +91,7 @@ private:
 
   CString m_strError;
   std::string m_failureReason;
+  bool m_wantFailureReasons = false;
   CString m_strDestFolder;
   CString m_strArchivePath;
   HMODULE m_hLibrary = nullptr;

@@ -1,16 +1,23 @@
 #!/usr/bin/env bash
 # tamblo-probe end to end: the real wrapper loading the real module from
 # beside the executable, listing and extracting a real archive, and the
-# error path. In the sanitizer build this also proves that loading and
+# error path (with the writer given: the reason line of data the module
+# refuses). In the sanitizer build this also proves that loading and
 # freeing the module leaks nothing.
 set -euo pipefail
-probe=$1
+probe=$1 writer=${2:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 printf 'not a rar archive' > "$work/junk.rar"
 if "$probe" list "$work/junk.rar" 2>"$work/err"; then echo "junk listed"; exit 1; fi
 grep -qx "Open Error: Failed to open RAR file" "$work/err" || { cat "$work/err"; exit 1; }
+
+if [ -n "$writer" ]; then
+  "$writer" --rar5 --compress "$work/bad.rar" 'file+badcrc:a.txt=the text the checksum is wrong about' >/dev/null
+  if "$probe" extract "$work/bad.rar" "$work/bad" 2>"$work/err"; then echo "bad CRC extracted"; exit 1; fi
+  grep -qx "reason: data fails a checksum the header stores" "$work/err" || { cat "$work/err"; exit 1; }
+fi
 
 dir=$("$(dirname "$0")/../support/fixture-dir.sh" rar 2>&1) || { echo "SKIPPED: the real archive: $dir"; exit 77; }
 fixture=$dir/test_read_format_rar.rar

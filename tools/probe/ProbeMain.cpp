@@ -88,6 +88,7 @@ int List(const char* path, PasswordSource* source) {
 int Extract(const char* path, const char* folder, PasswordSource* source) {
   CRarArchive archive;
   archive.SetPasswordSource(source);
+  archive.KeepFailureReasons(true);
   if (!archive.Open(path)) return Fail(archive, "Open Error: the module lacks an entry point");
   archive.SetDestFolder(folder);
   if (!archive.Extract()) {

@@ -16,6 +16,9 @@
 namespace tamblo::test {
 namespace {
 
+// The reason the last Decode() failed with (its decoder's FailureReason()).
+std::string lastReason;
+
 int Decode(const std::vector<uint8_t>& data, uint64_t size, CrcSink* out, bool solid = false,
            unrar::Decoder* reuse = nullptr) {
   std::unique_ptr<unrar::Decoder> own;
@@ -30,7 +33,9 @@ int Decode(const std::vector<uint8_t>& data, uint64_t size, CrcSink* out, bool s
   p.unpackedSize = size;
   p.solid = solid;
   MemorySource in(data, 777);
-  return reuse->DecodeEntry(in, *out, p);
+  const int result = reuse->DecodeEntry(in, *out, p);
+  lastReason = reuse->FailureReason() ? reuse->FailureReason() : "";
+  return result;
 }
 
 // A hand-made LZ stream: one table block whose main code has 'a' (10), the
@@ -135,10 +140,12 @@ TEST(Rar29Damage, FiltersAndProgramsThatCannotRun) {
     const char* what;
     uint32_t start, size, literals;
     int expected;
+    const char* reason;
   } cases[] = {
-      {"block past the end of the entry", 4, 1000, 20, RAR_BAD_DATA},
-      {"block larger than the filter memory", 0, 0x40000, 0x41000, RAR_BAD_DATA},
-      {"a program that is no standard filter", 4, 8, 20, RAR_NOT_SUPPORTED},
+      {"block past the end of the entry", 4, 1000, 20, RAR_BAD_DATA, "filtered block reaches past the entry"},
+      {"block larger than the filter memory", 0, 0x40000, 0x41000, RAR_BAD_DATA,
+       "filtered block larger than the filter memory"},
+      {"a program that is no standard filter", 4, 8, 20, RAR_NOT_SUPPORTED, "filter program is none of the standard ones"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -147,6 +154,7 @@ TEST(Rar29Damage, FiltersAndProgramsThatCannotRun) {
     s.Literals(c.literals);
     CrcSink out;
     EXPECT_EQ(Decode(s.Finish(), c.literals, &out), c.expected);
+    EXPECT_EQ(lastReason, c.reason);
     EXPECT_LE(out.count, c.start) << "bytes of the unfiltered block were passed on";
   }
 }
@@ -161,6 +169,7 @@ TEST(Rar29Damage, ARepeatOfNothingInTheLengthsIsRefused) {
   w.Put(0, 3);
   CrcSink out;
   EXPECT_EQ(Decode(w.Finish(), 10, &out), RAR_BAD_DATA);
+  EXPECT_EQ(lastReason, "code lengths open with a repeat of nothing");
   EXPECT_EQ(out.count, 0u);
 }
 
@@ -230,11 +239,13 @@ TEST(Rar29Damage, NoSolidEntryAfterAFailure) {
   bad.Literals(5);
   CrcSink out;
   EXPECT_EQ(Decode(bad.Finish(), 6, &out, false, decoder.get()), RAR_BAD_DATA);  // ends one byte early
+  EXPECT_EQ(lastReason, "stream ends before the entry's size");
   HandStream good;
   good.Literals(5);
   const std::vector<uint8_t> data = good.Finish();
   CrcSink again;
   EXPECT_EQ(Decode(data, 5, &again, true, decoder.get()), RAR_BAD_DATA);
+  EXPECT_EQ(lastReason, "solid entry without a sound stream before it");
   CrcSink fresh;
   EXPECT_EQ(Decode(data, 5, &fresh, false, decoder.get()), RAR_SUCCESS);
 }

@@ -53,17 +53,18 @@ TEST(Rar50Decoder, DamagedStreamsFailCleanly) {
     size_t keep;        // bytes of packed data left
     size_t flipAt;      // byte xor-ed with 0x5A (SIZE_MAX: none)
     bool mustFail;      // RAR_BAD_DATA for certain; otherwise the checksum may be what catches it
+    const char* reason;  // where it must fail
   };
   const std::vector<Damage> cases = {
-      {"empty", 0, SIZE_MAX, true},
-      {"header only", 3, SIZE_MAX, true},
-      {"half the data", size / 2, SIZE_MAX, true},
-      {"all but a byte", size - 1, SIZE_MAX, true},
-      {"block header check", size, 1, true},
-      {"block flags", size, 0, true},
-      {"inside the tables", size, 8, false},
-      {"inside the symbols", size, size / 3, false},
-      {"near the end", size, size - 2, false},
+      {"empty", 0, SIZE_MAX, true, "packed data ends before a block header"},
+      {"header only", 3, SIZE_MAX, true, "packed data ends inside a block header"},
+      {"half the data", size / 2, SIZE_MAX, true, "packed data ends inside a block"},
+      {"all but a byte", size - 1, SIZE_MAX, true, "packed data ends inside a block"},
+      {"block header check", size, 1, true, "block header fails its check byte"},
+      {"block flags", size, 0, true, "block header fails its check byte"},
+      {"inside the tables", size, 8, false, nullptr},
+      {"inside the symbols", size, size / 3, false, nullptr},
+      {"near the end", size, size - 2, false, nullptr},
   };
   for (const Damage& d : cases) {
     std::vector<uint8_t> data(entry.data.begin(), entry.data.begin() + long(d.keep));
@@ -74,6 +75,7 @@ TEST(Rar50Decoder, DamagedStreamsFailCleanly) {
     const int r = decoder->DecodeEntry(in, out, ParamsOf(entry));
     if (d.mustFail) {
       EXPECT_EQ(r, RAR_BAD_DATA) << d.what;
+      EXPECT_STREQ(decoder->FailureReason(), d.reason) << d.what;
     } else {
       EXPECT_TRUE(r == RAR_BAD_DATA || (r == RAR_SUCCESS && out.crc != entry.crc32)) << d.what << ": " << r;
     }
@@ -87,6 +89,7 @@ TEST(Rar50Decoder, RefusesWhatItCannotOrMustNotDecode) {
     const char* what;
     unrar::DecodeParams params;
     int expected;
+    const char* reason;  // nullptr: the stream is not what failed
   };
   unrar::DecodeParams base;
   base.format = 5;
@@ -98,16 +101,20 @@ TEST(Rar50Decoder, RefusesWhatItCannotOrMustNotDecode) {
     return p;
   };
   const std::vector<Case> cases = {
-      {"a dictionary beyond this machine", with([](auto& p) { p.windowSize = uint64_t{1} << 50; }), RAR_NO_MEMORY},
-      {"a solid entry with nothing before it", with([](auto& p) { p.solid = true; }), RAR_BAD_DATA},
-      {"an unknown algorithm version", with([](auto& p) { p.unpVersion = 1; }), RAR_NOT_SUPPORTED},
-      {"no packed data", base, RAR_BAD_DATA},
+      {"a dictionary beyond this machine", with([](auto& p) { p.windowSize = uint64_t{1} << 50; }), RAR_NO_MEMORY,
+       nullptr},
+      {"a solid entry with nothing before it", with([](auto& p) { p.solid = true; }), RAR_BAD_DATA,
+       "solid entry without a sound stream before it"},
+      {"an unknown algorithm version", with([](auto& p) { p.unpVersion = 1; }), RAR_NOT_SUPPORTED,
+       "compression version unknown"},
+      {"no packed data", base, RAR_BAD_DATA, "packed data ends before a block header"},
   };
   for (const Case& c : cases) {
     auto decoder = unrar::MakeRar50Decoder();
     MemorySource in(nothing);
     CrcSink out;
     EXPECT_EQ(decoder->DecodeEntry(in, out, c.params), c.expected) << c.what;
+    EXPECT_STREQ(decoder->FailureReason(), c.reason) << c.what;
     EXPECT_EQ(out.count, 0u) << c.what;
   }
 }
