@@ -33,6 +33,7 @@ std::string FolderProblem(const ArchiveFailure& failure) {
 std::string ArchiveReason(int result, const ArchiveFailure& failure) {
   switch (result) {
     case RAR_UNKNOWN_FORMAT: return "not a RAR archive";
+    case RAR_OLD_FORMAT: return "made by a RAR version older than 1.5, not supported";
     case RAR_BAD_ARCHIVE:
     case RAR_BAD_DATA: return "the archive is damaged";
     case RAR_MISSING_VOLUME: return MissingVolume(failure);

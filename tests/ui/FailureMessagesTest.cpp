@@ -38,6 +38,14 @@ TEST_F(FailureMessages, EachSituationSaysWhichArchiveAndWhatWentWrong) {
          return std::make_pair(path, std::optional<std::string>());
        },
        "Could not open \"notes.rar\": not a RAR archive.", "Open Error: Failed to open RAR file"},
+      {"an archive of RAR 1.3 or 1.4",
+       [this] {
+         const std::string path = (m_scratch / "dos.rar").string();
+         std::ofstream(path, std::ios::binary) << std::string("RE~^\x07\x00\x00", 7);
+         return std::make_pair(path, std::optional<std::string>());
+       },
+       "Could not open \"dos.rar\": made by a RAR version older than 1.5, not supported.",
+       "Open Error: Failed to open RAR file"},
       {"a file that is not there",
        [this] {
          return std::make_pair((m_scratch / "gone.rar").string(), std::optional<std::string>());

@@ -41,11 +41,21 @@ TEST(EntryPoints, OpenFailuresHaveTheirOwnResults) {
     std::fputs("Plain text that only looks like an archive by its name.\n", file);
     std::fclose(file);
   }
+  // The smallest RAR 1.3/1.4 archive: its marker and a main header with nothing after it.
+  const std::string old = scratch / "old.rar";
+  {
+    std::FILE* file = std::fopen(old.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite("RE~^\x07\x00\x00", 1, 7, file);
+    std::fclose(file);
+  }
   const Case cases[] = {
       {scratch / "does-not-exist.rar", RAR_OM_LIST, RAR_OPEN_ERROR},
       {"", RAR_OM_LIST, RAR_OPEN_ERROR},
       {scratch.Path(), RAR_OM_LIST, RAR_OPEN_ERROR},  // a folder
       {text, RAR_OM_LIST, RAR_UNKNOWN_FORMAT},
+      {old, RAR_OM_LIST, RAR_OLD_FORMAT},
+      {old, RAR_OM_EXTRACT, RAR_OLD_FORMAT},
   };
   for (const Case& c : cases) {
     RAROpenArchiveDataEx data = OpenRecord(c.path, c.mode);

@@ -68,6 +68,8 @@ int HeaderWalker::OpenVolume(const std::string& path, ArchiveInfo& info) {
     from = hit.offset + 1;
   }
   reader_.reset();
+  // Not damage, and not a stranger's file: an archive of the format before.
+  if (firstFailure == RAR_UNKNOWN_FORMAT && StartsAsPre15Archive(file_)) return RAR_OLD_FORMAT;
   return firstFailure;
 }
 

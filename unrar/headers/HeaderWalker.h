@@ -34,7 +34,7 @@ public:
   HeaderWalker& operator=(const HeaderWalker&) = delete;
 
   // Opens the volume at path (any volume of a set; walking starts there).
-  // RAR_SUCCESS, RAR_OPEN_ERROR, RAR_UNKNOWN_FORMAT, RAR_BAD_ARCHIVE,
+  // RAR_SUCCESS, RAR_OPEN_ERROR, RAR_UNKNOWN_FORMAT, RAR_OLD_FORMAT, RAR_BAD_ARCHIVE,
   // RAR_READ_ERROR or RAR_MISSING_PASSWORD (encrypted headers).
   int Open(const std::string& path);
 

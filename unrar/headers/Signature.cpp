@@ -46,4 +46,11 @@ bool FindSignature(VolumeFile& file, uint64_t from, SignatureHit& hit) {
   return false;
 }
 
+bool StartsAsPre15Archive(VolumeFile& file) {
+  static constexpr uint8_t kOldMarker[4] = {'R', 'E', '~', '^'};
+  uint8_t head[sizeof kOldMarker];
+  file.Seek(0);
+  return file.ReadExact(head, sizeof head) && std::memcmp(head, kOldMarker, sizeof head) == 0;
+}
+
 }  // namespace unrar

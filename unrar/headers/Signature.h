@@ -20,4 +20,8 @@ struct SignatureHit {
 // False when there is none (or the file cannot be read).
 bool FindSignature(VolumeFile& file, uint64_t from, SignatureHit& hit);
 
+// The file starts with the marker of RAR 1.3/1.4 archives ("RE~^"), a
+// format before the one this module reads.
+bool StartsAsPre15Archive(VolumeFile& file);
+
 }  // namespace unrar
