@@ -35,6 +35,8 @@ int main(int argc, char** argv) {
       inputs.push_back(fs::absolute(argv[i]));
     } else if (fs::is_directory(test_support::FixtureDir())) {
       inputs.push_back(test_support::FixtureDir());
+      // The old methods' archives come only with ../shared.
+      if (fs::is_directory(test_support::OldFixtureDir())) inputs.push_back(test_support::OldFixtureDir());
     } else {
       std::printf("SKIPPED: no real archives in %s\n", test_support::FixtureDir().c_str());
       return 77;

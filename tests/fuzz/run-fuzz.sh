@@ -31,6 +31,15 @@ if [ -n "$writer" ] && [ -x "$writer" ]; then
   text='file+x:t.txt=the table and the window and the table and the window\nthe stream\n'
   "$writer" --rar4 --compress "$seeds/lz4.rar" "$text" 'file:b=aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaabab' >/dev/null 2>&1 || true
   "$writer" --rar4 --compress --solid "$seeds/lz4solid.rar" "$text" "${text/t.txt/u.txt}" 'file:c=xyzxyzxyz' >/dev/null 2>&1 || true
+  # RAR 2.0 LZ, solid, and under its cipher.
+  "$writer" --method 20 --solid "$seeds/lz20solid.rar" "$text" "${text/t.txt/u.txt}" 'file:c=xyzxyzxyz' >/dev/null 2>&1 || true
+  "$writer" --method 20 --password-file "$work/password" "$seeds/sealed-20.rar" "$text" >/dev/null 2>&1 || true
+fi
+# The real RAR 1.5 and 2.0 archives (multimedia blocks among them), all small.
+if old=$("$(dirname "$0")/../support/fixture-dir.sh" rar-old 2>&1); then
+  cp "$old"/*rar15_* "$old"/*rar20_* "$old"/*rar2_* "$seeds/" 2>/dev/null || true
+else
+  echo "not seeded with the old archives: $old"
 fi
 # Small real RAR 2.9 archives with PPMd, the delta and audio filters and a solid run.
 if more=$("$(dirname "$0")/../support/fixture-dir.sh" rar-more 2>&1); then

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Prints the folder of real RAR archives the tests use, the same lookup as
-# Fixtures.h:  fixture-dir.sh [rar|rar-more]
+# Fixtures.h:  fixture-dir.sh [rar|rar-more|rar-old]
 #   rar:      $TAMBLO_FIXTURES, ../shared/fixtures/rar beside the source tree,
 #             ${XDG_CACHE_HOME:-$HOME/.cache}/tamblo/fixtures/rar
 #   rar-more: $TAMBLO_MORE_FIXTURES, ../shared/fixtures/rar-more
+#   rar-old:  $TAMBLO_OLD_FIXTURES, ../shared/fixtures/rar-old
 # Exits 1 with the reason on stderr when there is none.
 set -euo pipefail
 kind=${1:-rar}
@@ -11,7 +12,8 @@ shared=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)/shared/fixtures/$k
 case $kind in
   rar) variable=TAMBLO_FIXTURES cache=${XDG_CACHE_HOME:-${HOME:-}/.cache}/tamblo/fixtures/rar ;;
   rar-more) variable=TAMBLO_MORE_FIXTURES cache= ;;
-  *) echo "usage: $0 [rar|rar-more]" >&2; exit 2 ;;
+  rar-old) variable=TAMBLO_OLD_FIXTURES cache= ;;
+  *) echo "usage: $0 [rar|rar-more|rar-old]" >&2; exit 2 ;;
 esac
 chosen=${!variable:-}
 if [ -n "$chosen" ]; then
