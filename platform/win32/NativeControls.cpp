@@ -1,6 +1,7 @@
 // The core's window state, applied to the real windows.
 #include <windows.h>
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include "NativeState.h"
 #include "NativeText.h"
@@ -29,6 +30,8 @@ void SetMinimised(NativeWindow top, bool iconic) {
   HWND real = Real(top);
   if (iconic != (IsIconic(real) != FALSE)) ShowWindow(real, iconic ? SW_MINIMIZE : SW_RESTORE);
 }
+
+void SetAcceptsFiles(NativeWindow top, bool accept) { DragAcceptFiles(Real(top), accept ? TRUE : FALSE); }
 
 void SetClientSize(NativeWindow top, int width, int height) {
   HWND real = Real(top);

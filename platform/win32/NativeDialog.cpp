@@ -3,6 +3,7 @@
 // user's actions to the core (NativeInput) and does nothing of its own on
 // them: the core's message maps decide, and the backend mirrors the result.
 #include <windows.h>
+#include <shellapi.h>
 
 #include <cstring>
 #include <set>
@@ -80,6 +81,18 @@ bool Paint(HWND dialog) {
   return true;
 }
 
+void Dropped(HWND dialog, HDROP drop) {
+  std::vector<std::string> paths;
+  const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+  for (UINT i = 0; i < count; ++i) {
+    std::wstring path(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
+    path.resize(DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size())));
+    paths.push_back(Narrow(path));
+  }
+  DragFinish(drop);
+  Input()->FilesDropped(CookieOf(dialog), std::move(paths));
+}
+
 INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
     SetWindowLongPtrW(dialog, DWLP_USER, lParam);
@@ -101,6 +114,7 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
       }
       return FALSE;
     case WM_PAINT: return Paint(dialog);
+    case WM_DROPFILES: Dropped(dialog, reinterpret_cast<HDROP>(wParam)); return TRUE;
     default: return FALSE;
   }
 }

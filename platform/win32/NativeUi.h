@@ -41,6 +41,8 @@ public:
   virtual void Minimised(TopCookie top, bool iconic) = 0;
   virtual void ClientResized(TopCookie top, int width, int height) = 0;
   virtual std::vector<PaintStep> Paint(TopCookie top) = 0;
+  // Files dropped on the dialog from the shell (full paths).
+  virtual void FilesDropped(TopCookie top, std::vector<std::string> paths) = 0;
   // A Wake arrived, or a loop is about to block: dispatch what is posted.
   virtual void Woken() = 0;
 
@@ -74,6 +76,7 @@ void SetEditText(NativeWindow edit, const std::string& text);
 void SetEnabled(NativeWindow window, bool enabled);
 void SetVisible(NativeWindow window, bool visible);
 void SetMinimised(NativeWindow top, bool iconic);
+void SetAcceptsFiles(NativeWindow top, bool accept);
 void SetClientSize(NativeWindow top, int width, int height);
 // Icon resource ids; 0 removes the icon.
 void SetTopLevelIcons(NativeWindow top, unsigned bigId, unsigned smallId);

@@ -1,5 +1,6 @@
 #include "Win32Backend.h"
 
+#include "DropFiles.h"
 #include "Messages.h"
 #include "NativeModule.h"
 #include "ResourceTable.h"
@@ -82,6 +83,7 @@ void Win32Backend::TopLevelChanged(Window& top, unsigned changes) {
   if ((changes & kChangeMenu) && top.systemMenu) SetSystemMenuExtras(top.native, MenuExtras(*top.systemMenu));
   if (changes & kChangeEnabled) SetEnabled(top.native, top.enabled);
   if (changes & kChangeGeometry) SetClientSize(top.native, RectWidth(top.rect), RectHeight(top.rect));
+  if (changes & kChangeStyle) SetAcceptsFiles(top.native, (top.exStyle & WS_EX_ACCEPTFILES) != 0);
   if (changes & kChangeVisible) SetVisible(top.native, top.visible);
   if (changes & kChangeIconic) SetMinimised(top.native, top.iconic);
 }
@@ -175,6 +177,10 @@ std::vector<PaintStep> Win32Backend::Paint(TopCookie cookie) {
       steps.push_back({false, op.x, op.y, IconId(op.icon)});
   }
   return steps;
+}
+
+void Win32Backend::FilesDropped(TopCookie cookie, std::vector<std::string> paths) {
+  if (Window* top = TopOf(cookie)) PostDropFiles(top, std::move(paths));
 }
 
 void Win32Backend::Woken() { DispatchPostedMessages(); }

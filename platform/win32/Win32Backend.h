@@ -6,7 +6,8 @@
 // the common controls' list view in report view, the real system menu with
 // the program's items appended, icons from the executable's .ico, the
 // system's file-open dialog, the shell's folder browser and message boxes,
-// Escape and Return through the dialog manager, minimising.
+// Escape and Return through the dialog manager, minimising, files dropped
+// from the shell.
 // Does not: move or resize a dialog after it is made (the dialog manager
 // places it), draw what the core records beyond the minimised window's icon,
 // or tell assistive tools the list view's name.
@@ -49,6 +50,7 @@ private:
   void Minimised(TopCookie top, bool iconic) override;
   void ClientResized(TopCookie top, int width, int height) override;
   std::vector<PaintStep> Paint(TopCookie top) override;
+  void FilesDropped(TopCookie top, std::vector<std::string> paths) override;
   void Woken() override;
 
   void TopLevelChanged(Window& top, unsigned changes);

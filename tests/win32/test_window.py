@@ -9,7 +9,7 @@ listing of the same archive, last entry first.
 
     test_window.py CASE --app DIR --host-bin DIR --work DIR --artifacts DIR
 
-CASE: executable, main-and-about, choosers, download, planted-module, load-and-extract, failed-load,
+CASE: executable, main-and-about, choosers, download, opened-from-outside, planted-module, load-and-extract, failed-load,
 password, progress-cancel.
 Exit status 77: skipped (no Wine, no X server, no host tools, no module).
 """
@@ -63,9 +63,9 @@ def check(condition, what):
 class Program:
     """The program and the driver in one Wine session."""
 
-    def __init__(self, session):
+    def __init__(self, session, *arguments):
         self.session = session
-        self.process = session.start(PROGRAM)
+        self.process = session.start(PROGRAM, *arguments)
         self.step("wait", CAPTION, "30000")
 
     def step(self, *args, may_fail=False):
@@ -342,6 +342,22 @@ def unpack_download(args, app):
     shutil.copy(os.path.join(args.app, "tamblo-window-driver.exe"), app)
 
 
+def opened_from_outside(args, session):
+    """An archive given as the argument loads at start; one dropped on the window replaces it."""
+    first = os.path.join(session.files, "first.rar")
+    write_archive(args, first, ["file:one.txt=first"])
+    second = os.path.join(session.files, "second.rar")
+    write_archive(args, second, ["file:two.txt=second", "file:three.txt=third"])
+    program = Program(session, "T:\\first.rar")
+    rows = program.wait_rows(1)
+    check(rows == probe_rows(args, first), f"rows of the argument's archive: {rows}")
+    program.step("drop", CAPTION, "T:\\second.rar")
+    rows = program.wait_rows(2)
+    check(rows == probe_rows(args, second), f"rows of the dropped archive: {rows}")
+    session.screenshot(shot(args, "dropped.png"))
+    program.close()
+
+
 def planted_module(args, program):
     """With no module beside the program, one in its working directory is never loaded."""
     with open(os.path.join(program.session.files, "notes.rar"), "w") as out:
@@ -358,6 +374,7 @@ CASES = {
     "main-and-about": main_and_about,
     "choosers": choosers,
     "download": download,
+    "opened-from-outside": opened_from_outside,
     "planted-module": planted_module,
     "load-and-extract": load_and_extract,
     "failed-load": failed_load,
@@ -405,6 +422,8 @@ def run(argv):
         try:
             if args.case == "executable":
                 executable(args, session)
+            elif args.case == "opened-from-outside":
+                opened_from_outside(args, session)
             else:
                 program = Program(session)
                 CASES[args.case](args, program)

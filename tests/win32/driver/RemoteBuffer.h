@@ -17,6 +17,8 @@ public:
   void* Address() const { return m_address; }
   bool Write(const void* data, size_t size, size_t offset = 0);
   bool Read(void* data, size_t size, size_t offset = 0) const;
+  // Leaves the memory to the other process (which frees it itself).
+  void HandOver() { m_address = nullptr; }
 
 private:
   HANDLE m_process = nullptr;

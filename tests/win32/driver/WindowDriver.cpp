@@ -19,6 +19,7 @@
 //   close TITLE                 the close box
 //   version PATH                the version block's fixed fields and strings, "KEY=VALUE" lines
 //   manifest PATH               the executable's manifest
+//   drop TITLE PATH             drops the file on the window, as from the shell
 #include <windows.h>
 #include <commctrl.h>
 #include <shlobj.h>
@@ -301,6 +302,25 @@ int Manifest(const char* path) {
   return text ? 0 : Fail("no manifest in", path);
 }
 
+// The drop's record is made in the program's own memory, where the shell
+// would have put it: a DROPFILES header and the zero-ended wide paths.
+int Drop(HWND top, const char* path) {
+  if (!top) return Fail("no such window");
+  const std::wstring wide = Widen(path);
+  DROPFILES header{};
+  header.pFiles = sizeof header;
+  header.fWide = TRUE;
+  const size_t size = sizeof header + (wide.size() + 2) * sizeof(wchar_t);
+  RemoteBuffer remote(top, size);
+  std::vector<wchar_t> names(wide.begin(), wide.end());
+  names.resize(wide.size() + 2, L'\0');
+  if (!remote.Write(&header, sizeof header) || !remote.Write(names.data(), names.size() * sizeof(wchar_t), sizeof header))
+    return Fail("cannot reach the window's process");
+  PostMessageW(top, WM_DROPFILES, reinterpret_cast<WPARAM>(remote.Address()), 0);
+  remote.HandOver();  // DragFinish in the program lets it go
+  return 0;
+}
+
 int Run(int argc, char** argv) {
   const std::string step = argv[1];
   if (step == "wait") return WaitForTitle(argv[2], WaitArgument(argc, argv, 3)) ? 0 : Fail("no window", argv[2]);
@@ -353,6 +373,7 @@ int Run(int argc, char** argv) {
   }
   if (step == "version") return Version(argv[2]);
   if (step == "manifest") return Manifest(argv[2]);
+  if (step == "drop" && argc > 3) return Drop(WaitForTitle(argv[2]), argv[3]);
   std::fprintf(stderr, "driver: unknown step or missing arguments: %s\n", step.c_str());
   return 2;
 }
