@@ -219,6 +219,14 @@ def password(args, program):
                   "--encrypted-headers")
     program.load("T:\\locked.rar")
     program.step("wait", PASSWORD_CAPTION)
+    check("Wrong password" not in program.step("texts", PASSWORD_CAPTION), "'Wrong password' on the first prompt")
+    program.step("settext", PASSWORD_CAPTION, IDC_PASSWORD_EDIT, "not it")
+    program.step("click", PASSWORD_CAPTION, IDOK)
+    # Asked again, now saying the answer was wrong.
+    deadline = time.monotonic() + 20
+    while "Wrong password" not in (program.step("texts", PASSWORD_CAPTION, may_fail=True) or []):
+        check(time.monotonic() < deadline, "the prompt again, with 'Wrong password'")
+        time.sleep(0.3)
     program.step("settext", PASSWORD_CAPTION, IDC_PASSWORD_EDIT, "tamblo-secret")
     program.session.screenshot(shot(args, "password-prompt.png"))
     program.step("click", PASSWORD_CAPTION, IDOK)
@@ -236,6 +244,9 @@ def progress_cancel(args, program):
     os.mkdir(destination)
     program.extract("T:\\out")
     program.step("wait", PROGRESS_CAPTION)
+    shown = program.step("texts", PROGRESS_CAPTION)
+    check("T:\\big.rar" in shown or "big.rar" in " ".join(shown), f"the progress window's archive: {shown}")
+    check(any("/" in text or "\\" in text for text in shown if "big.rar" not in text), f"an entry shown: {shown}")
     first = int(program.step("progress", PROGRESS_CAPTION, IDC_PROGRESS_BAR)[0].split()[0])
     time.sleep(1)
     second = int(program.step("progress", PROGRESS_CAPTION, IDC_PROGRESS_BAR)[0].split()[0])
