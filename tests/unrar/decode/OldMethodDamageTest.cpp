@@ -81,9 +81,11 @@ TEST(OldMethodDamage, RealStreamsDamagedFailCleanly) {
       if (result == RAR_SUCCESS) {
         EXPECT_FALSE(damage.mustFail);
         EXPECT_EQ(out.count, e.unpackedSize);
+        EXPECT_EQ(decoder->FailureReason(), nullptr);
       } else {
         EXPECT_EQ(result, RAR_BAD_DATA);
         EXPECT_LE(out.count, e.unpackedSize);
+        EXPECT_NE(decoder->FailureReason(), nullptr);
       }
       // A failed stream is never continued.
       CrcSink next;
@@ -131,24 +133,32 @@ TEST(OldMethodDamage, HandMadeStreamsBreakingARuleFail) {
   std::vector<unsigned> withRuns = fourBits;
   withRuns.resize(19, 0);
   std::vector<unsigned> overfull(19, 1);  // nineteen 1-bit codes
+  // Symbols 0 ("0") and 16 ("1"): the leading 1 of the 4-bit value 8 repeats
+  // a length that is not there yet.
   std::vector<unsigned> runFirst(19, 0);
-  runFirst[16] = 1;  // only symbol 16, which repeats a length that is not there yet
+  runFirst[16] = 1;
   runFirst[0] = 1;
   struct Case {
     const char* label;
     unsigned version;
     std::vector<uint8_t> data;
+    const char* reason;
   };
   const Case cases[] = {
-      {"rar20_precode_oversubscribed", 20, Rar20Table(false, overfull, {})},
-      {"rar20_repeat_before_any_length", 20, Rar20Table(false, runFirst, {1, 1, 1})},
+      {"rar20_precode_oversubscribed", 20, Rar20Table(false, overfull, {}),
+       "code lengths over-subscribe the code space"},
+      {"rar20_repeat_before_any_length", 20, Rar20Table(false, runFirst, {8}),
+       "code length repeated before the first"},
       // Every length 1: the main code's 298 one-bit codes over-subscribe.
-      {"rar20_main_code_oversubscribed", 20, Rar20Table(false, withRuns, std::vector<unsigned>(374, 1))},
+      {"rar20_main_code_oversubscribed", 20, Rar20Table(false, withRuns, std::vector<unsigned>(374, 1)),
+       "code lengths over-subscribe the code space"},
       // All lengths 0: no code at all, so the first symbol is a pattern no symbol has.
-      {"rar20_empty_codes", 20, Rar20Table(false, withRuns, std::vector<unsigned>(374, 0))},
-      {"rar20_audio_empty_codes", 20, Rar20Table(true, withRuns, std::vector<unsigned>(4 * 257, 0))},
+      {"rar20_empty_codes", 20, Rar20Table(false, withRuns, std::vector<unsigned>(374, 0)),
+       "symbol read with a code the table lacks"},
+      {"rar20_audio_empty_codes", 20, Rar20Table(true, withRuns, std::vector<unsigned>(4 * 257, 0)),
+       "audio symbol read with a code the table lacks"},
       // The flag-byte code's last pattern is symbol 256, which no flag byte has.
-      {"rar15_flag_symbol_256", 15, std::vector<uint8_t>(16, 0xFF)},
+      {"rar15_flag_symbol_256", 15, std::vector<uint8_t>(16, 0xFF), "flag byte of symbol 256"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -156,6 +166,7 @@ TEST(OldMethodDamage, HandMadeStreamsBreakingARuleFail) {
     CrcSink out;
     EXPECT_EQ(Decode(*decoder, c.version, c.data, 1000, out), RAR_BAD_DATA);
     EXPECT_EQ(out.count, 0u);
+    EXPECT_STREQ(decoder->FailureReason(), c.reason);
   }
 }
 
@@ -164,6 +175,7 @@ TEST(OldMethodDamage, SolidEntryWithNothingBeforeItFails) {
     auto decoder = DecoderFor(version);
     CrcSink out;
     EXPECT_EQ(Decode(*decoder, version, std::vector<uint8_t>(64, 0), 10, out, true), RAR_BAD_DATA) << version;
+    EXPECT_STREQ(decoder->FailureReason(), "solid entry without a sound stream before it");
   }
 }
 
