@@ -1,5 +1,11 @@
 #include "ArchiveSession.h"
 
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "OldComment.h"
 #include "ProgressReport.h"
 
 namespace unrar {
@@ -62,6 +68,10 @@ int ArchiveSession::StartExtractor() {
 void ArchiveSession::CopyComment(RAROpenArchiveDataEx& data) {
   const CommentLocation& comment = walker_.Info().comment;
   if (!comment.present) return;
+  if (comment.unpVersion != 0) {
+    CopyPackedComment(data);
+    return;
+  }
   if (!comment.stored) {
     data.CmtState = RAR_NOT_SUPPORTED;
     return;
@@ -71,6 +81,25 @@ void ArchiveSession::CopyComment(RAROpenArchiveDataEx& data) {
     data.CmtState = RAR_READ_ERROR;
     return;
   }
+  data.CmtBuf[copied] = '\0';
+  data.CmtSize = static_cast<unsigned>(copied) + 1;
+  data.CmtState = 1;
+}
+
+void ArchiveSession::CopyPackedComment(RAROpenArchiveDataEx& data) {
+  const CommentLocation& comment = walker_.Info().comment;
+  std::vector<uint8_t> packed(static_cast<std::size_t>(comment.size));  // a header's room: under 64 KiB
+  std::string text;
+  int result = walker_.ReadComment(reinterpret_cast<char*>(packed.data()), packed.size()) ==
+                       static_cast<long>(packed.size())
+                   ? UnpackOldComment(comment, packed, text)
+                   : RAR_READ_ERROR;
+  if (result != RAR_SUCCESS) {
+    data.CmtState = static_cast<unsigned>(result);
+    return;
+  }
+  const std::size_t copied = std::min<std::size_t>(text.size(), data.CmtBufSize - 1);
+  std::memcpy(data.CmtBuf, text.data(), copied);
   data.CmtBuf[copied] = '\0';
   data.CmtSize = static_cast<unsigned>(copied) + 1;
   data.CmtState = 1;

@@ -34,6 +34,7 @@ public:
 private:
   ArchiveSession() = default;
   void CopyComment(RAROpenArchiveDataEx& data);
+  void CopyPackedComment(RAROpenArchiveDataEx& data);
   int StartExtractor();
   int Unlock();
 

@@ -7,8 +7,9 @@
 // with encrypted data, stored archive comments; archives with encrypted
 // headers (RAR 3.x/4.x AES-128, RAR 5.0 AES-256) once the callback gives the
 // password (open with RAR_OM_DEFER_PASSWORD).
-// Does not: read the pre-1.5 format ("RE~^"), decrypt the ciphers of RAR 1.5
-// and 2.0, decompress comments, repair from recovery records.
+// Also archive comments packed by RAR 1.5/2.x (old style, in the main header).
+// Does not: read the pre-1.5 format ("RE~^", refused as RAR_OLD_FORMAT),
+// decompress the comments of RAR 2.9 and later, repair from recovery records.
 #include <new>
 
 #include "ArchiveSession.h"

@@ -3,6 +3,9 @@
 // in every RAR4 encoding, comments, self-extractors).
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include <filesystem>
 
 #include "ModuleListing.h"
@@ -253,6 +256,47 @@ TEST(WriterComments, OldStyleCommentInsideTheMainHeader) {
   Listing listing = ListWithModule(path);
   ASSERT_EQ(listing.entries.size(), 1u);
   EXPECT_EQ(listing.entries[0].name, "a.txt");
+}
+
+// RAR 2.0 packed its old-style comments with its own method; a comment whose
+// packed bytes are damaged reads as bad data, and the archive still opens.
+TEST(WriterComments, PackedOldStyleCommentIsUnpacked) {
+  test_support::TempDir dir;
+  ArchiveOptions options = OptionsFor(Format::Rar4);
+  options.compress = true;
+  options.rar4Method = 20;
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += "the old comment, line " + std::to_string(i % 7) + "\n";
+  options.oldComment = text;
+  const std::string path = Write(dir / "old20.rar", options, {Entry::File("a.txt", "a")});
+  std::vector<char> buffer(4096);
+  RAROpenArchiveDataEx data{};
+  data.ArcName = path.c_str();
+  data.CmtBuf = buffer.data();
+  data.CmtBufSize = static_cast<unsigned>(buffer.size());
+  RAR_HANDLE handle = RAROpenArchiveEx(&data);
+  ASSERT_NE(handle, nullptr) << data.OpenResult;
+  EXPECT_EQ(data.CmtState, 1u);
+  EXPECT_EQ(std::string(buffer.data()), text);
+  EXPECT_EQ(data.CmtSize, text.size() + 1);
+  RARCloseArchive(handle);
+
+  // Flip a byte of the packed comment, which lies outside the main header's
+  // CRC: its block follows the marker and the main header's 13 bytes.
+  std::string bytes;
+  {
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  constexpr size_t kCommentBlock = 7 + 13;
+  ASSERT_EQ(static_cast<uint8_t>(bytes.at(kCommentBlock + 2)), 0x75);
+  bytes.at(kCommentBlock + 13 + 4) ^= 0x40;
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+  handle = RAROpenArchiveEx(&data);
+  ASSERT_NE(handle, nullptr) << data.OpenResult;
+  EXPECT_EQ(data.CmtState, static_cast<unsigned>(RAR_BAD_DATA));
+  RARCloseArchive(handle);
+  EXPECT_EQ(ListWithModule(path).entries.size(), 1u);
 }
 
 TEST_P(BothFormats, SelfExtractorStubWithinTheFirstMiB) {

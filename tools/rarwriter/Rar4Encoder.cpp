@@ -118,18 +118,27 @@ std::string Rar4Encoder::MainHeader(const VolumeInfo& volume, uint64_t, uint64_t
   PutLe16(h, 13);
   h.append(6, '\0');  // RESERVED1, RESERVED2
   if (m_options.oldComment) {
-    // RAR 2.x COMM_HEAD inside the main header, stored; outside the main CRC.
+    // RAR 2.x COMM_HEAD inside the main header, outside the main CRC: stored,
+    // or in a RAR 2.0 archive compressed by its coder as a stream of its own.
     const std::string& text = *m_options.oldComment;
+    const bool rar20 = m_options.rar4Method == 20 && !text.empty();
+    std::string body = text;
+    if (rar20) {
+      Rar20Compressor lz;
+      lz.Begin(false);
+      lz.Feed(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+      body = lz.Finish();
+    }
     std::string c(2, '\0');
     PutByte(c, kTypeOldComment);
     PutLe16(c, 0);
-    PutLe16(c, static_cast<uint16_t>(13 + text.size()));
+    PutLe16(c, static_cast<uint16_t>(13 + body.size()));
     PutLe16(c, static_cast<uint16_t>(text.size()));
-    PutByte(c, 15);  // version 1.5
-    PutByte(c, kMethodStore);
+    PutByte(c, rar20 ? 20 : 15);
+    PutByte(c, rar20 ? kMethodNormal : kMethodStore);
     PutLe16(c, static_cast<uint16_t>(Crc32(text)));
     FinishHeader(c, Forced{}, c.size());
-    h += c + text;
+    h += c + body;
     SetLe16(h, 5, static_cast<uint16_t>(h.size()));
   }
   FinishHeader(h, Forced{}, 13);

@@ -5,12 +5,18 @@
 
 namespace unrar {
 
-// Where a stored archive comment lies inside the volume, if there is one.
+// Where an archive comment lies inside the volume, if there is one.
 struct CommentLocation {
   bool present = false;   // the archive says it has a comment
   bool stored = false;    // kept uncompressed, so it can be copied as is
   uint64_t offset = 0;    // file offset of the comment bytes
   uint64_t size = 0;
+  // An old-style comment packed by the RAR 1.5 or 2.0 method (RAR 1.5-2.x):
+  // its own stream of `size` bytes, decoding to unpackedSize bytes whose
+  // CRC32 has `check` for its low 16 bits.
+  unsigned unpVersion = 0;  // 0 for any other comment
+  uint64_t unpackedSize = 0;
+  uint16_t check = 0;
 };
 
 struct ArchiveInfo {

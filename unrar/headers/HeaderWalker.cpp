@@ -123,7 +123,7 @@ void HeaderWalker::LocateComment() {
 
 long HeaderWalker::ReadComment(char* destination, size_t capacity) {
   const CommentLocation& comment = info_.comment;
-  if (!comment.present || !comment.stored) return -1;
+  if (!comment.present || (!comment.stored && comment.unpVersion == 0)) return -1;
   VolumeFile file;  // the walk's own position stays untouched
   if (!file.Open(firstPath_)) return -1;
   file.Seek(comment.offset);

@@ -55,8 +55,9 @@ public:
   // Every volume opened so far, in walking order: DataPart::volume indexes it.
   const std::vector<std::string>& Volumes() const { return volumes_; }
 
-  // Copies up to `capacity` bytes of the opened volume's stored comment.
-  // Returns the bytes copied, or -1 when there is none that can be copied.
+  // Copies up to `capacity` bytes of the opened volume's comment as it lies
+  // there (an old-style packed one still packed). Returns the bytes copied,
+  // or -1 when there is none that can be copied.
   long ReadComment(char* destination, size_t capacity);
 
 private:

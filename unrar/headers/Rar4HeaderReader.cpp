@@ -187,12 +187,21 @@ int Rar4HeaderReader::ReadArchiveHeader(ArchiveInfo& info) {
     cursor.Skip(5);
     uint16_t blockSize = cursor.U16();
     uint16_t unpackedSize = cursor.U16();
-    cursor.U8();
+    uint8_t unpVersion = cursor.U8();
     uint8_t method = cursor.U8();
-    if (!cursor.Failed() && blockSize >= 13 && blockSize <= size - kMainSize && method == kMethodStore) {
+    uint16_t check = cursor.U16();
+    const bool fits = !cursor.Failed() && blockSize >= 13 && blockSize <= size - kMainSize;
+    if (fits && method == kMethodStore) {
       info.comment.stored = true;
       info.comment.offset = offset + kMainSize + 13;
       info.comment.size = std::min<uint64_t>(unpackedSize, blockSize - 13u);
+    } else if (fits && method > kMethodStore && method <= kMethodStore + 5 &&
+               (unpVersion == 15 || unpVersion == 20 || unpVersion == 26)) {
+      info.comment.offset = offset + kMainSize + 13;
+      info.comment.size = blockSize - 13u;
+      info.comment.unpVersion = unpVersion;
+      info.comment.unpackedSize = unpackedSize;
+      info.comment.check = check;
     }
   }
   file_.Seek(offset + size);
