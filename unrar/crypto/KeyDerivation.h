@@ -15,7 +15,13 @@
 namespace unrar {
 
 // The largest 2^n a RAR 5.0 record may ask for; above it the record is refused.
+// Fuzzing builds take far fewer: 2^24 rounds cost seconds per input, which a
+// fuzzer should spend on the decoders.
+#ifdef TAMBLO_FUZZING_BUILD
+constexpr unsigned kMaxRar5Log2Rounds = 16;
+#else
 constexpr unsigned kMaxRar5Log2Rounds = 24;
+#endif
 
 struct Rar5Keys {
   WipedArray<32> key;
