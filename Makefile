@@ -3,6 +3,7 @@
 # after fetching the real-archive fixtures when no ../shared lies beside us.
 BUILD       ?= build
 BUILD_SAN   ?= build-sanitize
+BUILD_RUN   ?= build-run
 BUILD_FUZZ  ?= build-fuzz
 BUILD_WIN32 ?= build-win32
 JOBS        ?= $(shell nproc)
@@ -22,8 +23,11 @@ build: deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
-	$(BUILD)/bin/tamblo
+# The program alone, in a folder of its own: no test-only packages needed.
+run: deps
+	cmake -S . -B $(BUILD_RUN) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMBLO_WITH_TESTS=OFF $(CMAKE_FLAGS)
+	cmake --build $(BUILD_RUN) -j $(JOBS)
+	$(BUILD_RUN)/bin/tamblo
 
 test: deps fixtures test-plain test-sanitize test-fuzz
 
@@ -39,7 +43,8 @@ test-sanitize: deps fixtures
 
 test-fuzz: deps fixtures
 	CC=clang CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMBLO_FUZZ=ON -DTAMBLO_WITH_GTK=OFF $(CMAKE_FLAGS)
-	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target fuzz_list fuzz_extract tamblo-rarwriter
+	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target fuzz_list fuzz_extract tamblo-rarwriter \
+	  fuzz_decode_rar15 fuzz_decode_rar20 fuzz_decode_rar29 fuzz_decode_ppmd fuzz_decode_rar5 fuzz-decode-seeds
 	ctest --test-dir $(BUILD_FUZZ) --output-on-failure -j $(JOBS) -L fuzz
 	@scripts/skip-summary.sh $(BUILD_FUZZ)
 
@@ -61,4 +66,4 @@ install: build
 	cmake --install $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(BUILD_SAN) $(BUILD_FUZZ) $(BUILD_WIN32)
+	rm -rf $(BUILD) $(BUILD_SAN) $(BUILD_FUZZ) $(BUILD_WIN32) $(BUILD_RUN)
