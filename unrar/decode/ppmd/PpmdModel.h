@@ -1,21 +1,36 @@
-// The PPMd variant H context model, as RAR 2.9 uses it to code whole blocks
-// of bytes. It predicts each byte from the longest matching context of up to
-// `maxOrder` previous bytes and falls back to shorter ones by escapes;
-// statistics live in a PpmdArena and the model restarts itself from scratch
-// whenever that memory runs out, as the encoder does.
+// The PPMd variant H context model, as RAR 2.9 codes whole blocks of bytes
+// with it. Each byte is predicted from the longest context of up to
+// `maxOrder` preceding bytes the model has seen; a symbol the context has
+// not seen is reached by escapes to ever shorter contexts. Statistics live
+// in a PpmdMemory; when it runs out the model starts again from scratch, as
+// the encoder's does.
 //
-// The model is deterministic in the symbols it has decoded, so a damaged
-// stream can only choose among valid paths through it; the checks left are
-// those the range decoder reports and the escape that finds no shorter
-// context.
+// One symbol is coded by Code<Side>() with a "side" that either decodes
+// (finds the symbol the range decoder's value falls on) or encodes (knows
+// the symbol and drives a range encoder); both walk the model identically:
+//   void Open(uint32_t total)                        the next choice is out of `total`
+//   bool Picks(uint32_t below, uint32_t freq, uint8_t symbol)
+//                                                    this interval (after `below`) is it
+//   bool Fits(uint32_t total)                        false: no interval holds the value
+//   void Take(uint32_t below, uint32_t freq)         code the chosen interval
+//   unsigned Bit(uint32_t chance0, uint8_t symbol)   a binary choice, 0 = `symbol`
+// The definition of Code() is in PpmdCoding.h.
+//
+// The model is deterministic in the symbols coded, so a damaged stream can
+// only choose among valid paths through it: what is left to check is the
+// value falling outside every interval and an escape with no shorter
+// context. Searches are bounded all the same and report failure.
 #pragma once
 
 #include <cstdint>
 
-#include "decode/ppmd/PpmdArena.h"
+#include "decode/ppmd/PpmdMemory.h"
 #include "decode/ppmd/RangeDecoder.h"
 
 namespace unrar::ppmd {
+
+inline constexpr unsigned kMinOrder = 2;
+inline constexpr unsigned kMaxOrder = 64;
 
 class PpmdModel {
 public:
@@ -29,62 +44,72 @@ public:
   // model must be discarded.
   int DecodeSymbol(RangeDecoder& rc);
 
+  // One symbol through `side` (see above): the symbol, or -1.
+  template <typename Side>
+  int Code(Side& side);
+
 private:
-  struct State {
-    uint8_t symbol;
-    uint8_t freq;
-    uint16_t successorLow;
-    uint16_t successorHigh;
-  };
-  struct Context {
-    uint16_t numStats;
-    uint16_t summFreq;
-    uint32_t stats;
-    uint32_t suffix;
-  };
-  struct See {
-    uint16_t summ;
+  struct Node;
+  struct Stat;
+  struct EscapeEstimate {
+    uint16_t sum;
     uint8_t shift;
     uint8_t count;
   };
+  static constexpr uint32_t kBroken = 0xFFFFFFFFu;  // a search found nothing
+  static constexpr int kEscaped = -2;               // a stage left the symbol to shorter contexts
 
-  static uint32_t Successor(const State* s) { return s->successorLow | (uint32_t{s->successorHigh} << 16); }
-  static void SetSuccessor(State* s, uint32_t ref) {
-    s->successorLow = static_cast<uint16_t>(ref);
-    s->successorHigh = static_cast<uint16_t>(ref >> 16);
+  Node* NodeAt(uint32_t ref) const { return memory_.At<Node>(ref); }
+  Stat* StatAt(uint32_t ref) const { return memory_.At<Stat>(ref); }
+  uint32_t RefOf(const void* p) const {
+    return static_cast<uint32_t>(static_cast<const uint8_t*>(p) - memory_.At<uint8_t>(0));
   }
-  static State* OneState(Context* c) { return reinterpret_cast<State*>(reinterpret_cast<uint8_t*>(c) + 2); }
-  Context* Ctx(uint32_t ref) const { return arena_.At<Context>(ref); }
-  State* Stats(const Context* c) const { return arena_.At<State>(c->stats); }
-  uint32_t Ref(const void* p) const { return static_cast<uint32_t>(static_cast<const uint8_t*>(p) - arena_.Base()); }
+  Stat* Table(const Node* n) const;
+  static Stat* Lone(Node* n);
+  static Stat* Find(Stat* table, unsigned count, uint8_t symbol);
+
+  // Masking of the symbols an escape has ruled out.
+  void BeginMasking();
+  void Mask(uint8_t symbol) { masked_[symbol] = maskRound_; }
+  bool Masked(uint8_t symbol) const { return masked_[symbol] == maskRound_; }
+
+  template <typename Side>
+  int CodeInMany(Side& side, Node* ctx);
+  template <typename Side>
+  int CodeInBinary(Side& side, Node* ctx);
+  template <typename Side>
+  int CodeAfterEscape(Side& side);
+  EscapeEstimate* EstimateEscape(const Node* ctx, unsigned masked, uint32_t* freq);
+  static void Learn(EscapeEstimate* e);
 
   void Restart();
-  Context* CreateSuccessors(bool skip);
-  void UpdateModel();
-  void Rescale();
-  void NextContext();
-  void Update1();
-  void Update1First();
-  void Update2();
-  void UpdateBinary();
-  See* EscapeFrequency(unsigned numMasked, uint32_t* escFreq);
-  int DecodeAfterEscape(RangeDecoder& rc, uint8_t* masked);
+  bool AfterTopHit(Node* ctx, Stat* s);
+  bool AfterLaterHit(Node* ctx, Stat* s);
+  bool AfterBinaryHit(Stat* s);
+  bool AfterEscapedHit(Node* ctx, Stat* s);
+  bool MoveOn();
+  void Halve();
+  bool Grow();
+  bool RaiseInShorter(const Node* ctx, uint8_t symbol);
+  uint32_t GrowBranch(bool withHit);
 
-  PpmdArena arena_;
+  PpmdMemory memory_;
   bool ready_ = false;
-  Context* minContext_ = nullptr;
-  Context* maxContext_ = nullptr;
-  State* foundState_ = nullptr;
+  uint32_t current_ = 0;  // the context coding starts from (after escapes: the one that coded)
+  uint32_t deepest_ = 0;  // the context the last symbol started from
+  uint32_t hit_ = 0;      // the state of the last symbol coded
   unsigned maxOrder_ = 0;
-  unsigned orderFall_ = 0;
-  unsigned initEsc_ = 0;
-  unsigned prevSuccess_ = 0;
-  unsigned hiBitsFlag_ = 0;
-  int runLength_ = 0;
-  int initRunLength_ = 0;
-  uint16_t binSumm_[128][64] = {};
-  See see_[25][16] = {};
-  See dummySee_ = {};
+  unsigned fallDepth_ = 0;   // how far below the longest possible context we are
+  int runLength_ = 0;        // successes in a row (negative: still warming up)
+  int runStart_ = 0;
+  unsigned lastHit_ = 0;     // the last binary/top choice was the likely one
+  unsigned highBits_ = 0;    // 8 when the previous symbol was 0x40 or above
+  unsigned escapeSeed_ = 0;  // escape share a binary context brings into a table
+  uint16_t binary_[128][64] = {};
+  EscapeEstimate escape_[25][16] = {};
+  EscapeEstimate rootEscape_ = {};
+  uint8_t masked_[256] = {};
+  uint8_t maskRound_ = 0;
 };
 
 }  // namespace unrar::ppmd

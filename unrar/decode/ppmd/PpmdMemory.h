@@ -1,0 +1,93 @@
+// The memory of a PPMd variant H model: one block of the size the archive
+// declares, cut into 12-byte units. The symbol history ("text") grows up
+// from offset 0; statistics tables take units from the upper seven eighths,
+// tables from the bottom of that part and context nodes from the top.
+// Freed blocks wait in one LIFO list per size class and are merged with
+// their free neighbours when the lists run dry.
+//
+// Every reference is a byte offset into the block; 0 means "none" (the text
+// starts there, but nothing ever refers to its first byte). The order in
+// which blocks are handed out and merged is part of the format: the encoder
+// restarts its model when this memory runs out, and the decoder must run
+// out at the same symbol.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+namespace unrar::ppmd {
+
+inline constexpr uint32_t kUnitBytes = 12;
+inline constexpr unsigned kBlockClasses = 38;
+inline constexpr unsigned kLargestBlock = 128;  // units in the last class
+
+class PpmdMemory {
+public:
+  // Room for a model of `bytes` bytes; kept when the size does not change.
+  // False when it cannot be had.
+  bool Reserve(uint32_t bytes);
+  void Release();
+  bool Reserved() const { return storage_ != nullptr; }
+
+  // Everything free again: the text empty, the unit area untouched.
+  void Reset();
+
+  template <typename T>
+  T* At(uint32_t ref) const { return reinterpret_cast<T*>(storage_.get() + ref); }
+
+  // The size class of a block of `units` units (1..128), and back.
+  static unsigned ClassFor(unsigned units);
+  static unsigned UnitsOf(unsigned sizeClass);
+
+  // A block of the class's size, or 0 when the memory is exhausted.
+  uint32_t Allocate(unsigned sizeClass);
+  // One unit for a context node.
+  uint32_t AllocateNode();
+  // A block one class larger holding the `units` units of `block`, which is
+  // freed; 0 (and `block` untouched) when the memory is exhausted.
+  uint32_t Widen(uint32_t block, unsigned units);
+  // `block` cut down from `units` to `keep` units, possibly moved.
+  uint32_t Narrow(uint32_t block, unsigned units, unsigned keep);
+  void Free(uint32_t block, unsigned units) { Push(block, ClassFor(units)); }
+
+  // The history: appends a byte and says whether it still fits below the
+  // unit area.
+  bool AppendText(uint8_t symbol) {
+    storage_[textEnd_++] = symbol;
+    return textEnd_ < unitsStart_;
+  }
+  uint32_t TextEnd() const { return textEnd_; }
+  void DropLastText() { --textEnd_; }
+
+private:
+  uint32_t Load(uint32_t at) const {
+    uint32_t v;
+    std::memcpy(&v, storage_.get() + at, 4);
+    return v;
+  }
+  void Store(uint32_t at, uint32_t v) { std::memcpy(storage_.get() + at, &v, 4); }
+  void Push(uint32_t block, unsigned sizeClass) {
+    Store(block, freeHead_[sizeClass]);
+    freeHead_[sizeClass] = block;
+  }
+  uint32_t Pop(unsigned sizeClass) {
+    uint32_t block = freeHead_[sizeClass];
+    freeHead_[sizeClass] = Load(block);
+    return block;
+  }
+  void PutBack(uint32_t at, unsigned units);
+  uint32_t AllocateHard(unsigned sizeClass);
+  void MergeFreeBlocks();
+
+  std::unique_ptr<uint8_t[]> storage_;
+  uint32_t size_ = 0;
+  uint32_t textEnd_ = 0;
+  uint32_t unitsStart_ = 0;
+  uint32_t low_ = 0;   // tables below, untouched units above
+  uint32_t high_ = 0;  // context nodes from here up
+  uint32_t freeHead_[kBlockClasses] = {};
+  unsigned mergeCountdown_ = 0;  // failed hard allocations until the next merge
+};
+
+}  // namespace unrar::ppmd
