@@ -37,6 +37,13 @@ struct ArchiveOptions {
   // RAR4 only: 20 writes RAR 2.0 archives instead (unpack version 20, its LZ
   // coder, and its cipher for real encryption; no encrypted headers).
   unsigned rar4Method = 29;
+  // RAR4: files through the PPMd coder instead (an entry may choose either);
+  // with `solid` the model carries over unless an entry asks for a new one.
+  bool ppmd = false;
+  unsigned ppmdOrder = 6;
+  unsigned ppmdMemoryMb = 16;
+  int ppmdEscape = -1;         // declared by each new model; -1: none (the format's 2)
+  bool ppmdEndCommand = true;  // entries end with the end-of-data command
 
   // Recognise-only features (solid is real when compressing).
   bool solid = false;

@@ -18,6 +18,7 @@
 //   attr=N (raw attributes)  mtime=N
 //   enc=auto|utf8|raw|compact   (RAR4 name encoding)   rawname (no '/' -> '\')
 //   hash=crc|blake2|both   encrypted   solid   nosolid   dirlink (redirection to a dir)
+//   lz  ppmd  newmodel   RAR4 compressed: this entry's coder; a new PPMd model in a solid run
 //   unp=N  pack=N  hsize=N  crc=HEX   declared unpacked/packed/header size, data CRC
 //   badcrc  badhcrc  badhash  cont   wrong data CRC, header CRC, BLAKE2sp digest;
 //                    "continues in next volume"
@@ -33,6 +34,10 @@
 //                              RAR5: greedy matches, 4 MiB dictionary
 //   --method 20|29             RAR4, compressed: RAR 2.0's coder (unpack version 20; with a
 //                              password its cipher) or RAR 2.9's
+//   --ppmd [--ppmd-order N] [--ppmd-memory MB] [--ppmd-escape B] [--ppmd-no-end]
+//                              RAR4: files through the PPMd coder (order 6, 16 MB, escape 2, each
+//                              entry closed by the end-of-data command); with --solid the model
+//                              carries over. Modifiers: lz / ppmd (this entry's coder), newmodel
 //   --comment TEXT             "CMT" service block       --old-comment TEXT  RAR4 main-header comment
 //   --sfx N                    N junk bytes before the signature
 //   --no-end                   no end-of-archive block   --truncate N   cut the (last) file at N bytes
@@ -62,6 +67,7 @@
 #include <map>
 
 #include "EntryDefaults.h"
+#include "PpmdCompressor.h"
 
 namespace rarwriter {
 
@@ -73,10 +79,12 @@ const char* const kUsage =
     "  service:NAME=TEXT (CMT, RR, QO...)   raw:HEX (bytes as they are)\n"
     "MOD: x (C escapes) host=unix|windows mode=OCTAL attr=N mtime=N\n"
     "     enc=auto|utf8|raw|compact rawname hash=crc|blake2|both encrypted solid nosolid dirlink\n"
+    "     lz ppmd newmodel\n"
     "     unp=N pack=N hsize=N crc=HEX badcrc badhcrc badhash cont\n"
     "OPTIONS: --rar4|--rar5 --host unix|windows --mtime N --blake2 --blake2-crc\n"
     "  --volume-size SIZE --old-naming --part-digits N\n"
     "  --solid --locked --encrypted-headers --recovery --quick-open --compress --method 20|29\n"
+    "  --ppmd --ppmd-order N --ppmd-memory MB --ppmd-escape B --ppmd-no-end\n"
     "  --comment TEXT --old-comment TEXT --sfx N --no-end --truncate N --self-next-volume\n"
     "  --forward-slash --seed N --services N --print-volumes\n"
     "  --password-file FILE (- = stdin) --plain-checksums\n"
@@ -260,6 +268,9 @@ class SpecParser {
     if (key == "encrypted") return e.encrypted = true;
     if (key == "solid") return e.solid = true, true;
     if (key == "nosolid") return e.solid = false, true;
+    if (key == "ppmd") return e.ppmd = true, true;
+    if (key == "lz") return e.ppmd = false, true;
+    if (key == "newmodel") return e.newModel = true;
     if (key == "dirlink") return e.linkToDirectory = true;
     if (key == "badcrc") return f.badDataCrc = true;
     if (key == "badhcrc") return f.badHeaderCrc = true;
@@ -304,6 +315,7 @@ bool FlagOption(const std::string& a, Job& job) {
   static const std::map<std::string, bool ArchiveOptions::*> kFlags{
       {"--solid", &ArchiveOptions::solid},
       {"--compress", &ArchiveOptions::compress},
+      {"--ppmd", &ArchiveOptions::ppmd},
       {"--locked", &ArchiveOptions::locked},
       {"--encrypted-headers", &ArchiveOptions::encryptedHeaders},
       {"--recovery", &ArchiveOptions::recoveryRecord},
@@ -318,6 +330,7 @@ bool FlagOption(const std::string& a, Job& job) {
   if (a == "--no-end") return o.endBlock = false, true;
   if (a == "--plain-checksums") return o.macChecksums = false, true;
   if (a == "--forward-slash") return o.rar4Separator = '/', true;
+  if (a == "--ppmd-no-end") return o.ppmdEndCommand = false, true;
   if (a == "--print-volumes") return job.printVolumes = true;
   if (a == "--help") return job.help = true;
   if (a == "--no-dir-entries") {
@@ -377,6 +390,21 @@ bool ValueOption(const std::string& a, const std::string& v, Job& job, std::stri
     return true;
   }
   if (a == "--services") return number(job.serviceBlocks);
+  if (a == "--ppmd-order") {
+    if (!number(n)) return false;
+    if (n > 64 || !PpmdCompressor::ValidOrder(static_cast<unsigned>(n))) return error = "bad PPMd order: " + v, false;
+    return o.ppmdOrder = static_cast<unsigned>(n), true;
+  }
+  if (a == "--ppmd-memory") {
+    if (!number(n)) return false;
+    if (n < 1 || n > 256) return error = "bad PPMd memory (1..256 MB): " + v, false;
+    return o.ppmdMemoryMb = static_cast<unsigned>(n), true;
+  }
+  if (a == "--ppmd-escape") {
+    if (!number(n)) return false;
+    if (n > 255) return error = "bad PPMd escape byte: " + v, false;
+    return o.ppmdEscape = static_cast<int>(n), true;
+  }
   if (a == "--generate") return number(tree().files);
   if (a == "--folders") return number(tree().folders);
   if (a == "--file-size") return number(tree().fileSize);

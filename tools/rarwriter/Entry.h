@@ -63,6 +63,8 @@ struct Entry {
   std::optional<HashKind> hash;        // default: the archive's
   bool encrypted = false;   // data flagged encrypted and replaced by random bytes
   std::optional<bool> solid;           // default: archive solid and not the first file
+  std::optional<bool> ppmd;            // RAR4 compressed: PPMd (true) or LZ (false); default: the archive's
+  bool newModel = false;               // PPMd: a new model even inside a solid run
   Forced forced;
 
   static Entry File(std::string name, std::string data);

@@ -64,6 +64,13 @@ void Rar29Compressor::Feed(const uint8_t* data, size_t size) {
   }
 }
 
+void Rar29Compressor::Absorb(const uint8_t* data, size_t size) {
+  for (size_t i = 0; i < size; ++i) window_[(filled_ + i) & kMask] = data[i];
+  filled_ += size;
+  for (; coded_ + 3 <= filled_; ++coded_) Insert(coded_);
+  coded_ = filled_;
+}
+
 std::string Rar29Compressor::Finish() {
   Match(true);
   FlushBlock(true);

@@ -29,6 +29,9 @@ class Rar29Compressor {
 
   void Begin(bool continueStream);
   void Feed(const uint8_t* data, size_t size);
+  // Bytes of the same solid stream coded by something else (PPMd): later
+  // matches may refer to them.
+  void Absorb(const uint8_t* data, size_t size);
   std::string Finish();
 
  private:

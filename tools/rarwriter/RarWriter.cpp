@@ -8,6 +8,7 @@
 #include "Checksum.h"
 #include "DataSource.h"
 #include "Rar20Compressor.h"
+#include "PpmdCompressor.h"
 #include "Rar29Compressor.h"
 #include "EntryDefaults.h"
 #include "FormatEncoder.h"
@@ -232,8 +233,34 @@ bool RarWriter::Add(const Entry& entry) {
   DataSource packed = entry.type == EntryType::FileCopy ? DataSource::Bytes({}) : plain;
   std::string compressed;
   const bool sealed = entry.encrypted && m_sealer;
-  const bool compress = m_options.compress && isFile && (sealed || !entry.encrypted) && plain.Size() > 0;
-  if (rar4 && compress && m_options.rar4Method == 20) {
+  const bool compress =
+      (m_options.compress || m_options.ppmd) && isFile && (sealed || !entry.encrypted) && plain.Size() > 0;
+  if (rar4 && compress && m_options.rar4Method != 20 && entry.ppmd.value_or(m_options.ppmd)) {
+    if (!m_ppmd) {
+      PpmdSettings settings;
+      settings.order = m_options.ppmdOrder;
+      settings.memoryMb = m_options.ppmdMemoryMb;
+      settings.escape = m_options.ppmdEscape;
+      settings.endCommand = m_options.ppmdEndCommand;
+      m_ppmd = std::make_unique<PpmdCompressor>(settings);
+    }
+    // LZ entries later in a solid run may copy from these bytes.
+    const bool history = whole.solid || m_options.solid;
+    if (history) {
+      if (!m_lz) m_lz = std::make_unique<Rar29Compressor>();
+      if (!whole.solid) m_lz->Begin(false);
+    }
+    m_ppmd->Begin(!whole.solid || entry.newModel);
+    if (!plain.ForEachChunk([&](std::string_view chunk) {
+          const auto* bytes = reinterpret_cast<const uint8_t*>(chunk.data());
+          m_ppmd->Feed(bytes, chunk.size());
+          if (history) m_lz->Absorb(bytes, chunk.size());
+        }))
+      return Fail(plain.Error());
+    if (!m_ppmd->Finish(compressed)) return Fail("the PPMd model could not be had for " + entry.name);
+    packed = DataSource::Bytes(compressed);
+    whole.compressed = true;
+  } else if (rar4 && compress && m_options.rar4Method == 20) {
     if (!m_lz20) m_lz20 = std::make_unique<Rar20Compressor>();
     m_lz20->Begin(whole.solid);
     if (!plain.ForEachChunk([&](std::string_view chunk) {

@@ -39,6 +39,7 @@ class DataSource;
 class FormatEncoder;
 class OutputFile;
 class Rar20Compressor;
+class PpmdCompressor;
 class Rar29Compressor;
 class Rar5Compressor;
 class Random;
@@ -86,6 +87,7 @@ class RarWriter {
   std::unique_ptr<Rar20Compressor> m_lz20;  // RAR 2.0's, likewise
   std::unique_ptr<Rar29Compressor> m_lz;  // one stream over a solid archive
   std::unique_ptr<Rar5Compressor> m_lz5;  // likewise for RAR5
+  std::unique_ptr<PpmdCompressor> m_ppmd;  // its model carries over a solid run
   std::vector<std::string> m_volumePaths;
   unsigned m_volumeIndex = 0;
   uint64_t m_mainOffset = 0;

@@ -43,6 +43,9 @@ public:
     return 1;
   }
   bool Failed() const { return failed_; }
+  // The value sits at the very bottom of the interval: what a coder leaves
+  // that stopped after the last symbol.
+  bool AtIntervalStart() const { return code_ == low_; }
 
 private:
   void Normalize();

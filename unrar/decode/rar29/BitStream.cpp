@@ -36,6 +36,11 @@ void BitStream::FillBuffer() {
   end_ = end;
 }
 
+bool BitStream::MoreData() {
+  if (next_ == end_ && !sourceDone_) FillBuffer();
+  return static_cast<std::size_t>(end_ - next_) + count_ / 8 > phantom_;
+}
+
 void BitStream::RefillSlow() {
   if (!sourceDone_) FillBuffer();
   if (end_ - next_ >= 8) {

@@ -70,6 +70,8 @@ public:
   void AlignToByte() { Skip(count_ & 7); }
   uint8_t NextByte() override { return static_cast<uint8_t>(ReadSlow(8)); }
 
+  // Whole bytes of the data remain unread.
+  bool MoreData();
   // Zeros past the end of the data were consumed, not just peeked.
   bool Overrun() const { return phantom_ * 8 > count_; }
   // The RAR_* result the source failed with, or RAR_SUCCESS.

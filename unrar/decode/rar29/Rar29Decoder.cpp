@@ -100,7 +100,10 @@ int Rar29Decoder::DecodeBody(UnpackSink& out) {
     } else if (step == Step::kEndOfEntry) {
       break;
     } else if (window_.Written() >= entryEnd_) {
-      if (!ppmdBlock_) SkipEndOfEntry();
+      if (ppmdBlock_)
+        TakePpmdEnd();
+      else
+        SkipEndOfEntry();
       break;
     }
     if (r != RAR_SUCCESS) return r;
@@ -349,6 +352,20 @@ void Rar29Decoder::SkipEndOfEntry() {
   if (main_.Decode(bits_) != 256 || bits_.Overrun()) return;
   if (bits_.ReadSlow(1) == 0) tablesRead_ = bits_.ReadSlow(1) == 0;
   else tablesRead_ = false;
+}
+
+// Likewise an entry whose last byte came from a PPMd block is closed by the
+// end-of-data command (or end of block), and the model learns from those
+// symbols too: a solid entry after it goes on from the model as it stands
+// after them. A stream that just stops after its last byte leaves nothing
+// to read and the range decoder at the bottom of its interval. Whatever
+// else follows leaves no model a continuation could trust.
+void Rar29Decoder::TakePpmdEnd() {
+  if (range_.Failed() || bits_.Overrun()) return;
+  if (range_.AtIntervalStart() && !bits_.MoreData()) return;
+  const int c = model_.DecodeSymbol(range_);
+  const int command = c >= 0 && static_cast<unsigned>(c) == escape_ ? model_.DecodeSymbol(range_) : -1;
+  if ((command != 0 && command != 2) || range_.Failed() || bits_.Overrun()) model_.Discard();
 }
 
 int Rar29Decoder::ReadFilterFromLz() {

@@ -45,6 +45,7 @@ private:
   int ReadFilterFromPpmd();
   int CopyMatch(uint32_t distance, uint32_t length);
   void SkipEndOfEntry();
+  void TakePpmdEnd();
   int Flush(UnpackSink& out, uint64_t upTo);
   int RunFilter(UnpackSink& out);
 
