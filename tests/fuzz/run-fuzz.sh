@@ -31,6 +31,11 @@ if [ -n "$writer" ] && [ -x "$writer" ]; then
   text='file+x:t.txt=the table and the window and the table and the window\nthe stream\n'
   "$writer" --rar4 --compress "$seeds/lz4.rar" "$text" 'file:b=aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaabab' >/dev/null 2>&1 || true
   "$writer" --rar4 --compress --solid "$seeds/lz4solid.rar" "$text" "${text/t.txt/u.txt}" 'file:c=xyzxyzxyz' >/dev/null 2>&1 || true
+  # RAR 2.9 PPMd: a small model that restarts, an escape byte met in the text, and a solid run
+  # whose entries close with the end-of-data command and go on with the same model.
+  "$writer" --rar4 --ppmd --ppmd-order 4 --ppmd-memory 1 --ppmd-escape 101 "$seeds/ppmd4.rar" "$text" >/dev/null 2>&1 || true
+  "$writer" --rar4 --ppmd --solid --ppmd-order 16 "$seeds/ppmd4solid.rar" "$text" "${text/t.txt/u.txt}" \
+    'file+lz:c=xyzxyzxyz' 'file+newmodel:d=the window' >/dev/null 2>&1 || true
   # RAR 2.0 LZ, solid, and under its cipher.
   "$writer" --method 20 --solid "$seeds/lz20solid.rar" "$text" "${text/t.txt/u.txt}" 'file:c=xyzxyzxyz' >/dev/null 2>&1 || true
   "$writer" --method 20 --password-file "$work/password" "$seeds/sealed-20.rar" "$text" >/dev/null 2>&1 || true
