@@ -51,6 +51,9 @@ void Close(int fd);
 // Zero-filled pages, or null.
 void* MapPages(std::size_t size);
 void UnmapPages(void* memory, std::size_t size);
+// A hint that mapped pages will be used at random all over (a PPMd model):
+// large pages, where the system has them, spare most address translations.
+void AdviseLargePages(void* memory, std::size_t size);
 // The machine's memory, 0 when unknown; the process's address-space limit,
 // UINT64_MAX when none.
 uint64_t PhysicalMemory();

@@ -39,9 +39,6 @@ inline PpmdModel::Stat* PpmdModel::Lone(Node* n) {
 template <typename Side>
 int PpmdModel::Code(Side& side) {
   Node* ctx = NodeAt(current_);
-  // Most symbols go on to the shorter context (an escape, or the update
-  // after the symbol): its node is on its way while this one is coded.
-  __builtin_prefetch(NodeAt(ctx->shorter));
   int symbol = ctx->count != 1 ? CodeInMany(side, ctx) : CodeInBinary(side, ctx);
   if (symbol == kEscaped) symbol = CodeAfterEscape(side);
   return symbol;
@@ -110,7 +107,6 @@ int PpmdModel::CodeAfterEscape(Side& side) {
       current_ = ctx->shorter;
       ctx = NodeAt(current_);
     } while (ctx->count == masked);
-    __builtin_prefetch(NodeAt(ctx->shorter));
 
     unsigned n = 0;
     uint32_t seen = 0;

@@ -42,23 +42,40 @@ constexpr uint16_t kBarrierTag = 1;
 constexpr unsigned kMergeLimit = 0x10000;  // merged blocks stay below this many units
 constexpr unsigned kMergeInterval = 255;
 
+class Heap final : public BlockSource {
+public:
+  uint8_t* Take(std::size_t bytes) override { return new (std::nothrow) uint8_t[bytes]; }
+  void Give(uint8_t* block, std::size_t) override { delete[] block; }
+};
+
 }  // namespace
+
+BlockSource& HeapBlocks() {
+  static Heap heap;
+  return heap;
+}
 
 unsigned PpmdMemory::ClassFor(unsigned units) { return kSizes.classFor[units]; }
 unsigned PpmdMemory::UnitsOf(unsigned sizeClass) { return kSizes.units[sizeClass]; }
 
+void PpmdMemory::UseSource(BlockSource& source) {
+  Release();
+  source_ = &source;
+}
+
 bool PpmdMemory::Reserve(uint32_t bytes) {
-  if (storage_ && size_ == bytes) return true;
+  if (storage_ != nullptr && size_ == bytes) return true;
   Release();
   // One unit past the end holds the barrier a merge stops at.
-  storage_.reset(new (std::nothrow) uint8_t[size_t{bytes} + kUnitBytes]);
-  if (!storage_) return false;
+  storage_ = source_->Take(std::size_t{bytes} + kUnitBytes);
+  if (storage_ == nullptr) return false;
   size_ = bytes;
   return true;
 }
 
 void PpmdMemory::Release() {
-  storage_.reset();
+  if (storage_ != nullptr) source_->Give(storage_, std::size_t{size_} + kUnitBytes);
+  storage_ = nullptr;
   size_ = 0;
 }
 

@@ -12,11 +12,22 @@
 // out at the same symbol.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 
 namespace unrar::ppmd {
+
+// Where a model's block comes from: the heap unless the owner says
+// otherwise (the module maps pages from the system, which may back a
+// block read at random with large pages).
+class BlockSource {
+public:
+  virtual ~BlockSource() = default;
+  virtual uint8_t* Take(std::size_t bytes) = 0;  // null when it cannot be had
+  virtual void Give(uint8_t* block, std::size_t bytes) = 0;
+};
+BlockSource& HeapBlocks();
 
 inline constexpr uint32_t kUnitBytes = 12;
 inline constexpr unsigned kBlockClasses = 38;
@@ -24,6 +35,12 @@ inline constexpr unsigned kLargestBlock = 128;  // units in the last class
 
 class PpmdMemory {
 public:
+  PpmdMemory() = default;
+  PpmdMemory(const PpmdMemory&) = delete;
+  PpmdMemory& operator=(const PpmdMemory&) = delete;
+  ~PpmdMemory() { Release(); }
+
+  void UseSource(BlockSource& source);
   // Room for a model of `bytes` bytes; kept when the size does not change.
   // False when it cannot be had.
   bool Reserve(uint32_t bytes);
@@ -34,7 +51,7 @@ public:
   void Reset();
 
   template <typename T>
-  T* At(uint32_t ref) const { return reinterpret_cast<T*>(storage_.get() + ref); }
+  T* At(uint32_t ref) const { return reinterpret_cast<T*>(storage_ + ref); }
 
   // The size class of a block of `units` units (1..128), and back.
   static unsigned ClassFor(unsigned units);
@@ -63,10 +80,10 @@ public:
 private:
   uint32_t Load(uint32_t at) const {
     uint32_t v;
-    std::memcpy(&v, storage_.get() + at, 4);
+    std::memcpy(&v, storage_ + at, 4);
     return v;
   }
-  void Store(uint32_t at, uint32_t v) { std::memcpy(storage_.get() + at, &v, 4); }
+  void Store(uint32_t at, uint32_t v) { std::memcpy(storage_ + at, &v, 4); }
   void Push(uint32_t block, unsigned sizeClass) {
     Store(block, freeHead_[sizeClass]);
     freeHead_[sizeClass] = block;
@@ -80,7 +97,8 @@ private:
   uint32_t AllocateHard(unsigned sizeClass);
   void MergeFreeBlocks();
 
-  std::unique_ptr<uint8_t[]> storage_;
+  BlockSource* source_ = &HeapBlocks();
+  uint8_t* storage_ = nullptr;
   uint32_t size_ = 0;
   uint32_t textEnd_ = 0;
   uint32_t unitsStart_ = 0;

@@ -361,7 +361,6 @@ uint32_t PpmdModel::GrowBranch(bool withHit) {
   while (node->shorter != 0) {
     base = node->shorter;
     node = NodeAt(base);
-    __builtin_prefetch(NodeAt(node->shorter));
     Stat* s = node->count == 1 ? Lone(node) : Find(Table(node), node->count, symbol);
     if (s == nullptr) return kBroken;
     if (s->Next() != text) {

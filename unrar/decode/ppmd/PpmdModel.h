@@ -36,6 +36,8 @@ class PpmdModel {
 public:
   // A fresh model in `memory` bytes. False when that memory cannot be had.
   bool Start(uint32_t memory, unsigned maxOrder);
+  // Where later Starts take their memory from (the heap by default).
+  void UseBlocks(BlockSource& source) { memory_.UseSource(source); }
   // Frees the memory; Ready() is false until the next Start.
   void Discard();
   bool Ready() const { return ready_; }

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "RarLibrary.h"
+#include "decode/ppmd/MappedBlocks.h"
 #include "decode/rar29/Rar29Tables.h"
 
 namespace unrar {
@@ -30,6 +31,8 @@ inline void PushRecent(uint32_t* recent, uint32_t distance) {
 }
 
 }  // namespace
+
+Rar29Decoder::Rar29Decoder() { model_.UseBlocks(ppmd::MappedBlocks()); }
 
 int Rar29Decoder::DecodeEntry(PackedSource& in, UnpackSink& out, const DecodeParams& params) {
   ClearReason();

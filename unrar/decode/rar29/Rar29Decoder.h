@@ -27,6 +27,7 @@ class Rar29Decoder final : public Decoder {
 public:
   static constexpr uint32_t kWindowSize = 4u << 20;
 
+  Rar29Decoder();
   int DecodeEntry(PackedSource& in, UnpackSink& out, const DecodeParams& params) override;
 
 private:

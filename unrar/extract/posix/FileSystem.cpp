@@ -97,6 +97,15 @@ void* MapPages(std::size_t size) {
 
 void UnmapPages(void* memory, std::size_t size) { ::munmap(memory, size); }
 
+void AdviseLargePages(void* memory, std::size_t size) {
+#ifdef MADV_HUGEPAGE
+  ::madvise(memory, size, MADV_HUGEPAGE);
+#else
+  (void)memory;
+  (void)size;
+#endif
+}
+
 uint64_t PhysicalMemory() {
   const long pages = ::sysconf(_SC_PHYS_PAGES);
   const long pageSize = ::sysconf(_SC_PAGESIZE);
