@@ -9,6 +9,20 @@ BUILD_WIN32 ?= build-win32
 JOBS        ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
+# The stages of `make test` as STAGE:BUILD_DIR, in the order they run; each
+# has a test-STAGE target. The closing summary reads every stage's ctest
+# results from its build folder, so a new stage is one more word here.
+TEST_STAGES := plain:$(BUILD) sanitize:$(BUILD_SAN) fuzz:$(BUILD_FUZZ)
+
+# A stage's ctest run: $(1) the stage, $(2) its build folder, $(3) more
+# options. The results go where the summary reads them; a stage run on its
+# own ends with its own summary (SUMMARY= leaves it to `make test`).
+SUMMARY ?= yes
+stage_ctest = @status=0; \
+  ctest --test-dir $(2) --output-junit $(abspath $(2))/Testing/results.xml --output-on-failure -j $(JOBS) $(3) \
+    || status=$$?; \
+  $(if $(SUMMARY),scripts/test-summary.sh $(1):$(2);) exit $$status
+
 .PHONY: all deps fixtures build run test test-plain test-sanitize test-fuzz windows run-windows win32-deps install clean
 
 all: build
@@ -27,26 +41,33 @@ build: deps
 run: deps
 	cmake -S . -B $(BUILD_RUN) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMBLO_WITH_TESTS=OFF $(CMAKE_FLAGS)
 	cmake --build $(BUILD_RUN) -j $(JOBS)
-	$(BUILD_RUN)/bin/tamblo
+	@if [ -z "$${DISPLAY:-}$${WAYLAND_DISPLAY:-}" ]; then \
+	  echo "make run: built $(BUILD_RUN)/bin/tamblo, but there is no display to show its window on (DISPLAY is not set)"; \
+	else $(BUILD_RUN)/bin/tamblo; fi
 
-test: deps fixtures test-plain test-sanitize test-fuzz
+# Every stage runs, even after one fails; the last line sums them all.
+test: deps fixtures
+	@rm -f $(foreach stage,$(TEST_STAGES),$(lastword $(subst :, ,$(stage)))/Testing/results.xml)
+	@status=0; \
+	for stage in $(foreach stage,$(TEST_STAGES),$(firstword $(subst :, ,$(stage)))); do \
+	  $(MAKE) --no-print-directory test-$$stage SUMMARY= || status=1; \
+	done; \
+	scripts/test-summary.sh $(TEST_STAGES); \
+	exit $$status
 
 test-plain: build fixtures
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
-	@scripts/skip-summary.sh $(BUILD)
+	$(call stage_ctest,plain,$(BUILD))
 
 test-sanitize: deps fixtures
 	cmake -S . -B $(BUILD_SAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAMBLO_SANITIZE=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD_SAN) -j $(JOBS)
-	ctest --test-dir $(BUILD_SAN) --output-on-failure -j $(JOBS) -LE no-sanitize
-	@scripts/skip-summary.sh $(BUILD_SAN)
+	$(call stage_ctest,sanitize,$(BUILD_SAN),-LE no-sanitize)
 
 test-fuzz: deps fixtures
 	CC=clang CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMBLO_FUZZ=ON -DTAMBLO_WITH_GTK=OFF $(CMAKE_FLAGS)
 	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target fuzz_list fuzz_extract tamblo-rarwriter \
 	  fuzz_decode_rar15 fuzz_decode_rar20 fuzz_decode_rar29 fuzz_decode_ppmd fuzz_decode_rar5 fuzz-decode-seeds
-	ctest --test-dir $(BUILD_FUZZ) --output-on-failure -j $(JOBS) -L fuzz
-	@scripts/skip-summary.sh $(BUILD_FUZZ)
+	$(call stage_ctest,fuzz,$(BUILD_FUZZ),-L fuzz)
 
 # The 32-bit Windows build (MinGW-w64), its tests run under Wine.
 win32-deps: deps

@@ -2,6 +2,8 @@
 
 #include <gtk/gtk.h>
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "BenchTrace.h"
@@ -390,7 +392,14 @@ std::unique_ptr<Backend> CreateDefaultBackend(int& argc, char**& argv) {
   // and so loads the system's GL driver: tens of MB resident (a software
   // renderer brings its whole compiler). A GDK_GL the user set still wins.
   g_setenv("GDK_GL", "disable", FALSE);
-  gtk_init(&argc, &argv);
+  if (!gtk_init_check(&argc, &argv)) {
+    // One line the user can act on, in place of GTK's own.
+    const char* display = g_getenv("DISPLAY");
+    const std::string why = display && *display ? "cannot open " + std::string(display) : "DISPLAY is not set";
+    std::fprintf(stderr, "%s: no display to show the window on (%s)\n", g_get_prgname() ? g_get_prgname() : "tamblo",
+                 why.c_str());
+    return nullptr;
+  }
   return std::make_unique<gtk::GtkBackend>();
 }
 
