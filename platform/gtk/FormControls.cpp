@@ -1,6 +1,7 @@
 #include "FormControls.h"
 
 #include "Messages.h"
+#include "Style.h"
 #include "WindowStyles.h"
 #include "WindowSystem.h"
 
@@ -20,6 +21,7 @@ void OnEditActivated(GtkEntry*, gpointer window) {
 
 GtkWidget* CreateEdit(Window& edit) {
   GtkWidget* entry = gtk_entry_new();
+  gtk_style_context_add_class(gtk_widget_get_style_context(entry), kControlClass);
   if (edit.style & ES_PASSWORD) {
     gtk_entry_set_visibility(GTK_ENTRY(entry), FALSE);
     gtk_entry_set_input_purpose(GTK_ENTRY(entry), GTK_INPUT_PURPOSE_PASSWORD);

@@ -147,14 +147,16 @@ GtkBackend::GtkBackend() { InstallStyle(); }
 
 GtkBackend::~GtkBackend() = default;
 
-FontMetrics GtkBackend::MeasureFont(const char* face, int pointSize, int weight, bool italic) {
-  // The average width of the 52 Latin letters, as dialog units are defined
-  // on the original platform (Pango's own "approximate" width samples a
-  // sentence with spaces and comes out about a pixel narrower); the height
-  // is the font's line height, ascent plus descent.
+FontMetrics GtkBackend::MeasureFont(const char*, int, int, bool) {
+  // Dialogs are laid out in the font they are drawn in, the desktop's, not
+  // the template's face and size. The average width of the 52 Latin
+  // letters, as dialog units are defined on the original platform (Pango's
+  // own "approximate" width samples a sentence with spaces and comes out
+  // about a pixel narrower); the height is the font's line height, ascent
+  // plus descent. Logical pixels: at a scale of 2 GTK draws them twice as fine.
   static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
   GObjectRef<PangoContext> context(gdk_pango_context_get());
-  PangoFontDescription* font = DialogFontDescription(face, pointSize, weight, italic);
+  PangoFontDescription* font = DesktopFontDescription();
   GObjectRef<PangoLayout> layout(pango_layout_new(context.get()));
   pango_layout_set_font_description(layout.get(), font);
   pango_layout_set_text(layout.get(), kLetters, -1);
@@ -214,9 +216,6 @@ void GtkBackend::CreateNative(Window& top) {
     shell.SetOwner(owner, true);
   } else {
     shell.Move(top.rect.left, top.rect.top);
-  }
-  if (const DialogTemplate* dialog = top.dialogTemplate) {
-    ApplyDialogFont(GTK_WIDGET(shell.Client()), dialog->fontName, dialog->pointSize, dialog->weight, dialog->italic);
   }
   g_signal_connect(shell.Client(), "draw", G_CALLBACK(OnClientDraw), native.get());
   g_signal_connect(shell.Window(), "drag-data-received", G_CALLBACK(OnDragDataReceived), hwnd);

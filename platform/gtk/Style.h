@@ -1,5 +1,7 @@
-// The look of dialog controls on GTK: compact push buttons that fit the
-// template's pixel sizes, and the dialog font applied to a client area.
+// The look of dialog controls on GTK: compact push buttons and fields that
+// fit the template's pixel sizes, and the desktop's font, which every dialog
+// uses here in place of its template's (the original platform's dialog
+// font there is the desktop's font here).
 #pragma once
 
 #include <gtk/gtk.h>
@@ -11,9 +13,8 @@ inline constexpr const char* kControlClass = "tamblo-control";
 
 // Once per process, after gtk_init: the screen-wide rules for dialog controls.
 void InstallStyle();
-// Makes `widget` and everything inside it use the dialog template's font.
-void ApplyDialogFont(GtkWidget* widget, const char* face, int pointSize, int weight, bool italic);
-// A Pango description of that font ("Arial 8" style), the same one ApplyDialogFont uses.
-PangoFontDescription* DialogFontDescription(const char* face, int pointSize, int weight, bool italic);
+// The desktop's font (GTK's gtk-font-name, "Sans 10" without one), which
+// GTK's widgets draw with; the caller frees it.
+PangoFontDescription* DesktopFontDescription();
 
 }  // namespace platform::gtk

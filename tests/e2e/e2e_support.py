@@ -105,9 +105,10 @@ def showing(accessible):
 class Program:
     """The program under test: its process and its accessible application."""
 
-    def __init__(self, executable, cwd=None):
+    def __init__(self, executable, cwd=None, args=(), env=None):
         self.executable = executable
-        self.process = subprocess.Popen([executable], cwd=cwd)
+        self.process = subprocess.Popen([executable, *args], cwd=cwd,
+                                        env=None if env is None else {**os.environ, **env})
         self.app = wait_for(self._find_app, "the program on the accessibility bus")
 
     def _find_app(self):
@@ -209,11 +210,12 @@ def visible_box(accessible):
     return left, top, right - left, bottom - top
 
 
-def screenshot(accessible, path):
-    """Saves what the screen shows of the window as PNG."""
+def screenshot(accessible, path, scale=1):
+    """Saves what the screen shows of the window as PNG. `scale` is the program's GDK_SCALE: the
+    accessibility bus gives places in its logical pixels, the screen has device pixels."""
     pump()
     time.sleep(0.3)  # let GTK finish drawing the last frame
-    x, y, width, height = visible_box(accessible)
+    x, y, width, height = (value * scale for value in visible_box(accessible))
     Gdk.init([])
     root = Gdk.get_default_root_window()
     screen_w, screen_h = root.get_width(), root.get_height()

@@ -1,15 +1,23 @@
 """The main window and the About box, on a real X server.
 
 Starts the program, checks the caption, the controls' pixel geometry (the
-template's dialog units through the font's metrics; buttons as compact as
-the template's), the list's headings and that it has no rows. Opens the
+template's dialog units through the metrics of the desktop's font, which
+the dialog is drawn in, measured here as the program measures it; buttons
+as compact as the template's), the list's headings and that it has no rows. Opens the
 About box from the system menu (the caption icon; Alt+Space and the item's
 mnemonic; a right click on the caption opens the menu too), checks its
 texts, closes it with Escape (and with Return, its default button), and
 ends the program with Escape, then in a second run with the close box.
 """
+import math
 import os
 import subprocess
+
+import gi
+
+gi.require_version("Gtk", "3.0")
+gi.require_version("Pango", "1.0")
+from gi.repository import Gdk, Gtk, Pango  # noqa: E402
 
 from e2e_support import (
     ListTable, Program, check, check_equal, children, click, extents, find, find_all, keys, run, screenshot,
@@ -19,21 +27,54 @@ from e2e_support import (
 CAPTION = "Tamblo Demo"
 ABOUT = "About Tamblo"
 HEADINGS = ["File name", "Packed Size", "Unpacked Size"]
-# The template's controls in pixels, from dialog units with "Arial" 8 pt
-# (Liberation Sans) at 96 dpi: base units 6 x 13, so x * 6 / 4 and y * 13 / 8.
-LAYOUT = {
-    "Load RAR": (8, 8, 96, 23),      # 5, 5, 64, 14
-    "Extract All": (110, 8, 96, 23),  # 73, 5, 64, 14
-    "list": (8, 39, 465, 237),        # 5, 24, 310, 146
+# The template's controls and client area in dialog units.
+TEMPLATE = {
+    "Load RAR": (5, 5, 64, 14),
+    "Extract All": (73, 5, 64, 14),
+    "list": (5, 24, 310, 146),
 }
+CLIENT = (320, 174)
+LETTERS = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+
+
+def desktop_base_units():
+    """The desktop font's base units as the program rounds them: the 52 letters' average width and the line
+    height, each rounded half up ("Sans 10", DejaVu Sans at 96 dpi, gives 7 x 15)."""
+    Gtk.init([])
+    name = Gtk.Settings.get_default().props.gtk_font_name or "Sans 10"
+    font = Pango.FontDescription.from_string(name)
+    context = Gdk.pango_context_get()
+    layout = Pango.Layout.new(context)
+    layout.set_font_description(font)
+    layout.set_text(LETTERS, -1)
+    width = layout.get_extents()[1].width / Pango.SCALE / len(LETTERS)
+    metrics = context.get_metrics(font, Pango.Language.get_default())
+    height = (metrics.get_ascent() + metrics.get_descent()) / Pango.SCALE
+    return name, math.floor(width + 0.5), math.floor(height + 0.5)
+
+
+def mul_div(a, b, c):
+    """a * b / c rounded half away from zero, as the program converts dialog units."""
+    value = a * b / c
+    return int(math.floor(value + 0.5)) if value >= 0 else -int(math.floor(-value + 0.5))
+
+
+def expected_layout():
+    _, bx, by = desktop_base_units()
+    layout = {}
+    for name, (x, y, cx, cy) in TEMPLATE.items():
+        left, top = mul_div(x, bx, 4), mul_div(y, by, 8)
+        layout[name] = (left, top, mul_div(cx, bx, 4), mul_div(cy, by, 8))
+    return (mul_div(CLIENT[0], bx, 4), mul_div(CLIENT[1], by, 8)), layout
 
 
 def check_layout(frame, table):
+    client_size, LAYOUT = expected_layout()
     boxes = {name: extents(find(frame, "push button", name)) for name in ("Load RAR", "Extract All")}
     boxes["list"] = extents(table.accessible.parent)  # the bordered scroller around the table
     # The client area: 320 x 174 dialog units, below the title bar.
     client = children(frame)[-1]
-    check_equal(extents(client)[2:], (480, 283), "size of the client area")
+    check_equal(extents(client)[2:], client_size, f"size of the client area in {desktop_base_units()}")
     # The client area's origin, wherever the title bar puts it.
     origin_x = boxes["Load RAR"][0] - LAYOUT["Load RAR"][0]
     origin_y = boxes["Load RAR"][1] - LAYOUT["Load RAR"][1]

@@ -1,0 +1,160 @@
+"""The window stays live during a long Extract All, on a real X server.
+
+The program is started with an archive as its argument (as a file manager
+starts it through the desktop entry): the archive's rows show without a
+click. Extract All then runs on a worker: while it runs, the progress bar is
+found through the accessibility bus and the progress text gives the amount
+and the percentage. The accessibility round trip (50 calls asking for the
+bar's place, spread out as a screen reader's are) and the time from Return
+in the folder chooser to the bar found are measured and printed, not judged
+here: bench/RESULTS.md keeps the figures.
+
+Then the looks at scale 1 and at scale 2 (GDK_SCALE=2): screenshots of the
+main window, the progress window and the password prompt (after a wrong
+answer, "Wrong password" shown) into the artifacts folder.
+"""
+import os
+import random
+import statistics
+import subprocess
+import time
+
+import pyatspi
+
+from e2e_support import (
+    ListTable, Program, check, check_equal, children, click, dismiss_message, find, keys, pump, run, screenshot,
+    showing, texts, wait_for,
+)
+from test_load_extract import CAPTION, FOLDER_TITLE, choose_in_chooser
+from test_messages_and_password import PASSWORD_TITLE, answer_password
+
+MESSAGE_CAPTION = "Tamblo"
+PROGRESS_TITLE = "Extracting"
+ENTRIES = 131072
+ENTRY_SIZE = 8 << 10
+CALLS = 50
+NBSP = "\u00a0"
+
+
+def find_bar(program):
+    for top in children(program.app):
+        if top is not None and top.name == PROGRESS_TITLE and showing(top):
+            bar = find(top, "progress bar")
+            if bar is not None:
+                return top, bar
+    return None
+
+
+def round_trips(accessible):
+    component = accessible.queryComponent()
+    times = []
+    for _ in range(CALLS):
+        time.sleep(random.uniform(0.005, 0.025))
+        start = time.monotonic()
+        component.getExtents(pyatspi.DESKTOP_COORDS)
+        times.append((time.monotonic() - start) * 1000)
+    return sorted(times)
+
+
+def amount_text(progress):
+    for text in texts(progress):
+        if " of " in text and NBSP + "%" in text:
+            return text
+    return None
+
+
+def extract_and_watch(program, frame, dest, args, scale):
+    """Extract All into dest; returns what was measured. Leaves the program idle again."""
+    click(find(frame, "push button", "Extract All"))
+    choose_in_chooser(program, FOLDER_TITLE, dest)
+    pressed = time.monotonic()
+    found = None
+    while found is None and time.monotonic() - pressed < 30:
+        pump()
+        try:
+            found = find_bar(program)
+        except Exception:
+            found = None
+        if found is None:
+            time.sleep(0.005)
+    check(found is not None, "no progress bar while extracting")
+    bar_after = time.monotonic() - pressed
+    progress, bar = found
+    amount = wait_for(lambda: amount_text(progress), "the amount and percentage in the progress window")
+    times = round_trips(bar)
+    running = showing(progress)
+    check(running, "the extraction ended before the checks were done")
+    screenshot(progress, os.path.join(args.artifacts, f"scale{scale}-progress.png"), scale)
+    check(any(text.startswith("d") and "/" in text for text in texts(progress)),
+          f"the progress window names the entry: {texts(progress)!r}")
+    click(find(progress, "push button", "Cancel"))
+    program.window_gone(PROGRESS_TITLE, timeout=30)
+    dismiss_message(program, MESSAGE_CAPTION, "was cancelled")
+    return bar_after, times, amount
+
+
+def started_with(args, work, archive, scale):
+    env = {"GDK_SCALE": str(scale)} if scale != 1 else {}
+    return Program(os.path.join(args.bin, "tamblo"), cwd=work, args=[archive], env=env)
+
+
+def test(args):
+    work = os.environ.get("TAMBLO_E2E_WORK") or "/tmp"
+    writer = os.path.join(args.bin, "tamblo-rarwriter")
+    archive = os.path.join(work, "many.rar")
+    subprocess.run([writer, "--generate", str(ENTRIES), "--folders", "4", "--file-size", str(ENTRY_SIZE), archive],
+                   check=True)
+    locked = os.path.join(work, "locked.rar")
+    password_file = os.path.join(work, "password")
+    with open(password_file, "w") as out:
+        out.write("right")
+    subprocess.run([writer, "--password-file", password_file, "--encrypted-headers", locked,
+                    "file:inside.txt=hello"], check=True)
+
+    figures = []
+    for scale in (1, 2):
+        program = started_with(args, work, archive, scale)
+        try:
+            frame = program.window(CAPTION)
+            table = ListTable(frame)
+            wait_for(lambda: table.row_count() == ENTRIES + 4, "the rows of the archive given at start")
+            first = table.row(0)
+            check(first[0].startswith("d") and first[1] == str(ENTRY_SIZE) and first[2] == str(ENTRY_SIZE),
+                  f"the top row is the archive's last entry: {first!r}")
+            screenshot(frame, os.path.join(args.artifacts, f"scale{scale}-main.png"), scale)
+            dest = os.path.join(work, f"out{scale}")
+            os.mkdir(dest)
+            bar_after, times, amount = extract_and_watch(program, frame, dest, args, scale)
+            median = statistics.median(times)
+            figures.append(f"scale {scale}: bar found {bar_after * 1000:.0f} ms after Return in the folder chooser; "
+                           f"round trip over {CALLS} calls median {median:.2f} ms, 90% {times[int(CALLS * 0.9)]:.2f} ms, "
+                           f"slowest {times[-1]:.2f} ms; progress text {amount!r}")
+            print(figures[-1])
+            click(wait_for(lambda: find(frame, "push button", "Close"), "the close box"))
+            check_equal(program.wait_exit(), 0, "exit status")
+        finally:
+            program.kill()
+        subprocess.run(["rm", "-rf", os.path.join(work, f"out{scale}")], check=True)
+
+        # The password prompt, asked at start for an archive with encrypted headers.
+        program = started_with(args, work, locked, scale)
+        try:
+            frame = program.window(CAPTION)
+            answer_password(program, "wrong", False)
+            prompt = wait_for(lambda: find(program.window(PASSWORD_TITLE), "label", "Wrong password")
+                              and program.window(PASSWORD_TITLE), "the prompt again, with 'Wrong password'")
+            screenshot(prompt, os.path.join(args.artifacts, f"scale{scale}-password.png"), scale)
+            keys("Escape")
+            dismiss_message(program, MESSAGE_CAPTION, "locked.rar")
+            check_equal(ListTable(frame).row_count(), 0, "rows after the refused password")
+            click(wait_for(lambda: find(frame, "push button", "Close"), "the close box"))
+            check_equal(program.wait_exit(), 0, "exit status")
+        finally:
+            program.kill()
+
+    with open(os.path.join(args.artifacts, "live-window-figures.txt"), "w") as out:
+        out.write("\n".join(figures) + "\n")
+
+
+if __name__ == "__main__":
+    run(test)
