@@ -12,7 +12,7 @@ namespace fuzz {
 
 inline constexpr const char kPassword[] = "fuzz";
 
-inline int AnswerPassword(unsigned message, void* param, void*) {
+inline int RAR_CALL AnswerPassword(unsigned message, void* param, void*) {
   if (message != RAR_MSG_NEED_PASSWORD) return 1;
   auto* request = static_cast<RARPasswordRequest*>(param);
   if (request->BufSize < sizeof kPassword) return 0;

@@ -27,6 +27,9 @@ int64_t ByMktime(int year, int month, int day, int hour, int minute, int second)
 }
 
 TEST(DosTime, AgreesWithTheLocalZone) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows' C runtime takes no POSIX TZ rules, which this test sets the zone with";
+#else
   const char* saved = std::getenv("TZ");
   std::string previous = saved ? saved : "";
   setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);  // a POSIX rule: no zone files needed
@@ -46,6 +49,7 @@ TEST(DosTime, AgreesWithTheLocalZone) {
   if (saved) setenv("TZ", previous.c_str(), 1);
   else unsetenv("TZ");
   tzset();
+#endif
 }
 
 TEST(DosTime, FileTime) {

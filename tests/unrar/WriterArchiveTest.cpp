@@ -365,12 +365,16 @@ TEST_P(BothFormats, EncryptedHeadersWithADeferredOpenAskAtTheFirstRead) {
     EXPECT_TRUE(open.Flags & RAR_ARCHIVE_ENC_HEADERS);
     Asked asked;
     if (withCallback) {
-      RARCallbackFn refuse = [](unsigned message, void* param, void* user) {
-        auto* a = static_cast<Asked*>(user);
-        ++a->count;
-        a->forHeaders = message == RAR_MSG_NEED_PASSWORD && static_cast<RARPasswordRequest*>(param)->EntryName == nullptr;
-        return 0;
+      struct Refuser {
+        static int RAR_CALL Refuse(unsigned message, void* param, void* user) {
+          auto* a = static_cast<Asked*>(user);
+          ++a->count;
+          a->forHeaders =
+              message == RAR_MSG_NEED_PASSWORD && static_cast<RARPasswordRequest*>(param)->EntryName == nullptr;
+          return 0;
+        }
       };
+      RARCallbackFn refuse = &Refuser::Refuse;
       EXPECT_EQ(RARSetCallbackEx(handle, refuse, &asked), 0);
     }
     RARHeaderDataEx header{};

@@ -1,11 +1,9 @@
 #include "DataSource.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
+
+#include "FileIo.h"
 
 #include "OutputFile.h"
 
@@ -16,9 +14,9 @@ constexpr size_t kChunk = 1 << 20;
 
 class Fd {
  public:
-  explicit Fd(const std::string& path) : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+  explicit Fd(const std::string& path) : m_fd(fileio::OpenForReading(path)) {}
   ~Fd() {
-    if (m_fd >= 0) ::close(m_fd);
+    if (m_fd >= 0) fileio::Close(m_fd);
   }
   Fd(const Fd&) = delete;
   Fd& operator=(const Fd&) = delete;
@@ -47,13 +45,12 @@ DataSource DataSource::File(const std::string& path) {
   DataSource s;
   s.m_kind = Kind::File;
   s.m_path = path;
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0)
-    s.m_error = "cannot read " + path + ": " + std::strerror(errno);
-  else if (!S_ISREG(st.st_mode))
-    s.m_error = "cannot read " + path + ": not a regular file";
+  uint64_t size = 0;
+  errno = 0;  // stays 0 for a name that is there but no regular file
+  if (!fileio::IsRegularFile(path, size))
+    s.m_error = "cannot read " + path + ": " + (errno != 0 ? std::strerror(errno) : "not a regular file");
   else
-    s.m_size = static_cast<uint64_t>(st.st_size);
+    s.m_size = size;
   return s;
 }
 
@@ -67,7 +64,7 @@ bool DataSource::ReadFile(uint64_t offset, uint64_t length, Sink sink) {
   std::string buffer(kChunk, '\0');
   while (length > 0) {
     const size_t want = length < kChunk ? static_cast<size_t>(length) : kChunk;
-    const ssize_t n = ::pread(fd.Get(), buffer.data(), want, static_cast<off_t>(offset));
+    const long long n = fileio::ReadAt(fd.Get(), buffer.data(), want, offset);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       m_error = "cannot read " + m_path + (n < 0 ? std::string(": ") + std::strerror(errno) : ": it shrank");

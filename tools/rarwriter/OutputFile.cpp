@@ -1,10 +1,9 @@
 #include "OutputFile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
+
+#include "FileIo.h"
 
 #include "Checksum.h"
 
@@ -20,7 +19,7 @@ OutputFile::~OutputFile() {
 }
 
 bool OutputFile::Open(const std::string& path, std::string& error) {
-  m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  m_fd = fileio::OpenForWriting(path);
   if (m_fd < 0) {
     error = "cannot create " + path + ": " + std::strerror(errno);
     return false;
@@ -42,8 +41,7 @@ bool OutputFile::Fail(const char* what) {
 bool OutputFile::WriteOut(std::string_view bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = ::pwrite(m_fd, bytes.data() + done, bytes.size() - done,
-                               static_cast<off_t>(m_flushed + done));
+    const long long n = fileio::WriteAt(m_fd, bytes.data() + done, bytes.size() - done, m_flushed + done);
     if (n < 0) {
       if (errno == EINTR) continue;
       return Fail("cannot write");
@@ -82,23 +80,23 @@ bool OutputFile::Skip(uint64_t length) {
 
 bool OutputFile::Patch(uint64_t offset, std::string_view bytes) {
   if (!Flush()) return false;
-  const ssize_t n = ::pwrite(m_fd, bytes.data(), bytes.size(), static_cast<off_t>(offset));
-  if (n != static_cast<ssize_t>(bytes.size())) return Fail("cannot patch");
+  const long long n = fileio::WriteAt(m_fd, bytes.data(), bytes.size(), offset);
+  if (n != static_cast<long long>(bytes.size())) return Fail("cannot patch");
   return true;
 }
 
 bool OutputFile::Close(std::string& error) {
   if (m_fd < 0) return true;
   bool ok = Flush();
-  if (ok && ::ftruncate(m_fd, static_cast<off_t>(m_position)) != 0) ok = Fail("cannot size");
-  if (::close(m_fd) != 0 && ok) ok = Fail("cannot close");
+  if (ok && !fileio::Resize(m_fd, m_position)) ok = Fail("cannot size");
+  if (fileio::Close(m_fd) != 0 && ok) ok = Fail("cannot close");
   m_fd = -1;
   if (!ok) error = m_error;
   return ok;
 }
 
 bool OutputFile::Truncate(const std::string& path, uint64_t length, std::string& error) {
-  if (::truncate(path.c_str(), static_cast<off_t>(length)) != 0) {
+  if (!fileio::TruncatePath(path, length)) {
     error = "cannot truncate " + path + ": " + std::strerror(errno);
     return false;
   }

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "Bytes.h"
+#include "FileIo.h"
 #include "CompactName.h"
 #include "EntryDefaults.h"
 #include "Rar20Compressor.h"
@@ -54,7 +55,7 @@ constexpr uint64_t kLargeFrom = 0x80000000ull;  // HIGH_* fields from 2 GiB on
 uint32_t DosTime(uint32_t unixTime) {
   const time_t t = unixTime;
   struct tm tm {};
-  gmtime_r(&t, &tm);
+  fileio::UtcTime(t, tm);
   if (tm.tm_year < 80) return (1u << 21) | (1u << 16);  // 1980-01-01, DOS's first day
   return static_cast<uint32_t>(tm.tm_year - 80) << 25 | static_cast<uint32_t>(tm.tm_mon + 1) << 21 |
          static_cast<uint32_t>(tm.tm_mday) << 16 | static_cast<uint32_t>(tm.tm_hour) << 11 |

@@ -354,6 +354,13 @@ bool RarWriter::Close() {
     std::error_code ec;
     fs::remove(next, ec);
     fs::create_symlink(fs::path(last).filename(), next, ec);
+    // Where no symbolic link can be made (Windows without the privilege), a
+    // second name of the same file is the same volume to a reader.
+    if (ec || !fs::exists(fs::symlink_status(next))) {
+      ec.clear();
+      fs::remove(next, ec);
+      fs::create_hard_link(last, next, ec);
+    }
     if (ec) return Fail("cannot link " + next.string() + ": " + ec.message());
   }
   return true;

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <gcrypt.h>
+#else
 #include <nettle/pbkdf2.h>
+#endif
 
 #include <cstring>
 #include <string>
@@ -55,7 +59,15 @@ TEST(Rar3KeyDerivation, PasswordsPastTheFormatsLimitAreCut) {
   EXPECT_EQ(Hex(cut.key.data(), 16), Hex(longer.key.data(), 16));
 }
 
-// One chain gives all three values; nettle's PBKDF2 computes each on its own.
+#ifdef _WIN32
+// The platform library's own PBKDF2, under nettle's name for it.
+void pbkdf2_hmac_sha256(std::size_t keySize, const uint8_t* key, unsigned rounds, std::size_t saltSize,
+                        const uint8_t* salt, std::size_t size, uint8_t* out) {
+  ASSERT_EQ(gcry_kdf_derive(key, keySize, GCRY_KDF_PBKDF2, GCRY_MD_SHA256, salt, saltSize, rounds, size, out), 0);
+}
+#endif
+
+// One chain gives all three values; the library's PBKDF2 computes each on its own.
 TEST(Rar5KeyDerivation, KeyHashKeyAndCheckAreThePbkdf2ChainAtItsThreePoints) {
   uint8_t salt[16];
   for (int i = 0; i < 16; ++i) salt[i] = static_cast<uint8_t>(i * 17 + 3);

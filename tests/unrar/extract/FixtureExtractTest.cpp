@@ -3,7 +3,8 @@
 // and the same tree bsdtar writes where bsdtar gets it right), or fails with
 // the expected code and leaves nothing under its name.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
+
+#include <filesystem>
 #include <zlib.h>
 
 #include <cctype>
@@ -38,13 +39,14 @@ void ExpectOnDiskAsDeclared(const std::string& dest, const test::EntryOutcome& e
   EntryPath path;
   ASSERT_EQ(EntryPath::Parse(e.name, path), RAR_SUCCESS) << e.name;
   const std::string where = dest + "/" + path.Joined();
-  struct stat st {};
+  std::error_code ec;
+  const std::filesystem::file_status st = std::filesystem::symlink_status(where, ec);
   if (e.result != RAR_SUCCESS) {
-    EXPECT_NE(lstat(where.c_str(), &st), 0) << "failed entry left " << e.name;
+    EXPECT_FALSE(std::filesystem::exists(st)) << "failed entry left " << e.name;
     return;
   }
-  ASSERT_EQ(lstat(where.c_str(), &st), 0) << e.name << " missing";
-  if (!S_ISREG(st.st_mode) || (e.flags & RAR_ENTRY_HARDLINK)) return;
+  ASSERT_TRUE(std::filesystem::exists(st)) << e.name << " missing";
+  if (!std::filesystem::is_regular_file(st) || (e.flags & RAR_ENTRY_HARDLINK)) return;
   const std::string data = test::ReadFile(where);
   EXPECT_EQ(data.size(), e.size) << e.name;
   if (e.crc != 0 || data.empty()) {
@@ -77,11 +79,15 @@ TEST_P(Fixtures, ExtractByteExactOrFailCleanly) {
   ASSERT_EQ(run.openResult, RAR_SUCCESS) << run.Describe();
   for (const auto& e : run.entries) {
     const auto expected = c.failing.find(e.name);
-    EXPECT_EQ(e.result, expected == c.failing.end() ? RAR_SUCCESS : expected->second) << e.name << "\n"
-                                                                                       << run.Describe();
+    int want = expected == c.failing.end() ? RAR_SUCCESS : expected->second;
+    if (want == RAR_SUCCESS && (e.flags & RAR_ENTRY_SYMLINK) && test::SymlinksRefusedHere()) want = RAR_UNSAFE_ENTRY;
+    EXPECT_EQ(e.result, want) << e.name << "\n" << run.Describe();
     ExpectOnDiskAsDeclared(dest, e);
   }
   if (!c.sameAsBsdtar) return;
+#ifdef _WIN32
+  GTEST_SKIP() << "bsdtar is not run under Wine; the Linux build compares the trees";
+#endif
   if (std::system("command -v bsdtar >/dev/null 2>&1") != 0) GTEST_SKIP() << "bsdtar not installed";
   const std::string reference = scratch / "bsdtar";
   test::WriteFile(scratch / "keep", "");

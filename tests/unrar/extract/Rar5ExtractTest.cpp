@@ -30,6 +30,9 @@ TEST_P(Rar5MoreFixtures, ExtractLikeBsdtar) {
   ASSERT_EQ(run.openResult, RAR_SUCCESS);
   ASSERT_FALSE(run.entries.empty());
   EXPECT_EQ(run.Failures(), 0) << run.Describe();
+#ifdef _WIN32
+  GTEST_SKIP() << "bsdtar is not run under Wine; the Linux build compares the trees";
+#endif
   if (std::system("command -v bsdtar >/dev/null 2>&1") != 0) GTEST_SKIP() << "bsdtar not installed";
   const std::string reference = scratch / "bsdtar";
   ASSERT_EQ(std::system(("mkdir -p " + Quote(reference) + " && timeout 60 bsdtar -xf " + Quote(path) + " -C " +

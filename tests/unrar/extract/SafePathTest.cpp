@@ -7,9 +7,25 @@
 #include "RarLibrary.h"
 #include "extract/EntryPath.h"
 #include "extract/LinkTarget.h"
+#include "extract/WindowsNames.h"
 
 namespace unrar {
 namespace {
+
+// Where files land on Windows, a name that survives the rules below is
+// still refused when a component is no plain Windows name ("a:b", "...");
+// WindowsNamesTest has those cases of its own.
+bool PlainHere(const std::string& joined) {
+  if (!WindowsFileSystem()) return true;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t slash = joined.find('/', from);
+    const std::string part = joined.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
+    if (!part.empty() && part != "." && part != ".." && !IsPlainWindowsComponent(part)) return false;
+    if (slash == std::string::npos) return true;
+    from = slash + 1;
+  }
+}
 
 struct NameCase {
   std::string name;
@@ -23,7 +39,7 @@ TEST_P(EntryNames, LandBelowTheDestinationOrAreRefused) {
   const NameCase& c = GetParam();
   EntryPath path;
   const int rc = EntryPath::Parse(c.name, c.rules, path);
-  if (c.expected.empty()) {
+  if (c.expected.empty() || !PlainHere(c.expected)) {
     EXPECT_EQ(rc, RAR_UNSAFE_ENTRY) << "accepted as " << path.Joined();
   } else {
     ASSERT_EQ(rc, RAR_SUCCESS);
@@ -61,8 +77,12 @@ TEST(EntryNames, HardLinkTargetsMustBeRelative) {
   EXPECT_EQ(EntryPath::ParseRelative("../../etc/hostname", path), RAR_UNSAFE_ENTRY);
   EXPECT_EQ(EntryPath::ParseRelative("C:x", path), RAR_UNSAFE_ENTRY);
   EXPECT_EQ(EntryPath::ParseRelative("C:/x", NameRules::Unix, path), RAR_UNSAFE_ENTRY);
-  ASSERT_EQ(EntryPath::ParseRelative("C:x", NameRules::Unix, path), RAR_SUCCESS);
-  EXPECT_EQ(path.Joined(), "C:x");
+  if (PlainHere("C:x")) {
+    ASSERT_EQ(EntryPath::ParseRelative("C:x", NameRules::Unix, path), RAR_SUCCESS);
+    EXPECT_EQ(path.Joined(), "C:x");
+  } else {
+    EXPECT_EQ(EntryPath::ParseRelative("C:x", NameRules::Unix, path), RAR_UNSAFE_ENTRY);
+  }
   ASSERT_EQ(EntryPath::ParseRelative("dir/file.txt", path), RAR_SUCCESS);
   EXPECT_EQ(path.Joined(), "dir/file.txt");
 }
@@ -79,7 +99,8 @@ class LinkTargets : public ::testing::TestWithParam<TargetCase> {};
 TEST_P(LinkTargets, StayInsideTheDestination) {
   const TargetCase& c = GetParam();
   std::string out;
-  EXPECT_EQ(LinkTarget::Check(c.target, c.depth, out, c.rules), c.allowed ? RAR_SUCCESS : RAR_UNSAFE_ENTRY)
+  const bool allowed = c.allowed && PlainHere(WithForwardSlashes(c.target));
+  EXPECT_EQ(LinkTarget::Check(c.target, c.depth, out, c.rules), allowed ? RAR_SUCCESS : RAR_UNSAFE_ENTRY)
       << c.target << " at depth " << c.depth;
 }
 

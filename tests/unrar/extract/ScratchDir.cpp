@@ -1,9 +1,5 @@
 #include "ScratchDir.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdlib>
@@ -15,6 +11,50 @@
 #include <stdexcept>
 
 namespace fs = std::filesystem;
+
+#ifdef _WIN32
+
+// Windows: what std::filesystem sees (no modes there), walked by path.
+namespace unrar::test {
+
+std::map<std::string, std::string> Snapshot(const std::string& root, bool) {
+  std::map<std::string, std::string> out;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    const std::string rel = fs::relative(it->path(), root).generic_string();
+    const fs::file_status st = fs::symlink_status(it->path(), ec);
+    std::ostringstream print;
+    print << (fs::is_symlink(st) ? "link" : fs::is_directory(st) ? "dir" : fs::is_regular_file(st) ? "file" : "other");
+    if (fs::is_symlink(st)) {
+      print << " -> " << fs::read_symlink(it->path(), ec).generic_string();
+    } else if (fs::is_regular_file(st)) {
+      const std::string data = ReadFile(it->path().string());
+      print << " " << data.size() << " crc " << crc32(0, reinterpret_cast<const Bytef*>(data.data()), data.size());
+    }
+    out[rel] = print.str();
+  }
+  return out;
+}
+
+int CountTemporaries(const std::string& root) {
+  int count = 0;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    if (it->path().filename().string().rfind(".tamblo-part-", 0) == 0) ++count;
+  }
+  return count;
+}
+
+}  // namespace unrar::test
+
+#else
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace unrar::test {
 
@@ -66,6 +106,23 @@ static int CountTemporariesIn(int folder) {
 int CountTemporaries(const std::string& root) {
   const int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   return fd < 0 ? 0 : CountTemporariesIn(fd);
+}
+
+}  // namespace unrar::test
+
+#endif
+
+namespace unrar::test {
+
+bool SymlinksRefusedHere() {
+  static const bool refused = [] {
+    ScratchDir dir;
+    const fs::path link = fs::path(dir.Path()) / "probe-link";
+    std::error_code ec;
+    fs::create_symlink("target", link, ec);
+    return ec || !fs::is_symlink(fs::symlink_status(link, ec));
+  }();
+  return refused;
 }
 
 void WriteFile(const std::string& path, const std::string& contents) {

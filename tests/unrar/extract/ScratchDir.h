@@ -21,6 +21,11 @@ std::map<std::string, std::string> Snapshot(const std::string& root, bool withMo
 // Names below root that look like the extractor's temporary files.
 int CountTemporaries(const std::string& root);
 
+// Whether this system refuses to make a symbolic link for this process
+// (Windows without the privilege or developer mode; Wine). Entries that are
+// links are then refused by the extractor (RAR_UNSAFE_ENTRY).
+bool SymlinksRefusedHere();
+
 void WriteFile(const std::string& path, const std::string& contents);
 std::string ReadFile(const std::string& path);
 
