@@ -236,6 +236,10 @@ void* MapPages(std::size_t size) { return VirtualAlloc(nullptr, size, MEM_RESERV
 
 void UnmapPages(void* memory, std::size_t) { VirtualFree(memory, 0, MEM_RELEASE); }
 
+// Large pages on Windows come only with a privilege (SeLockMemoryPrivilege)
+// and at allocation time; without it there is nothing to hint.
+void AdviseLargePages(void*, std::size_t) {}
+
 uint64_t PhysicalMemory() {
   MEMORYSTATUSEX status{};
   status.dwLength = sizeof status;
