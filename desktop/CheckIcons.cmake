@@ -1,7 +1,8 @@
-# Reads the PNG signature and the IHDR width and height of each icon.
-foreach(pair "16;${ICON16}" "32;${ICON32}")
-  list(GET pair 0 size)
-  list(GET pair 1 file)
+# Reads the PNG signature and the IHDR width and height of each icon, and
+# that the scalable one is an SVG drawing of the same square.
+string(REPLACE "," ";" SIZES "${SIZES}")
+foreach(size IN LISTS SIZES)
+  set(file "${ICON_DIR}/${size}x${size}/tamblo.png")
   if(NOT EXISTS "${file}")
     message(FATAL_ERROR "missing icon ${file}")
   endif()
@@ -23,3 +24,7 @@ foreach(pair "16;${ICON16}" "32;${ICON32}")
     message(FATAL_ERROR "${file} is ${width}x${height}, expected ${size}x${size}")
   endif()
 endforeach()
+file(READ "${SVG}" svg)
+if(NOT svg MATCHES "<svg [^>]*viewBox=\"0 0 256 256\"")
+  message(FATAL_ERROR "${SVG} is not a square SVG drawing on a 256 grid")
+endif()

@@ -3,7 +3,7 @@
 //
 //   tamblo-icon-png SIZE OUT.png [SIZE OUT.png...]
 //
-// Each SIZE must match one image of the icon exactly (16 or 32); the
+// Each SIZE must match one image of the icon exactly (16 to 256); the
 // pictures are not scaled.
 #include <cstdio>
 #include <cstdlib>

@@ -47,6 +47,12 @@ float StaticAlignment(DWORD style) {
   }
 }
 
+// Device pixels to a logical one where the window shows (GDK_SCALE, the monitor's).
+int ScaleOf(Window& top) {
+  TopLevelNative* native = TopOf(top);
+  return native && native->shell ? gtk_widget_get_scale_factor(GTK_WIDGET(native->shell->Window())) : 1;
+}
+
 bool IsIconStatic(const Window& w) { return w.kind == WindowKind::StaticIcon; }
 
 void SetStaticText(GtkLabel* label, const Window& control) {
@@ -81,8 +87,8 @@ GtkWidget* CreateLabel(const Window& control) {
   return label;
 }
 
-GtkWidget* CreateIconStatic(GdkPixbuf* pixbuf) {
-  GtkWidget* image = gtk_image_new_from_pixbuf(pixbuf);
+GtkWidget* CreateIconStatic(cairo_surface_t* surface) {
+  GtkWidget* image = gtk_image_new_from_surface(surface);
   gtk_widget_set_halign(image, GTK_ALIGN_START);
   gtk_widget_set_valign(image, GTK_ALIGN_START);
   return image;
@@ -236,7 +242,7 @@ void GtkBackend::CreateControl(Window& control, Window& top) {
       native->widget = CreateLabel(control);
       break;
     case WindowKind::StaticIcon:
-      native->widget = CreateIconStatic(m_icons.Get(control.icon, kIconSize));
+      native->widget = CreateIconStatic(m_icons.Surface(control.icon, kIconSize, ScaleOf(top)).get());
       break;
     case WindowKind::Edit:
       native->widget = CreateEdit(control);
@@ -295,7 +301,9 @@ void GtkBackend::ApplyTopLevelIcons(Window& top) {
   if (!source) return;
   HICON bigIcon = source->iconBig ? source->iconBig : source->iconSmall;
   HICON smallIcon = source->iconSmall ? source->iconSmall : source->iconBig;
-  TopOf(top)->shell->SetIcons(m_icons.Get(bigIcon, kIconSize), m_icons.Get(smallIcon, kSmallIconSize));
+  std::vector<GdkPixbuf*> windowIcons = m_icons.All(bigIcon);
+  if (smallIcon != bigIcon) windowIcons.push_back(m_icons.Get(smallIcon, kSmallIconSize));
+  TopOf(top)->shell->SetIcons(windowIcons, m_icons.Surface(smallIcon, kSmallIconSize, ScaleOf(top)).get());
 }
 
 void GtkBackend::TopLevelChanged(Window& top, unsigned changes) {
@@ -326,7 +334,8 @@ void GtkBackend::ControlChanged(Window& control, unsigned changes) {
   }
   if ((changes & kChangeValue) && control.kind == WindowKind::ProgressBar) UpdateProgressBar(native.widget, control);
   if ((changes & kChangeIcon) && IsIconStatic(control)) {
-    gtk_image_set_from_pixbuf(GTK_IMAGE(native.widget), m_icons.Get(control.icon, kIconSize));
+    gtk_image_set_from_surface(GTK_IMAGE(native.widget),
+                               m_icons.Surface(control.icon, kIconSize, gtk_widget_get_scale_factor(native.widget)).get());
   }
   if (changes & kChangeEnabled) gtk_widget_set_sensitive(native.widget, control.enabled);
   if (changes & kChangeVisible) gtk_widget_set_visible(native.widget, control.visible);

@@ -87,14 +87,13 @@ void WindowShell::SetCaption(const std::string& caption) {
   gtk_window_set_title(m_window, caption.c_str());
 }
 
-void WindowShell::SetIcons(GdkPixbuf* big, GdkPixbuf* small) {
+void WindowShell::SetIcons(const std::vector<GdkPixbuf*>& windowIcons, cairo_surface_t* caption) {
   GList* list = nullptr;
-  if (big) list = g_list_append(list, big);
-  if (small) list = g_list_append(list, small);
+  for (GdkPixbuf* icon : windowIcons)
+    if (icon) list = g_list_append(list, icon);
   gtk_window_set_icon_list(m_window, list);
   g_list_free(list);
-  GdkPixbuf* caption = small ? small : big;
-  if (caption) gtk_image_set_from_pixbuf(GTK_IMAGE(m_iconImage), caption);
+  if (caption) gtk_image_set_from_surface(GTK_IMAGE(m_iconImage), caption);
 }
 
 void WindowShell::SetOwner(GtkWindow* owner, bool modal) {

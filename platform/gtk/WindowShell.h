@@ -14,6 +14,7 @@
 #include <gtk/gtk.h>
 
 #include <functional>
+#include <vector>
 #include <string>
 
 #include "GObjectRef.h"
@@ -47,7 +48,8 @@ public:
   GtkWidget* CaptionIcon() const { return m_menuButton; }
 
   void SetCaption(const std::string& caption);
-  void SetIcons(GdkPixbuf* big, GdkPixbuf* small);
+  // The window manager's icons (every size there is) and the caption's picture.
+  void SetIcons(const std::vector<GdkPixbuf*>& windowIcons, cairo_surface_t* caption);
   void SetOwner(GtkWindow* owner, bool modal);
   // Without a system menu the caption has neither the icon button nor the close box.
   void SetHasSystemMenu(bool has);

@@ -1,6 +1,7 @@
 // The compiled table against what the program's resources must be.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <set>
 #include <string>
 #include <tuple>
@@ -147,26 +148,25 @@ TEST(ResourceTable, VersionBlockIsReadableThroughThePlatform) {
   EXPECT_EQ(platform::FindVersionString("Comments"), nullptr);
 }
 
-TEST(ResourceTable, IconHasTwoDrawnSixteenColourImages) {
+TEST(ResourceTable, IconHasADrawnImageAtEverySizeTheDesktopAsksFor) {
   const platform::ResourceTable& table = TambloResources();
   ASSERT_EQ(table.iconCount, 1u);
   const platform::IconResource& icon = table.icons[0];
   EXPECT_EQ(icon.id, 128u);
-  ASSERT_EQ(icon.imageCount, 2u);
-  const int sizes[] = {32, 16};
-  for (size_t i = 0; i < 2; ++i) {
+  const int sizes[] = {16, 24, 32, 48, 64, 128, 256};
+  ASSERT_EQ(icon.imageCount, std::size(sizes));
+  for (size_t i = 0; i < std::size(sizes); ++i) {
     const platform::IconImage& image = icon.images[i];
     SCOPED_TRACE("image " + std::to_string(image.width));
     EXPECT_EQ(image.width, sizes[i]);
     EXPECT_EQ(image.height, sizes[i]);
-    EXPECT_EQ(image.bitsPerPixel, 4);
+    EXPECT_EQ(image.bitsPerPixel, 32);
     std::set<uint32_t> colours;
     int transparent = 0;
     for (int p = 0; p < image.width * image.height; ++p) {
       const uint8_t* px = image.rgba + p * 4;
-      ASSERT_TRUE(px[3] == 0 || px[3] == 255) << "a masked icon is either opaque or clear";
       if (px[3] == 0) ++transparent;
-      else colours.insert(px[0] << 16 | px[1] << 8 | px[2]);
+      else if (px[3] == 255) colours.insert(px[0] << 16 | px[1] << 8 | px[2]);
     }
     EXPECT_GE(colours.size(), 5u) << "a picture, not a blank";
     EXPECT_GT(transparent, 0);
