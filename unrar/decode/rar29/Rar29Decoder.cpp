@@ -210,8 +210,13 @@ int Rar29Decoder::ReadLzTables() {
 //    before stopAt never overwrites output; LzWindow::Copy writes no byte
 //    past the match, so the history a legal distance reaches stays intact.
 // State lives in locals (the bit cursor included) and goes back on exit.
-// Tried and kept out: an 8-byte chunk copy that overruns the match (it
-// wrote into history still in reach; LzWindow::Copy is as fast on text).
+// Tried and found slower or no better (bench/RESULTS.md, 64 MiB of text,
+// best of 7): the cursor refilled through its own out-of-line slow path,
+// which lets its address escape so every window store reloads it (0.268 s
+// against 0.252 s); a __restrict window pointer instead (no change); two-byte
+// pieces for the many two- and three-byte matches in LzWindow::Copy (0.267 s).
+// The old 8-byte chunk copy that ran past the match is out for good: it
+// wrote into history a full-window distance still reads.
 int Rar29Decoder::DecodeLz(uint64_t stopAt, Step* step) {
   BitStream in = bits_;
   const auto refill = [&in, this] {

@@ -150,6 +150,17 @@ int Rar50Decoder::DecodeBlock(const Block& block, UnpackSink& out) {
   return in.Overrun() ? Fail("symbols run past the block's end") : RAR_SUCCESS;
 }
 
+// The symbol loop. What makes its unchecked steps safe:
+//  - input: the block sits in InputBuffer with at least 64 readable bytes
+//    after it (the next block's, or the buffer's zero padding), so a
+//    Refill() is legal anywhere up to a symbol past the block's end, and one
+//    leaves enough bits for a main symbol with its length bits; the distance
+//    part refills again. The loop stops once the bit position reaches the block's valid
+//    bits, and DecodeBlock fails a block whose symbols ran past them.
+//  - output: stopAt is kMaxMatch short of the oldest byte not yet passed on,
+//    and LzWindow::Copy writes no byte past a match, so the history a legal
+//    distance reaches (up to the whole ring) stays intact.
+// State lives in locals and goes back on exit.
 int Rar50Decoder::DecodeSymbols(BitInput& bits, uint64_t stopAt) {
   BitInput in = bits;  // locals, so stores into the window cannot alias them
   uint8_t* const ring = window_.Data();
