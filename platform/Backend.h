@@ -7,11 +7,43 @@
 // an executable picks one by linking it (CreateDefaultBackend) or a test
 // installs one (InstallBackend).
 //
+// What each backend implements ([X]) and does not ([ ]); its header has the details.
+//   gtk (GtkBackend.h), the program's on Linux:
+//    [X] dialogs from templates: fixed size, client-side title bar, caption icon
+//    [X] push buttons, texts, icon statics, edit field (masked for passwords), progress bar
+//    [X] report-style list view over the control's row store
+//    [X] system menu with the program's items, close box, minimising (iconic paint replay)
+//    [X] GTK's file chooser for files and folders; message boxes
+//    [X] local files dropped on a top level that accepts them
+//    [ ] other control classes (no widget), resizable frames
+//    [ ] keyboard navigation beyond GTK's own focus chain
+//   win32 (Win32Backend.h), the program's on Windows:
+//    [X] dialogs from the executable's own templates, through the dialog manager
+//    [X] push buttons, texts, icon statics, edit field (masked), progress bar
+//    [X] the common controls' list view, report view
+//    [X] the real system menu with the program's items, minimising, icons from the .ico
+//    [X] the system's file-open dialog, the shell's folder browser, message boxes
+//    [X] Escape and Return through the dialog manager; files dropped from the shell
+//    [ ] moving or resizing a dialog after it is made
+//    [ ] drawing what the core records beyond the minimised window's icon
+//    [ ] the list view's name for assistive tools
+//   headless (HeadlessBackend.h), for tests:
+//    [X] windows as the core models them, posted messages, nested modal loops
+//    [X] choosers answered from scripted queues; message boxes recorded, answered IDOK
+//    [X] fixed font and system metrics; a record of the change batches
+//    [X] workers in step with the UI thread (each report seen)
+//    [ ] drawing, moving or sizing windows, focus, a keyboard
+//
 // Contract, for a backend's author:
 //  * Threads: everything runs on the UI thread (the one that called
-//    AfxWinMain), except Wake and WorkerEnded: a worker (CWinThread.h)
-//    calls Wake after posting a message, and WorkerEnded as it ends. Both
-//    must be safe from any thread and touch nothing of the core.
+//    AfxWinMain), except Wake and WorkerEnded. Load and Extract All run on
+//    a worker (CWinThread.h) that never touches a window: it reports
+//    progress, asks for passwords and tells its end by PostMessage, and the
+//    core's PostMessage calls Wake on the posting thread; WorkerEnded comes
+//    on the worker's thread as its controlling function returns. Both must
+//    be safe from any thread, touch nothing of the core, and never wait for
+//    the UI thread, which may be waiting for the worker. RefreshIntervalMs
+//    says how often a worker's progress is worth posting.
 //  * Windows: CreateNative(top) is called once per top level, after the
 //    core has built the whole tree (the top level and its controls, pixel
 //    rects already converted from dialog units) and before WM_INITDIALOG.
