@@ -19,6 +19,8 @@ if [ -n "$writer" ] && [ -x "$writer" ]; then
   text='file+x:t.txt=the window, the table and the window again\nthe table, the window\n'
   "$writer" --rar5 --compress "$seeds/compressed5.rar" "$text" 'file:b.bin=abababababababababababab' >/dev/null 2>&1 || true
   "$writer" --rar5 --compress --solid "$seeds/solid5.rar" "$text" "${text/t.txt/u.txt}" 'file:c=cccccccc' >/dev/null 2>&1 || true
+  # Both checksums stored, the CRC32 wrong: every stored checksum must hold.
+  "$writer" --rar5 --compress --blake2-crc "$seeds/both-sums5.rar" 'file+badcrc:t.txt=one sum of two is wrong' >/dev/null 2>&1 || true
   # Encrypted with the targets' fixed password (FuzzPassword.h).
   printf 'fuzz' > "$work/password"
   for format in rar4 rar5; do
