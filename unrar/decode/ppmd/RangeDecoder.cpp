@@ -2,11 +2,6 @@
 
 namespace unrar::ppmd {
 
-namespace {
-constexpr uint32_t kTop = 1u << 24;
-constexpr uint32_t kBottom = 1u << 15;
-}  // namespace
-
 bool RangeDecoder::Init(ByteFeed& feed) {
   feed_ = &feed;
   low_ = 0;

@@ -14,6 +14,9 @@ namespace unrar::ppmd {
 
 class RangeDecoder {
 public:
+  static constexpr uint32_t kTop = 1u << 24;
+  static constexpr uint32_t kBottom = 1u << 15;
+
   // Takes the four bytes that open a PPMd block.
   bool Init(ByteFeed& feed);
 
@@ -30,7 +33,7 @@ public:
   void Decode(uint32_t start, uint32_t size) {
     low_ += start * range_;
     range_ *= size;
-    Normalize();
+    if ((low_ ^ (low_ + range_)) < kTop || range_ < kBottom) Normalize();
   }
   // One binary decision with probability size0 / 2^14 for 0.
   unsigned DecodeBit(uint32_t size0) {
