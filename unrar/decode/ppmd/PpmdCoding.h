@@ -78,7 +78,7 @@ int PpmdModel::CodeInBinary(Side& side, Node* ctx) {
   Stat* const s = Lone(ctx);
   highBits_ = kByteTables.highBits[StatAt(hit_)->symbol];
   const unsigned column = lastHit_ + kByteTables.suffixColumn[(NodeAt(ctx->shorter)->count - 1u) & 255] + highBits_ +
-                          2 * kByteTables.highBits[s->symbol] + (runLength_ < 0 ? 0x20 : 0);
+                          2 * kByteTables.highBits[s->symbol] + (streak_ < 0 ? 0x20 : 0);
   uint16_t& chance = binary_[s->freq - 1][column];
   const unsigned drift = (chance + 32u) >> 7;
   if (side.Bit(chance, s->symbol) == 0) {

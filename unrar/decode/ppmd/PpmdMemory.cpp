@@ -83,7 +83,7 @@ void PpmdMemory::Reset() {
   std::memset(freeHead_, 0, sizeof(freeHead_));
   textEnd_ = 0;
   high_ = size_;
-  unitsStart_ = low_ = size_ - size_ / 8 / kUnitBytes * 7 * kUnitBytes;
+  unitFloor_ = low_ = size_ - size_ / 8 / kUnitBytes * 7 * kUnitBytes;
   mergeCountdown_ = 0;
 }
 
@@ -153,9 +153,9 @@ uint32_t PpmdMemory::AllocateHard(unsigned sizeClass) {
   }
   --mergeCountdown_;
   const uint32_t bytes = UnitsOf(sizeClass) * kUnitBytes;
-  if (unitsStart_ - textEnd_ <= bytes) return 0;
-  unitsStart_ -= bytes;
-  return unitsStart_;
+  if (unitFloor_ - textEnd_ <= bytes) return 0;
+  unitFloor_ -= bytes;
+  return unitFloor_;
 }
 
 // Joins every free block with the free blocks right after it in memory.

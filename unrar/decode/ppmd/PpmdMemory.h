@@ -72,7 +72,7 @@ public:
   // unit area.
   bool AppendText(uint8_t symbol) {
     storage_[textEnd_++] = symbol;
-    return textEnd_ < unitsStart_;
+    return textEnd_ < unitFloor_;
   }
   uint32_t TextEnd() const { return textEnd_; }
   void DropLastText() { --textEnd_; }
@@ -101,7 +101,7 @@ private:
   uint8_t* storage_ = nullptr;
   uint32_t size_ = 0;
   uint32_t textEnd_ = 0;
-  uint32_t unitsStart_ = 0;
+  uint32_t unitFloor_ = 0;
   uint32_t low_ = 0;   // tables below, untouched units above
   uint32_t high_ = 0;  // context nodes from here up
   uint32_t freeHead_[kBlockClasses] = {};

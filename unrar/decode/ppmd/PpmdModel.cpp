@@ -53,7 +53,7 @@ void PpmdModel::Restart() {
   static_assert(sizeof(Node) == kUnitBytes && sizeof(Stat) == kUnitBytes / 2);
   memory_.Reset();
   fallDepth_ = maxOrder_;
-  runStart_ = runLength_ = -static_cast<int>(std::min(maxOrder_, 12u)) - 1;
+  streakReset_ = streak_ = -static_cast<int>(std::min(maxOrder_, 12u)) - 1;
   lastHit_ = 0;
 
   current_ = deepest_ = memory_.AllocateNode();
@@ -122,7 +122,7 @@ void PpmdModel::Learn(EscapeEstimate* e) {
 // The most probable state was coded.
 bool PpmdModel::AfterTopHit(Node* ctx, Stat* s) {
   lastHit_ = 2u * s->freq > ctx->total ? 1 : 0;
-  runLength_ += static_cast<int>(lastHit_);
+  streak_ += static_cast<int>(lastHit_);
   ctx->total = static_cast<uint16_t>(ctx->total + 4);
   s->freq = static_cast<uint8_t>(s->freq + 4);
   if (s->freq > kFreqCeiling) Halve();
@@ -146,7 +146,7 @@ bool PpmdModel::AfterLaterHit(Node* ctx, Stat* s) {
 bool PpmdModel::AfterBinaryHit(Stat* s) {
   if (s->freq < 128) ++s->freq;
   lastHit_ = 1;
-  ++runLength_;
+  ++streak_;
   return MoveOn();
 }
 
@@ -155,7 +155,7 @@ bool PpmdModel::AfterEscapedHit(Node* ctx, Stat* s) {
   ctx->total = static_cast<uint16_t>(ctx->total + 4);
   s->freq = static_cast<uint8_t>(s->freq + 4);
   if (s->freq > kFreqCeiling) Halve();
-  runLength_ = runStart_;
+  streak_ = streakReset_;
   return Grow();
 }
 
