@@ -102,7 +102,7 @@ private:
   uint32_t hit_ = 0;      // the state of the last symbol coded
   unsigned maxOrder_ = 0;
   unsigned fallDepth_ = 0;   // how far below the longest possible context we are
-  int streak_ = 0;        // successes in a row (negative: still warming up)
+  int streak_ = 0;           // successes in a row (negative: still warming up)
   int streakReset_ = 0;
   unsigned lastHit_ = 0;     // the last binary/top choice was the likely one
   unsigned highBits_ = 0;    // 8 when the previous symbol was 0x40 or above
