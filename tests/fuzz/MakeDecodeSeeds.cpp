@@ -77,6 +77,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   const fs::path out = argv[1];
+  // Every family's folder exists even when no archive feeds it (the old
+  // methods' real archives come only with ../shared), so replays can tell
+  // "nothing to replay" from a wrong path.
+  for (const char* family : {"rar15", "rar20", "rar29", "ppmd", "rar5"}) fs::create_directories(out / family);
   for (const std::string& folder : {test_support::FixtureDir(), test_support::MoreFixtureDir(), test_support::OldFixtureDir()})
     FromArchives(out, folder);
   using namespace tamblo::test;
