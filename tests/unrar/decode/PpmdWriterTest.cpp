@@ -51,10 +51,12 @@ std::string BinaryLike(size_t n, unsigned seed) {
 }
 
 struct File {
+  File(std::string n, std::string d, std::optional<bool> coder = std::nullopt, bool fresh = false)
+      : name(std::move(n)), data(std::move(d)), ppmd(coder), newModel(fresh) {}
   std::string name;
   std::string data;
   std::optional<bool> ppmd;  // unset: the archive's coder
-  bool newModel = false;
+  bool newModel;
 };
 
 struct Case {
@@ -177,6 +179,9 @@ TEST_P(PpmdWriter, UnarAndOurDecoderReadWhatWasWritten) {
   }
 
   if (!c.endCommand) return;
+#ifdef _WIN32
+  GTEST_SKIP() << "unar is not run under Wine; the Linux build checks the same archives";
+#endif
   if (!HaveUnar()) GTEST_SKIP() << "unar not installed";
   const std::string dir = tmp / "unar";
   const std::string cmd = "unar -q -f -D -o '" + dir + "' '" + archive + "' >/dev/null";
