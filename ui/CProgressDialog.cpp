@@ -132,7 +132,8 @@ LRESULT CProgressDialog::OnTaskPassword(WPARAM, LPARAM lParam) {
   auto* question = reinterpret_cast<CTaskChannel::PasswordQuestion*>(lParam);
   if (!m_channel || question == nullptr) return 0;
   std::string password;
-  const bool given = m_pPasswords != nullptr && m_pPasswords->GetPassword(question->archive, question->attempt, password);
+  const CString archive(question->archive);
+  const bool given = m_pPasswords != nullptr && m_pPasswords->GetPassword(archive, question->attempt, password);
   m_channel->Answer(*question, given, password);
   return 0;
 }

@@ -126,11 +126,14 @@ void CRarDialog::OnLoad() {
 void CRarDialog::LoadArchive(const CString& path) {
   if (!m_passwordPrompt.Keeps(path)) m_passwordPrompt.Forget();
   CProgressDialog progress(FileNameOf(path), this, CProgressDialog::Work::Load, &m_passwordPrompt);
-  // The wrapper is the worker's alone until RunTask returns.
-  const bool opened = progress.RunTask([this, &path](CTaskChannel& channel) {
+  // The wrapper is the worker's alone until RunTask returns; the path goes
+  // over as text of its own (CString copies share a buffer whose count is
+  // kept by one thread).
+  const std::string chosen = path.str();
+  const bool opened = progress.RunTask([this, &chosen](CTaskChannel& channel) {
     m_archive.SetListProgress(&channel);
     m_archive.SetPasswordSource(&channel);
-    const bool result = m_archive.Open(path);
+    const bool result = m_archive.Open(CString(chosen));
     m_archive.SetListProgress(nullptr);
     m_archive.SetPasswordSource(nullptr);
     return result;
@@ -167,7 +170,8 @@ void CRarDialog::OnExtractAll() {
   std::vector<char> path(MAX_PATH);
   if (!SHGetPathFromIDList(pidl.get(), path.data())) return;
   m_archive.SetDestFolder(path.data());
-  const CString archivePath = m_archive.GetArchivePath();
+  // Text of its own: the worker copies the wrapper's strings meanwhile.
+  const CString archivePath(m_archive.GetArchivePath().str());
   CProgressDialog progress(FileNameOf(archivePath), this, CProgressDialog::Work::Extract, &m_passwordPrompt);
   const bool extracted = progress.RunTask([this](CTaskChannel& channel) {
     m_archive.SetExtractProgress(&channel);

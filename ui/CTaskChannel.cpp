@@ -60,7 +60,7 @@ bool CTaskChannel::OnListed(int entries) {
 bool CTaskChannel::GetPassword(const CString& archiveName, unsigned attempt, std::string& password) {
   if (!m_hWnd) return false;
   PasswordQuestion question;
-  question.archive = archiveName;
+  question.archive = archiveName.str();
   question.attempt = attempt;
   {
     const std::lock_guard<std::mutex> lock(m_lock);

@@ -37,8 +37,10 @@ public:
     uint64_t total = 0;  // 0: not known
     int listed = 0;      // entries listed so far (a Load)
   };
+  // Only std::string crosses the thread boundary: CString copies share one
+  // buffer whose count is not made for two threads.
   struct PasswordQuestion {
-    CString archive;
+    std::string archive;
     unsigned attempt = 0;
     std::string answer;  // wiped once taken
     bool given = false;
