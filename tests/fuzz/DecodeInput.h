@@ -5,14 +5,16 @@
 //   bytes 1-3  the entry's unpacked size, little-endian (at most 16 MiB)
 //   byte 4     the dictionary, 64 KiB << (byte & 7), for the formats that
 //              declare one
-//   byte 5     reserved, 0
+//   byte 5     bit 0: the size is unknown (decode to the stream's end; the
+//              sink then fills up at 64 MiB, as a disk would)
 // The PPMd target makes the stream open with a PPMd block of a new model
 // of at most 4 MiB, the RAR 2.9 target with an LZ block; the rest of the
 // bytes are the fuzzer's.
 //
 // Invariants: the decoder returns one of its documented results; never
-// more output than the size; exactly the size on success; every data error
-// names its check (FailureReason), and a success names none.
+// more output than the size; exactly the size on success (when it is
+// known); every data error names its check (FailureReason), and a success
+// names none.
 #pragma once
 
 #include <cstddef>
@@ -35,11 +37,12 @@ struct DecodeInput {
   uint8_t cut = 0;
   uint32_t unpackedSize = 0;
   uint8_t dictionary = 0;
+  bool sizeUnknown = false;
 };
 
 inline std::vector<uint8_t> MakeDecodeInput(const DecodeInput& in, const uint8_t* packed, std::size_t size) {
   std::vector<uint8_t> out = {in.cut, uint8_t(in.unpackedSize), uint8_t(in.unpackedSize >> 8),
-                              uint8_t(in.unpackedSize >> 16), in.dictionary, 0};
+                              uint8_t(in.unpackedSize >> 16), in.dictionary, uint8_t(in.sizeUnknown ? 1 : 0)};
   out.insert(out.end(), packed, packed + size);
   return out;
 }
@@ -66,9 +69,10 @@ private:
 
 class CountingSink final : public unrar::UnpackSink {
 public:
+  static constexpr uint64_t kFull = uint64_t{64} << 20;
   int Put(const uint8_t*, std::size_t size) override {
     count += size;
-    return RAR_SUCCESS;
+    return count > kFull ? RAR_WRITE_ERROR : RAR_SUCCESS;
   }
   uint64_t count = 0;
 };
@@ -85,6 +89,7 @@ inline void DecodeOne(Family family, const uint8_t* data, std::size_t size) {
   params.format = family == Family::Rar50 ? 5 : 4;
   params.unpackedSize = unpacked;
   params.windowSize = uint64_t{1} << (16 + (data[4] & 7));
+  params.sizeUnknown = (data[5] & 1) != 0 && (family == Family::Rar29 || family == Family::Ppmd || family == Family::Rar50);
   std::unique_ptr<unrar::Decoder> decoder;
   switch (family) {
     case Family::Rar15:
@@ -114,10 +119,11 @@ inline void DecodeOne(Family family, const uint8_t* data, std::size_t size) {
   CutSource in(packed.data(), packed.size(), data[0]);
   CountingSink out;
   const int result = decoder->DecodeEntry(in, out, params);
-  Check(result == RAR_SUCCESS || result == RAR_BAD_DATA || result == RAR_NOT_SUPPORTED || result == RAR_NO_MEMORY);
-  Check(out.count <= unpacked);
+  Check(result == RAR_SUCCESS || result == RAR_BAD_DATA || result == RAR_NOT_SUPPORTED || result == RAR_NO_MEMORY ||
+        (params.sizeUnknown && result == RAR_WRITE_ERROR));
+  Check(params.sizeUnknown || out.count <= unpacked);
   if (result == RAR_SUCCESS) {
-    Check(out.count == unpacked);
+    Check(params.sizeUnknown || out.count == unpacked);
     Check(decoder->FailureReason() == nullptr);
   }
   if (result == RAR_BAD_DATA) Check(decoder->FailureReason() != nullptr);

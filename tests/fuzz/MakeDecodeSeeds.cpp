@@ -94,11 +94,13 @@ int main(int argc, char** argv) {
       {"rar29", "many-filters", Rar29ManySmallFilters},
       {"rar5", "many-filters", Rar5ManySmallFilters},
       {"rar5", "full-distance", Rar5FullDistanceAfterAShortMatch},
+      {"rar29", "unknown-size", Rar29UnknownSize},
+      {"rar5", "unknown-size", [] { return Rar5UnknownSize(true); }},
   };
   for (const auto& h : hand) {
     const Stream s = h.make();
     Write(out / h.family, std::string("hand-") + h.name,
-          {0, static_cast<uint32_t>(s.unpackedSize), DictionaryOf(s.windowSize)}, s.data);
+          {0, static_cast<uint32_t>(s.unpackedSize), DictionaryOf(s.windowSize), s.sizeUnknown}, s.data);
   }
   std::printf("%d seeds written\n", written);
   return written > 0 ? 0 : 1;

@@ -30,7 +30,14 @@ struct DecodeParams {
   uint64_t windowSize = 0;    // dictionary size the header declares, in bytes
   uint64_t unpackedSize = 0;  // exactly this many bytes go to the sink
   bool solid = false;         // keep the previous entry's state
+  // The archiver did not know the size (data from a pipe): decode to the
+  // stream's own end mark (RAR 2.9) or last block (RAR5), and ignore
+  // unpackedSize. Only the decoders that say so in their header take it.
+  bool sizeUnknown = false;
 };
+
+// Output no entry of unknown size may reach: more than any disk holds.
+inline constexpr uint64_t kUnknownSizeCap = uint64_t{1} << 62;
 
 class Decoder {
 public:

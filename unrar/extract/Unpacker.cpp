@@ -37,19 +37,23 @@ Unpacker::Family* Unpacker::FamilyOf(const EntryHeader& header) {
 }
 
 int Unpacker::CanUnpack(const EntryHeader& header) const {
+  // Encrypted stored data is padded to whole blocks: without its size the
+  // padding cannot be told from the data.
+  if (header.sizeUnknown && !IsCompressed(header) && header.encrypted) return RAR_NOT_SUPPORTED;
   if (!IsCompressed(header) || header.parts.empty()) return RAR_SUCCESS;
   const Family* family = FamilyOf(header);
   if (!family) return RAR_NOT_SUPPORTED;
-  if (header.sizeUnknown) return RAR_NOT_SUPPORTED;
+  if (header.sizeUnknown && family != &rar29_ && family != &rar50_) return RAR_NOT_SUPPORTED;
   if (header.solid && family->broken != RAR_SUCCESS) return family->broken;
   return RAR_SUCCESS;
 }
 
 const char* Unpacker::RefusalReason(const EntryHeader& header) const {
   if (CanUnpack(header) == RAR_SUCCESS) return nullptr;
+  if (header.sizeUnknown && !IsCompressed(header)) return "encrypted stored data of unknown size";
   const Family* family = FamilyOf(header);
   if (!family) return "compression method or version unknown";
-  if (header.sizeUnknown) return "compressed data of unknown size";
+  if (header.sizeUnknown && family != &rar29_ && family != &rar50_) return "RAR 1.5/2.0 data of unknown size";
   return family->brokenReason;
 }
 
@@ -81,6 +85,7 @@ int Unpacker::Unpack(const EntryHeader& header, PackedSource& in, UnpackSink& ou
   params.windowSize = header.windowSize;
   params.unpackedSize = header.unpackedSize;
   params.solid = header.solid;
+  params.sizeUnknown = header.sizeUnknown;
   const int rc = family.decoder->DecodeEntry(in, out, params);
   family.broken = rc;
   reason_ = family.brokenReason = rc == RAR_SUCCESS ? nullptr : family.decoder->FailureReason();

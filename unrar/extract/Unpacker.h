@@ -23,8 +23,9 @@ class Unpacker {
 public:
   // Whether the entry's data can be produced at all; asked before anything
   // is created for it. RAR_SUCCESS, RAR_NOT_SUPPORTED (an unpack version
-  // or algorithm without a decoder here; compressed data of unknown size,
-  // whose end only the stream knows) or the reason the solid run it belongs to broke.
+  // or algorithm without a decoder here; data of unknown size where nothing
+  // marks its end: RAR 1.5/2.0 streams, encrypted stored data) or the
+  // reason the solid run it belongs to broke.
   int CanUnpack(const EntryHeader& header) const;
 
   // Everything of the entry's data into out, in order.

@@ -11,6 +11,7 @@ namespace unrar {
 
 DataVerifier::DataVerifier(const EntryHeader& header, const uint8_t* macKey)
     : crcWanted_(header.hasCrc32),
+      sizeKnown_(!header.sizeUnknown),
       expectedSize_(header.unpackedSize),
       expectedCrc_(header.crc32),
       expectedBlake_(header.blake2sp) {
@@ -26,7 +27,7 @@ DataVerifier::~DataVerifier() { Wipe(macKey_.data(), macKey_.size()); }
 
 bool DataVerifier::BeginAdd(const void* data, std::size_t size) {
   if (size == 0) return true;
-  if (size > expectedSize_ - std::min(count_, expectedSize_)) return false;
+  if (sizeKnown_ && size > expectedSize_ - std::min(count_, expectedSize_)) return false;
   count_ += size;
   if (crcWanted_) crc_ = Crc32::Update(crc_, data, size);
   if (blake_) blake_->Start(static_cast<const uint8_t*>(data), size);

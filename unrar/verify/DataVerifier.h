@@ -25,8 +25,8 @@ public:
   DataVerifier(const DataVerifier&) = delete;
   DataVerifier& operator=(const DataVerifier&) = delete;
 
-  // False once more bytes arrived than the header declares; the bytes that
-  // overflow are not taken in.
+  // False once more bytes arrived than the header declares (unless it says
+  // the size is unknown); the bytes that overflow are not taken in.
   bool Add(const void* data, std::size_t size) {
     if (!BeginAdd(data, size)) return false;
     EndAdd();
@@ -38,12 +38,13 @@ public:
   void EndAdd();
 
   uint64_t Count() const { return count_; }
-  bool SizeMatches() const { return count_ == expectedSize_; }
+  bool SizeMatches() const { return !sizeKnown_ || count_ == expectedSize_; }
   bool HashMatches() const;  // every hash the header records matches (true where it records none)
   bool Matches() const { return SizeMatches() && HashMatches(); }
 
 private:
   bool crcWanted_;
+  bool sizeKnown_;  // false: the archiver did not know it, any count is the size
   uint64_t expectedSize_;
   uint32_t expectedCrc_;
   std::array<uint8_t, 32> expectedBlake_;

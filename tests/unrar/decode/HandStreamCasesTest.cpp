@@ -48,6 +48,7 @@ TEST_P(HandStreamCases, EndAsASoundDecoderEnds) {
   params.unpVersion = stream.format == 4 ? 29 : 0;
   params.windowSize = stream.windowSize;
   params.unpackedSize = stream.unpackedSize;
+  params.sizeUnknown = stream.sizeUnknown;
   MemorySource in(stream.data, 4093);
   CrcSink out(true);
   EXPECT_EQ(decoder->DecodeEntry(in, out, params), c.result);
@@ -57,7 +58,9 @@ TEST_P(HandStreamCases, EndAsASoundDecoderEnds) {
   } else {
     ASSERT_NE(decoder->FailureReason(), nullptr);
     EXPECT_STREQ(decoder->FailureReason(), c.reason);
-    EXPECT_LE(out.count, stream.unpackedSize);
+    if (!stream.sizeUnknown) {
+      EXPECT_LE(out.count, stream.unpackedSize);
+    }
   }
 }
 
@@ -69,7 +72,13 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"rar29 full-distance match after a short one", Rar29FullDistanceAfterAShortMatch, RAR_SUCCESS, nullptr},
         Case{"rar29 20000 filtered blocks", Rar29ManySmallFilters, RAR_SUCCESS, nullptr},
         Case{"rar5 20000 filtered blocks", Rar5ManySmallFilters, RAR_SUCCESS, nullptr},
-        Case{"rar5 full-distance match after a short one", Rar5FullDistanceAfterAShortMatch, RAR_SUCCESS, nullptr}),
+        Case{"rar5 full-distance match after a short one", Rar5FullDistanceAfterAShortMatch, RAR_SUCCESS, nullptr},
+        Case{"rar29 size unknown, to the end mark", Rar29UnknownSize, RAR_SUCCESS, nullptr},
+        Case{"rar29 size unknown, cut before the end mark", Rar29UnknownSizeCut, RAR_BAD_DATA,
+             "packed data ends inside the stream"},
+        Case{"rar5 size unknown, to the last block", [] { return Rar5UnknownSize(true); }, RAR_SUCCESS, nullptr},
+        Case{"rar5 size unknown, no last block", [] { return Rar5UnknownSize(false); }, RAR_BAD_DATA,
+             "packed data ends before a block header"}),
     [](const auto& info) {
       std::string name;
       for (const char* p = info.param.what; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';

@@ -267,6 +267,7 @@ struct Stream {
   uint64_t windowSize = 4 << 20;
   uint64_t unpackedSize = 0;
   std::vector<uint8_t> expected;  // the output, when the stream is sound
+  bool sizeUnknown = false;       // decoded to the stream's own end
 };
 
 // 53 code bytes that pass for the standard E8 program: its size and CRC32,
@@ -377,6 +378,33 @@ inline Stream Rar5FullDistanceAfterAShortMatch() {
   s.Match(100, kWindow);
   s.Block(true);
   return {5, s.bytes, kWindow, s.expected.bytes.size(), s.expected.bytes};
+}
+
+// The same streams with the size left unknown: whole, they decode to their
+// end mark; cut before it, they fail.
+inline Stream Rar29UnknownSize() {
+  Rar29Stream s;
+  Fill(s, 100000, 1 << 20, 3);
+  Stream out{4, s.Finish(), 4 << 20, 0, s.expected.bytes};
+  out.sizeUnknown = true;
+  return out;
+}
+inline Stream Rar29UnknownSizeCut() {
+  Rar29Stream s;
+  Fill(s, 100000, 1 << 20, 3);
+  Stream out{4, s.Cut(), 4 << 20, 0, {}};
+  out.sizeUnknown = true;
+  return out;
+}
+inline Stream Rar5UnknownSize(bool last) {
+  Rar5Stream s;
+  Fill(s, 100000, 1 << 20, 4);
+  s.Block(false);
+  s.Match(300, 5000);
+  s.Block(last);
+  Stream out{5, s.bytes, 1 << 20, 0, last ? s.expected.bytes : std::vector<uint8_t>{}};
+  out.sizeUnknown = true;
+  return out;
 }
 
 }  // namespace tamblo::test

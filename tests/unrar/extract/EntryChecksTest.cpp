@@ -1,6 +1,6 @@
 // What the header says about an entry's data, held against the data: every
-// checksum it stores must match, and compressed data of unknown size is
-// refused rather than written as an empty file. Each row is an archive the
+// checksum it stores must match, and data of unknown size is decoded to
+// its end (never written as an empty file). Each row is an archive the
 // writer makes and the result extracting it gives, with what is left behind.
 #include <gtest/gtest.h>
 
@@ -21,6 +21,7 @@ using rarwriter::HashKind;
 struct Row {
   const char* what;
   bool rar5;
+  bool compress;
   HashKind hash;
   void (*lie)(rarwriter::Forced&);
   int result;  // of RAR_EXTRACT, and of RAR_TEST
@@ -40,7 +41,7 @@ TEST_P(EntryChecks, ExtractAndTestGiveTheSameVerdict) {
   row.lie(entry.forced);
   rarwriter::ArchiveOptions options;
   options.format = row.rar5 ? rarwriter::Format::Rar5 : rarwriter::Format::Rar4;
-  options.compress = true;
+  options.compress = row.compress;
   std::string error;
   ASSERT_TRUE(rarwriter::WriteArchive(dir / "a.rar", options, {entry}, &error)) << error;
 
@@ -55,22 +56,29 @@ TEST_P(EntryChecks, ExtractAndTestGiveTheSameVerdict) {
   std::vector<std::string> files;
   for (const auto& [name, what] : test::Snapshot(dir / "x")) files.push_back(name);
   EXPECT_EQ(files, expectedFiles) << "a refused entry leaves no file";
+  if (row.result == RAR_SUCCESS) {
+    EXPECT_TRUE(test::ReadFile(dir / "x/f.txt") == text);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Module, EntryChecks,
     ::testing::Values(
-        Row{"rar5 both checksums right", true, HashKind::Both, [](rarwriter::Forced&) {}, RAR_SUCCESS},
-        Row{"rar5 CRC32 wrong beside a right BLAKE2sp", true, HashKind::Both,
+        Row{"rar5 both checksums right", true, true, HashKind::Both, [](rarwriter::Forced&) {}, RAR_SUCCESS},
+        Row{"rar5 CRC32 wrong beside a right BLAKE2sp", true, true, HashKind::Both,
             [](rarwriter::Forced& f) { f.badDataCrc = true; }, RAR_BAD_DATA},
-        Row{"rar5 BLAKE2sp wrong beside a right CRC32", true, HashKind::Both,
+        Row{"rar5 BLAKE2sp wrong beside a right CRC32", true, true, HashKind::Both,
             [](rarwriter::Forced& f) { f.badHash = true; }, RAR_BAD_DATA},
-        Row{"rar5 size unknown without checksum", true, HashKind::None,
-            [](rarwriter::Forced& f) { f.unknownSize = true; }, RAR_NOT_SUPPORTED},
-        Row{"rar5 size unknown with CRC32", true, HashKind::Crc32,
-            [](rarwriter::Forced& f) { f.unknownSize = true; }, RAR_NOT_SUPPORTED},
-        Row{"rar4 size unknown", false, HashKind::Crc32,
-            [](rarwriter::Forced& f) { f.unpackedSize = UINT64_MAX; }, RAR_NOT_SUPPORTED}),
+        Row{"rar5 size unknown without checksum", true, true, HashKind::None,
+            [](rarwriter::Forced& f) { f.unknownSize = true; }, RAR_SUCCESS},
+        Row{"rar5 size unknown with CRC32", true, true, HashKind::Crc32,
+            [](rarwriter::Forced& f) { f.unknownSize = true; }, RAR_SUCCESS},
+        Row{"rar5 size unknown, CRC32 wrong", true, true, HashKind::Crc32,
+            [](rarwriter::Forced& f) { f.unknownSize = f.badDataCrc = true; }, RAR_BAD_DATA},
+        Row{"rar5 stored, size unknown", true, false, HashKind::Crc32,
+            [](rarwriter::Forced& f) { f.unknownSize = true; }, RAR_SUCCESS},
+        Row{"rar4 size unknown", false, true, HashKind::Crc32,
+            [](rarwriter::Forced& f) { f.unpackedSize = UINT64_MAX; }, RAR_SUCCESS}),
     [](const auto& info) {
       std::string name;
       for (const char* p = info.param.what; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';

@@ -51,8 +51,9 @@ int Rar29Decoder::DecodeEntry(PackedSource& in, UnpackSink& out, const DecodePar
   }
   usable_ = false;
   entryStart_ = window_.Written();
-  entryEnd_ = entryStart_ + params.unpackedSize;
-  if (params.unpackedSize == 0) {
+  sizeUnknown_ = params.sizeUnknown;
+  entryEnd_ = entryStart_ + (params.sizeUnknown ? kUnknownSizeCap : params.unpackedSize);
+  if (params.unpackedSize == 0 && !params.sizeUnknown) {
     usable_ = true;
     return RAR_SUCCESS;
   }
@@ -103,6 +104,7 @@ int Rar29Decoder::DecodeBody(UnpackSink& out) {
     } else if (step == Step::kEndOfEntry) {
       break;
     } else if (window_.Written() >= entryEnd_) {
+      if (sizeUnknown_) return Fail("stream of unknown size longer than any disk");
       if (ppmdBlock_)
         TakePpmdEnd();
       else
@@ -110,6 +112,11 @@ int Rar29Decoder::DecodeBody(UnpackSink& out) {
       break;
     }
     if (r != RAR_SUCCESS) return r;
+  }
+  if (sizeUnknown_) {
+    // The stream's end mark is the entry's end; what was held back goes out.
+    entryEnd_ = window_.Written();
+    if (const int r = Flush(out, entryEnd_); r != RAR_SUCCESS) return r;
   }
   if (window_.Written() < entryEnd_) return Fail("stream ends before the entry's size");
   if (window_.Flushed() != entryEnd_) return Fail("filtered block reaches past the entry");

@@ -6,7 +6,8 @@
 // Output goes to the sink as soon as no pending filter holds it back, so the
 // window is the only buffer of decoded data. It is always the largest
 // window the format allows (4 MiB): that also leaves room to hold back any
-// filtered block while decoding goes on.
+// filtered block while decoding goes on. Decodes entries of unknown size to
+// the stream's end mark (the end-of-entry symbol or PPMd command).
 #pragma once
 
 #include <cstdint>
@@ -55,6 +56,7 @@ private:
   LzWindow window_;
   uint64_t entryStart_ = 0;
   uint64_t entryEnd_ = 0;
+  bool sizeUnknown_ = false;  // the entry ends at the stream's end mark
   bool usable_ = false;   // the last entry ended cleanly, so a solid one may follow
 
   // LZ

@@ -75,17 +75,22 @@ int Rar50Decoder::DecodeEntry(PackedSource& in, UnpackSink& out, const DecodePar
   filters_.clear();
   filterBlock_.clear();
   entryStart_ = window_.Written();
-  if (params.unpackedSize > (uint64_t{1} << 62)) return Fail("unpacked size beyond any disk");
-  entryEnd_ = entryStart_ + params.unpackedSize;
+  if (!params.sizeUnknown && params.unpackedSize > kUnknownSizeCap) return Fail("unpacked size beyond any disk");
+  entryEnd_ = entryStart_ + (params.sizeUnknown ? kUnknownSizeCap : params.unpackedSize);
   emitted_ = entryStart_;
   input_.Reset(&in);
   inputOffset_ = 0;
 
-  while (window_.Written() < entryEnd_) {
+  bool lastBlock = false;
+  while (!lastBlock && window_.Written() < entryEnd_) {
     Block block;
     if (const int result = ReadBlockHeader(block); result != RAR_SUCCESS) return result;
     if (const int result = DecodeBlock(block, out); result != RAR_SUCCESS) return result;
-    if (block.last) break;
+    lastBlock = block.last;
+  }
+  if (params.sizeUnknown) {
+    if (!lastBlock) return Fail("stream of unknown size longer than any disk");
+    entryEnd_ = window_.Written();  // the stream's own end is the entry's
   }
   if (const int result = Flush(out, std::min(window_.Written(), entryEnd_)); result != RAR_SUCCESS) return result;
   if (window_.Written() < entryEnd_) return Fail("stream ends before the entry's size");

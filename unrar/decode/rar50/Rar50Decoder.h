@@ -7,8 +7,8 @@
 // it is decoded, except a filtered block, which is gathered apart until it is
 // complete, so a filter never holds the window back. Dictionaries are held up
 // to LzWindow::MemoryCap(); a larger one is refused before anything is
-// allocated. Does not know version 1 of the compression info (dictionaries
-// beyond 4 GiB).
+// allocated. Decodes entries of unknown size to their last block. Does not
+// know version 1 of the compression info (dictionaries beyond 4 GiB).
 #pragma once
 
 #include <cstdint>
