@@ -119,6 +119,9 @@ std::string Archive(unsigned version, const std::vector<uint8_t>& plain, const s
 }
 
 TEST(OldCiphers, UnarDecryptsWhatTheyEncrypt) {
+#ifdef _WIN32
+  GTEST_SKIP() << "unar is not run under Wine; the Linux build checks the ciphers against it";
+#endif
   if (std::system("command -v unar >/dev/null 2>&1") != 0) GTEST_SKIP() << "unar not installed";
   for (const Scheme& scheme : kSchemes) {
     for (const std::string& password : kPasswords) {

@@ -104,8 +104,12 @@ struct WriterCase {
 };
 
 TEST(OldArchives, WriterMadeRar20ArchivesRoundTripThroughTheModuleAndUnar) {
+#ifdef _WIN32
+  const bool haveUnar = false;  // not run under Wine; the Linux build compares with it
+#else
   const bool haveUnar = std::system("command -v unar >/dev/null 2>&1") == 0;
   if (!haveUnar) std::printf("unar not installed: only the module reads the archives back\n");
+#endif
   // The empty entry comes last: unar 1.10 fails the entry after an empty one
   // in a solid run (it looks for the empty one's data).
   const std::vector<rarwriter::Entry> entries = {
