@@ -53,7 +53,7 @@ int PpmdModel::CodeInMany(Side& side, Node* ctx) {
     side.Take(0, table->freq);
     hit_ = RefOf(table);
     const uint8_t symbol = table->symbol;
-    return AfterTopHit(ctx, table) ? symbol : -1;
+    return AfterTopHit(ctx, table) ? symbol : Broken(kLostSymbol);
   }
   lastHit_ = 0;
   uint32_t below = table->freq;
@@ -61,11 +61,11 @@ int PpmdModel::CodeInMany(Side& side, Node* ctx) {
     if (side.Picks(below, s->freq, s->symbol)) {
       side.Take(below, s->freq);
       const uint8_t symbol = s->symbol;
-      return AfterLaterHit(ctx, s) ? symbol : -1;
+      return AfterLaterHit(ctx, s) ? symbol : Broken(kLostSymbol);
     }
     below += s->freq;
   }
-  if (!side.Fits(ctx->total)) return -1;
+  if (!side.Fits(ctx->total)) return Broken(kPastEveryInterval);
   highBits_ = kByteTables.highBits[StatAt(hit_)->symbol];
   side.Take(below, ctx->total - below);
   BeginMasking();
@@ -85,7 +85,7 @@ int PpmdModel::CodeInBinary(Side& side, Node* ctx) {
     chance = static_cast<uint16_t>(chance + 128 - drift);
     hit_ = RefOf(s);
     const uint8_t symbol = s->symbol;
-    return AfterBinaryHit(s) ? symbol : -1;
+    return AfterBinaryHit(s) ? symbol : Broken(kLostSymbol);
   }
   chance = static_cast<uint16_t>(chance - drift);
   escapeSeed_ = kEscapeSeed[chance >> 10];
@@ -103,7 +103,7 @@ int PpmdModel::CodeAfterEscape(Side& side) {
     const unsigned masked = ctx->count;
     do {
       ++fallDepth_;
-      if (ctx->shorter == 0) return -1;
+      if (ctx->shorter == 0) return Broken("PPMd escape from the shortest context");
       current_ = ctx->shorter;
       ctx = NodeAt(current_);
     } while (ctx->count == masked);
@@ -127,11 +127,11 @@ int PpmdModel::CodeAfterEscape(Side& side) {
         side.Take(below, s->freq);
         Learn(estimate);
         const uint8_t symbol = s->symbol;
-        return AfterEscapedHit(ctx, s) ? symbol : -1;
+        return AfterEscapedHit(ctx, s) ? symbol : Broken(kLostSymbol);
       }
       below += s->freq;
     }
-    if (!side.Fits(total)) return -1;
+    if (!side.Fits(total)) return Broken(kPastEveryInterval);
     side.Take(seen, escape);
     estimate->sum = static_cast<uint16_t>(estimate->sum + total);
     for (unsigned k = 0; k < n; ++k) Mask(open[k]->symbol);

@@ -45,6 +45,8 @@ public:
   // The next byte (0..255), or -1 when the stream is damaged. After -1 the
   // model must be discarded.
   int DecodeSymbol(RangeDecoder& rc);
+  // Why the last -1 came.
+  const char* Failure() const { return failure_; }
 
   // One symbol through `side` (see above): the symbol, or -1.
   template <typename Side>
@@ -60,6 +62,13 @@ private:
   };
   static constexpr uint32_t kBroken = 0xFFFFFFFFu;  // a search found nothing
   static constexpr int kEscaped = -2;               // a stage left the symbol to shorter contexts
+  static constexpr const char* kPastEveryInterval = "PPMd code value beyond every symbol's interval";
+  static constexpr const char* kLostSymbol = "PPMd model lost a symbol of its own contexts";
+
+  int Broken(const char* why) {
+    failure_ = why;
+    return -1;
+  }
 
   Node* NodeAt(uint32_t ref) const { return memory_.At<Node>(ref); }
   Stat* StatAt(uint32_t ref) const { return memory_.At<Stat>(ref); }
@@ -112,6 +121,7 @@ private:
   EscapeEstimate rootEscape_ = {};
   uint8_t masked_[256] = {};
   uint8_t maskRound_ = 0;
+  const char* failure_ = "PPMd stream damaged";
 };
 
 }  // namespace unrar::ppmd

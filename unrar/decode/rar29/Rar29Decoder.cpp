@@ -437,7 +437,8 @@ int Rar29Decoder::DecodePpmd(uint64_t stopAt, Step* step) {
   *step = Step::kLimit;
   while (window_.Written() < stopAt) {
     int c = model_.DecodeSymbol(range_);
-    if (c < 0 || range_.Failed() || bits_.Overrun()) return Fail(damaged);
+    if (c < 0) return Fail(model_.Failure());
+    if (range_.Failed() || bits_.Overrun()) return Fail(damaged);
     if (static_cast<unsigned>(c) != escape_) {
       const uint64_t written = window_.Written();
       ring[written & mask] = static_cast<uint8_t>(c);
@@ -445,7 +446,8 @@ int Rar29Decoder::DecodePpmd(uint64_t stopAt, Step* step) {
       continue;
     }
     int command = model_.DecodeSymbol(range_);
-    if (command < 0 || range_.Failed() || bits_.Overrun()) return Fail(damaged);
+    if (command < 0) return Fail(model_.Failure());
+    if (range_.Failed() || bits_.Overrun()) return Fail(damaged);
     switch (command) {
       case 0:
         *step = Step::kNewBlock;
