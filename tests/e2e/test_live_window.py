@@ -9,6 +9,9 @@ bar's place, spread out as a screen reader's are) and the time from Return
 in the folder chooser to the bar found are measured and printed, not judged
 here: bench/RESULTS.md keeps the figures.
 
+At scale 1, an archive dragged from a window of the test's own (as from a
+file manager, text/uri-list) and dropped on the main window replaces its rows.
+
 Then the looks at scale 1 and at scale 2 (GDK_SCALE=2): screenshots of the
 main window, the progress window and the password prompt (after a wrong
 answer, "Wrong password" shown) into the artifacts folder.
@@ -19,10 +22,16 @@ import statistics
 import subprocess
 import time
 
-import pyatspi
+import gi
+
+gi.require_version("Gdk", "3.0")
+gi.require_version("Gtk", "3.0")
+from gi.repository import Gdk, GLib, Gtk  # noqa: E402
+
+import pyatspi  # noqa: E402
 
 from e2e_support import (
-    ListTable, Program, check, check_equal, children, click, dismiss_message, find, keys, pump, run, screenshot,
+    ListTable, Program, check, check_equal, children, click, dismiss_message, extents, find, keys, pump, run, screenshot,
     showing, texts, wait_for,
 )
 from test_load_extract import CAPTION, FOLDER_TITLE, choose_in_chooser
@@ -93,6 +102,40 @@ def extract_and_watch(program, frame, dest, args, scale):
     return bar_after, times, amount
 
 
+def drag_onto(path, box):
+    """Drags the file from a window of our own (a drag source offering its URI) onto the middle of box."""
+    Gtk.init([])
+    source = Gtk.Window(type=Gtk.WindowType.POPUP)
+    source.move(1100, 880)
+    source.set_default_size(120, 100)
+    handle = Gtk.EventBox()
+    handle.add(Gtk.Label(label=os.path.basename(path)))
+    source.add(handle)
+    handle.drag_source_set(Gdk.ModifierType.BUTTON1_MASK, [], Gdk.DragAction.COPY)
+    handle.drag_source_add_uri_targets()
+    handle.connect("drag-data-get", lambda widget, context, data, info, when: data.set_uris([GLib.filename_to_uri(path)]))
+    source.show_all()
+    for _ in range(10):
+        pump()
+        time.sleep(0.03)
+    start = (1160, 930)
+    end = (box[0] + box[2] // 2, box[1] + box[3] // 2)
+    subprocess.run(["xdotool", "mousemove", str(start[0]), str(start[1]), "mousedown", "1"], check=True)
+    for step in range(1, 21):
+        x = start[0] + (end[0] - start[0]) * step // 20
+        y = start[1] + (end[1] - start[1]) * step // 20
+        subprocess.run(["xdotool", "mousemove", str(x), str(y)], check=True)
+        for _ in range(2):
+            pump()
+            time.sleep(0.02)
+    subprocess.run(["xdotool", "mouseup", "1"], check=True)
+    for _ in range(10):
+        pump()
+        time.sleep(0.03)
+    source.destroy()
+    pump()
+
+
 def started_with(args, work, archive, scale):
     env = {"GDK_SCALE": str(scale)} if scale != 1 else {}
     return Program(os.path.join(args.bin, "tamblo"), cwd=work, args=[archive], env=env)
@@ -104,6 +147,8 @@ def test(args):
     archive = os.path.join(work, "many.rar")
     subprocess.run([writer, "--generate", str(ENTRIES), "--folders", "4", "--file-size", str(ENTRY_SIZE), archive],
                    check=True)
+    small = os.path.join(work, "small.rar")
+    subprocess.run([writer, small, "file:dropped.txt=dropped"], check=True)
     locked = os.path.join(work, "locked.rar")
     password_file = os.path.join(work, "password")
     with open(password_file, "w") as out:
@@ -130,6 +175,10 @@ def test(args):
                            f"round trip over {CALLS} calls median {median:.2f} ms, 90% {times[int(CALLS * 0.9)]:.2f} ms, "
                            f"slowest {times[-1]:.2f} ms; progress text {amount!r}")
             print(figures[-1])
+            if scale == 1:
+                drag_onto(small, extents(frame))
+                wait_for(lambda: table.row_count() == 1 and table.row(0) == ["dropped.txt", "7", "7"],
+                         "the dropped archive's one row")
             click(wait_for(lambda: find(frame, "push button", "Close"), "the close box"))
             check_equal(program.wait_exit(), 0, "exit status")
         finally:
