@@ -21,6 +21,8 @@ if [ -n "$writer" ] && [ -x "$writer" ]; then
   "$writer" --rar5 --compress --solid "$seeds/solid5.rar" "$text" "${text/t.txt/u.txt}" 'file:c=cccccccc' >/dev/null 2>&1 || true
   # Both checksums stored, the CRC32 wrong: every stored checksum must hold.
   "$writer" --rar5 --compress --blake2-crc "$seeds/both-sums5.rar" 'file+badcrc:t.txt=one sum of two is wrong' >/dev/null 2>&1 || true
+  # A size the archiver did not know: decoded to the stream's end.
+  "$writer" --rar5 --compress "$seeds/unknown-size5.rar" 'file+unknownsize:t.txt=from a pipe, from a pipe, from a pipe' >/dev/null 2>&1 || true
   # Encrypted with the targets' fixed password (FuzzPassword.h).
   printf 'fuzz' > "$work/password"
   for format in rar4 rar5; do

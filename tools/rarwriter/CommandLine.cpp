@@ -17,11 +17,12 @@
 //   host=unix|windows  mode=OCTAL (st_mode; without type bits the entry's type is kept)
 //   attr=N (raw attributes)  mtime=N
 //   enc=auto|utf8|raw|compact   (RAR4 name encoding)   rawname (no '/' -> '\')
-//   hash=crc|blake2|both   encrypted   solid   nosolid   dirlink (redirection to a dir)
+//   hash=crc|blake2|both|none   encrypted   solid   nosolid   dirlink (redirection to a dir)
 //   lz  ppmd  newmodel   RAR4 compressed: this entry's coder; a new PPMd model in a solid run
 //   unp=N  pack=N  hsize=N  crc=HEX   declared unpacked/packed/header size, data CRC
 //   badcrc  badhcrc  badhash  cont   wrong data CRC, header CRC, BLAKE2sp digest;
 //                    "continues in next volume"
+//   unknownsize          RAR5: the unpacked size flagged unknown (data from a pipe)
 // OPTIONS
 //   --rar4 | --rar5            format (default --rar5)
 //   --host unix|windows        default host (unix)      --mtime N   default mtime (1700000000)
@@ -78,9 +79,9 @@ const char* const kUsage =
     "  symlink:NAME=TARGET  winlink:  junction:  hardlink:  copy:  (RAR5 redirections)\n"
     "  service:NAME=TEXT (CMT, RR, QO...)   raw:HEX (bytes as they are)\n"
     "MOD: x (C escapes) host=unix|windows mode=OCTAL attr=N mtime=N\n"
-    "     enc=auto|utf8|raw|compact rawname hash=crc|blake2|both encrypted solid nosolid dirlink\n"
+    "     enc=auto|utf8|raw|compact rawname hash=crc|blake2|both|none encrypted solid nosolid dirlink\n"
     "     lz ppmd newmodel\n"
-    "     unp=N pack=N hsize=N crc=HEX badcrc badhcrc badhash cont\n"
+    "     unp=N pack=N hsize=N crc=HEX badcrc badhcrc badhash cont unknownsize\n"
     "OPTIONS: --rar4|--rar5 --host unix|windows --mtime N --blake2 --blake2-crc\n"
     "  --volume-size SIZE --old-naming --part-digits N\n"
     "  --solid --locked --encrypted-headers --recovery --quick-open --compress --method 20|29\n"
@@ -275,6 +276,7 @@ class SpecParser {
     if (key == "badcrc") return f.badDataCrc = true;
     if (key == "badhcrc") return f.badHeaderCrc = true;
     if (key == "badhash") return f.badHash = true;
+    if (key == "unknownsize") return f.unknownSize = true;
     if (key == "cont") return f.continuesInNext = true;
     if (key == "host") {
       Host host;
@@ -296,7 +298,7 @@ class SpecParser {
     if (key == "enc") return ParseEncoding(value, e.nameEncoding) || Fail("bad enc: " + value);
     if (key == "hash") {
       static const std::map<std::string, HashKind> kHash{
-          {"crc", HashKind::Crc32}, {"blake2", HashKind::Blake2sp}, {"both", HashKind::Both}};
+          {"crc", HashKind::Crc32}, {"blake2", HashKind::Blake2sp}, {"both", HashKind::Both}, {"none", HashKind::None}};
       const auto it = kHash.find(value);
       if (it == kHash.end()) return Fail("bad hash: " + value);
       return e.hash = it->second, true;
