@@ -78,13 +78,18 @@ int Unpacker::Unpack(const EntryHeader& header, PackedSource& in, UnpackSink& ou
     return refused;
   }
   Family& family = *FamilyOf(header);
-  if (!family.decoder) family.decoder = family.make();
+  // The first entry this family decodes starts its stream, whatever its
+  // solid flag says: RAR 1.5 archives flag every entry after the first
+  // header, folders and stored files included, so their first compressed
+  // entry may carry it with nothing before it.
+  const bool started = family.decoder != nullptr;
+  if (!started) family.decoder = family.make();
   DecodeParams params;
   params.format = static_cast<unsigned>(header.format);
   params.unpVersion = header.format == 4 ? header.unpVersion : header.algorithm;
   params.windowSize = header.windowSize;
   params.unpackedSize = header.unpackedSize;
-  params.solid = header.solid;
+  params.solid = header.solid && started;
   params.sizeUnknown = header.sizeUnknown;
   const int rc = family.decoder->DecodeEntry(in, out, params);
   family.broken = rc;

@@ -147,5 +147,28 @@ TEST(OldArchives, WriterMadeRar20ArchivesRoundTripThroughTheModuleAndUnar) {
   }
 }
 
+// RAR 1.5 archives flag every entry after the first header as solid, so a
+// folder or stored file first leaves the first compressed entry flagged with
+// nothing before it: its stream starts there.
+TEST(OldArchives, FirstCompressedEntryFlaggedSolidStartsTheStream) {
+  ScratchDir dir;
+  rarwriter::ArchiveOptions options;
+  options.format = rarwriter::Format::Rar4;
+  options.compress = true;
+  options.rar4Method = 20;
+  options.solid = true;
+  rarwriter::Entry first = rarwriter::Entry::File("d/a.txt", Content(20000, 3));
+  first.solid = true;
+  const std::vector<rarwriter::Entry> entries = {rarwriter::Entry::Directory("d"), first,
+                                                 rarwriter::Entry::File("d/b.txt", Content(20000, 3))};
+  ASSERT_TRUE(rarwriter::WriteArchive(dir / "s.rar", options, entries));
+  const RunOutcome run = RunArchive(dir / "s.rar", RAR_EXTRACT, dir / "out");
+  ASSERT_EQ(run.entries.size(), 3u) << run.Describe();
+  EXPECT_EQ(run.Failures(), 0) << run.Describe();
+  EXPECT_NE(run.entries[1].flags & RAR_ENTRY_SOLID, 0u);
+  EXPECT_EQ(ReadFile(dir / "out/d/a.txt"), entries[1].data);
+  EXPECT_EQ(ReadFile(dir / "out/d/b.txt"), entries[2].data);
+}
+
 }  // namespace
 }  // namespace unrar::test
