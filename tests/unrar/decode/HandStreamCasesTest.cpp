@@ -4,6 +4,7 @@
 // one, and more filtered blocks in a stream than may be pending at once.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <functional>
 #include <random>

@@ -4,6 +4,7 @@
 // writer makes and the result extracting it gives, with what is left behind.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
