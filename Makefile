@@ -12,7 +12,7 @@ CMAKE_FLAGS ?=
 # The stages of `make test` as STAGE:BUILD_DIR, in the order they run; each
 # has a test-STAGE target. The closing summary reads every stage's ctest
 # results from its build folder, so a new stage is one more word here.
-TEST_STAGES := plain:$(BUILD) sanitize:$(BUILD_SAN) fuzz:$(BUILD_FUZZ)
+TEST_STAGES := plain:$(BUILD) sanitize:$(BUILD_SAN) fuzz:$(BUILD_FUZZ) windows:$(BUILD_WIN32)
 
 # A stage's ctest run: $(1) the stage, $(2) its build folder, $(3) more
 # options. The results go where the summary reads them; a stage run on its
@@ -23,7 +23,7 @@ stage_ctest = @status=0; \
     || status=$$?; \
   $(if $(SUMMARY),scripts/test-summary.sh $(1):$(2);) exit $$status
 
-.PHONY: all deps fixtures build run test test-plain test-sanitize test-fuzz windows run-windows win32-deps install clean
+.PHONY: all deps fixtures build run test test-plain test-sanitize test-fuzz test-windows windows run-windows win32-deps install clean
 
 all: build
 
@@ -76,8 +76,14 @@ win32-deps: deps
 windows: win32-deps
 	cmake -S . -B $(BUILD_WIN32) -G Ninja -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-i686-w64-mingw32.cmake \
-	  -DTAMBLO_HOST_BIN=$(abspath $(BUILD))/bin -DTAMBLO_ARTIFACTS_DIR=$(abspath $(BUILD))/artifacts/win32 $(CMAKE_FLAGS)
+	  -DTAMBLO_HOST_BIN=$(abspath $(BUILD))/bin -DTAMBLO_ARTIFACTS_DIR=$(abspath $(BUILD))/artifacts/win32 \
+	  -DTAMBLO_LINUX_BUILD=$(abspath $(BUILD)) $(CMAKE_FLAGS)
 	cmake --build $(BUILD_WIN32) -j $(JOBS)
+
+# The Windows build's tests under Wine (a private prefix in $(BUILD_WIN32)/wine);
+# the probe's extractions are held to the Linux build's, hence `build`.
+test-windows: build windows fixtures
+	$(call stage_ctest,windows,$(BUILD_WIN32))
 
 # The Windows download (the zip `make windows` packs) started under Wine.
 run-windows: windows

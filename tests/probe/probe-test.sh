@@ -26,7 +26,16 @@ expected=$'20\t20\ttest.txt\n8\t8\ttestlink\n20\t20\ttestdir/test.txt\n0\t0\ttes
 actual=$("$probe" list "$fixture")
 [ "$actual" = "$expected" ] || { echo "unexpected listing:"; echo "$actual"; exit 1; }
 
-"$probe" extract "$fixture" "$work/out"
+# Where the system makes no symbolic links for this process (Wine: the Windows
+# build's tests say so with TAMBLO_SYMLINKS=refused), the link is refused as
+# unsafe and everything else still lands.
+if [ "${TAMBLO_SYMLINKS:-}" = refused ]; then
+  if "$probe" extract "$fixture" "$work/out" 2>"$work/err"; then echo "the link was made"; exit 1; fi
+  grep -qx "Extract Error: 1 unsafe entries were not extracted" "$work/err" || { cat "$work/err"; exit 1; }
+  [ ! -e "$work/out/testlink" ] || { echo "testlink left"; exit 1; }
+else
+  "$probe" extract "$fixture" "$work/out"
+fi
 [ "$(cat "$work/out/testdir/test.txt")" = "$(cat "$work/out/test.txt")" ] || { echo "extracted files differ"; exit 1; }
 [ -d "$work/out/testemptydir" ] || { echo "empty folder missing"; exit 1; }
 echo ok

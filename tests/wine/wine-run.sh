@@ -102,5 +102,8 @@ done
 export TEMP='T:\' TMP='T:\'
 [ -n "$fixtures" ] && export TAMBLO_FIXTURES="F:\\$(basename "$fixtures")"
 [ -d "${fixtures_root:-}/rar-more" ] && export TAMBLO_MORE_FIXTURES='F:\rar-more'
-cd "$scratch"
+[ -d "${fixtures_root:-}/rar-old" ] && export TAMBLO_OLD_FIXTURES='F:\rar-old'
+# A caller's folder under a mapped one stays the current folder (relative
+# paths then mean the same); from anywhere else the program starts in T:.
+[ "$(to_windows "$PWD")" != "$PWD" ] || cd "$scratch"
 isolated timeout -k 10 "$timeout" wine "$program" "${args[@]}"

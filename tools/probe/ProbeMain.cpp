@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "CRarArchive.h"
+#include "Utf8Arguments.h"
 
 namespace {
 
@@ -110,7 +111,9 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<const char*> args(argv + 1, argv + argc);
+  const std::vector<std::string> arguments = Utf8Arguments(argc, argv);
+  std::vector<const char*> args;
+  for (const std::string& a : arguments) args.push_back(a.c_str());
   FilePassword filePassword;
   PasswordSource* source = nullptr;
   if (args.size() >= 3 && std::strcmp(args[1], "--password-file") == 0) {

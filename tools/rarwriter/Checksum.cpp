@@ -12,9 +12,20 @@ uint32_t Crc32(std::string_view bytes, uint32_t crc) {
       crc32_z(crc, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size()));
 }
 
+// zlib's length is a z_off_t, 32 bits on 32-bit Windows (where its
+// crc32_combine64 takes one too and never returns for 2^31 and above):
+// there the first CRC is moved past a long run in pieces, combined with the
+// CRC of nothing, and the last piece brings in the second.
 uint32_t Crc32Combine(uint32_t first, uint32_t second, uint64_t secondLength) {
-  return static_cast<uint32_t>(
-      crc32_combine64(first, second, static_cast<z_off64_t>(secondLength)));
+  if constexpr (sizeof(z_off_t) >= sizeof(uint64_t)) {
+    return static_cast<uint32_t>(crc32_combine(first, second, static_cast<z_off_t>(secondLength)));
+  } else {
+    constexpr uint64_t kPiece = uint64_t{1} << 30;
+    for (; secondLength > kPiece; secondLength -= kPiece) {
+      first = static_cast<uint32_t>(crc32_combine(first, 0, static_cast<z_off_t>(kPiece)));
+    }
+    return static_cast<uint32_t>(crc32_combine(first, second, static_cast<z_off_t>(secondLength)));
+  }
 }
 
 uint32_t Crc32OfZeros(uint64_t length) {

@@ -40,7 +40,7 @@ void ExpectOnDiskAsDeclared(const std::string& dest, const test::EntryOutcome& e
   ASSERT_EQ(EntryPath::Parse(e.name, path), RAR_SUCCESS) << e.name;
   const std::string where = dest + "/" + path.Joined();
   std::error_code ec;
-  const std::filesystem::file_status st = std::filesystem::symlink_status(where, ec);
+  const std::filesystem::file_status st = std::filesystem::symlink_status(test::NativePath(where), ec);
   if (e.result != RAR_SUCCESS) {
     EXPECT_FALSE(std::filesystem::exists(st)) << "failed entry left " << e.name;
     return;

@@ -20,16 +20,18 @@ namespace unrar::test {
 std::map<std::string, std::string> Snapshot(const std::string& root, bool) {
   std::map<std::string, std::string> out;
   std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+  for (auto it = fs::recursive_directory_iterator(NativePath(root), ec); !ec && it != fs::recursive_directory_iterator();
        it.increment(ec)) {
-    const std::string rel = fs::relative(it->path(), root).generic_string();
+    const std::u8string name = fs::relative(it->path(), NativePath(root)).generic_u8string();
+    const std::string rel(name.begin(), name.end());
     const fs::file_status st = fs::symlink_status(it->path(), ec);
     std::ostringstream print;
     print << (fs::is_symlink(st) ? "link" : fs::is_directory(st) ? "dir" : fs::is_regular_file(st) ? "file" : "other");
     if (fs::is_symlink(st)) {
       print << " -> " << fs::read_symlink(it->path(), ec).generic_string();
     } else if (fs::is_regular_file(st)) {
-      const std::string data = ReadFile(it->path().string());
+      std::ifstream in(it->path(), std::ios::binary);
+      const std::string data(std::istreambuf_iterator<char>(in), {});
       print << " " << data.size() << " crc " << crc32(0, reinterpret_cast<const Bytef*>(data.data()), data.size());
     }
     out[rel] = print.str();
@@ -40,9 +42,9 @@ std::map<std::string, std::string> Snapshot(const std::string& root, bool) {
 int CountTemporaries(const std::string& root) {
   int count = 0;
   std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+  for (auto it = fs::recursive_directory_iterator(NativePath(root), ec); !ec && it != fs::recursive_directory_iterator();
        it.increment(ec)) {
-    if (it->path().filename().string().rfind(".tamblo-part-", 0) == 0) ++count;
+    if (it->path().filename().u8string().rfind(u8".tamblo-part-", 0) == 0) ++count;
   }
   return count;
 }
@@ -125,14 +127,22 @@ bool SymlinksRefusedHere() {
   return refused;
 }
 
+fs::path NativePath(const std::string& utf8) {
+#ifdef _WIN32
+  return fs::path(std::u8string(utf8.begin(), utf8.end()));  // a std::string would be taken in the ANSI code page
+#else
+  return fs::path(utf8);
+#endif
+}
+
 void WriteFile(const std::string& path, const std::string& contents) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::ofstream out(NativePath(path), std::ios::binary | std::ios::trunc);
   out << contents;
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 
 std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(NativePath(path), std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 

@@ -3,6 +3,7 @@
 // prove that a tree was left exactly as it was.
 #pragma once
 
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -25,6 +26,9 @@ int CountTemporaries(const std::string& root);
 // (Windows without the privilege or developer mode; Wine). Entries that are
 // links are then refused by the extractor (RAR_UNSAFE_ENTRY).
 bool SymlinksRefusedHere();
+
+// A UTF-8 path as the system's file calls take it (on Windows, not through the ANSI code page).
+std::filesystem::path NativePath(const std::string& utf8);
 
 void WriteFile(const std::string& path, const std::string& contents);
 std::string ReadFile(const std::string& path);

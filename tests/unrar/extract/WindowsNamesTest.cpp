@@ -3,6 +3,7 @@
 // build makes of whole entry names with them.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "RarLibrary.h"
@@ -17,6 +18,20 @@ struct ComponentCase {
   const char* component;
   bool plain;
 };
+
+// Shown in test names as printable ASCII, so that the runner finds each
+// case again by name (bytes outside it are escaped).
+void PrintTo(const ComponentCase& c, std::ostream* out) {
+  static const char kHex[] = "0123456789abcdef";
+  for (const char* p = c.component; *p; ++p) {
+    const auto byte = static_cast<unsigned char>(*p);
+    if (byte > 0x20 && byte < 0x7f && byte != '\\') {
+      *out << *p;
+    } else {
+      *out << "\\x" << kHex[byte >> 4] << kHex[byte & 15];
+    }
+  }
+}
 
 class WindowsComponents : public ::testing::TestWithParam<ComponentCase> {};
 
