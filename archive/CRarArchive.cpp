@@ -11,6 +11,7 @@
 #include "CodePage.h"
 #include "FolderProblem.h"
 #include "Module.h"
+#include "PathSeparators.h"
 #include "VolumeNames.h"
 
 namespace {
@@ -57,7 +58,7 @@ bool IsFile(const std::string& path) {
 }
 
 std::string FileNameOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
+  const size_t slash = path.find_last_of(platform::kPathSeparators);
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 

@@ -5,6 +5,8 @@
 #include <cctype>
 #include <strings.h>
 
+#include "PathSeparators.h"
+
 namespace {
 
 constexpr int kMaxVolumes = 100000;
@@ -35,7 +37,7 @@ bool Exists(const std::string& path) {
 }  // namespace
 
 std::string NextVolumeName(const std::string& path) {
-  const size_t slash = path.rfind('/');
+  const size_t slash = path.find_last_of(platform::kPathSeparators);
   const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
   std::string next = path;
   if (EndsWithNoCase(path, ".rar")) {
@@ -63,7 +65,7 @@ std::string NextVolumeName(const std::string& path) {
 }
 
 std::string FirstVolumeName(const std::string& path, bool newNaming) {
-  const size_t slash = path.rfind('/');
+  const size_t slash = path.find_last_of(platform::kPathSeparators);
   const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
   if (newNaming) {
     // name.partN.rar (or a first volume made self-extracting, name.part1.exe).
@@ -92,7 +94,7 @@ std::string FirstMissingVolume(const std::string& path) {
     current = NextVolumeName(current);
     if (current.empty()) return {};
     if (!Exists(current)) {
-      const size_t slash = current.rfind('/');
+      const size_t slash = current.find_last_of(platform::kPathSeparators);
       return slash == std::string::npos ? current : current.substr(slash + 1);
     }
   }

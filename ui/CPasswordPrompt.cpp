@@ -3,12 +3,13 @@
 #include <cstring>
 
 #include "CPasswordDialog.h"
+#include "PathSeparators.h"
 
 namespace {
 
 CString FileNameOf(const CString& path) {
   const std::string& text = path.str();
-  const size_t slash = text.rfind('/');
+  const size_t slash = text.find_last_of(platform::kPathSeparators);
   return slash == std::string::npos ? path : CString(text.substr(slash + 1));
 }
 

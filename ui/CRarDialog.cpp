@@ -5,6 +5,7 @@
 #include "CAboutDialog.h"
 #include "CProgressDialog.h"
 #include "FailureMessage.h"
+#include "PathSeparators.h"
 #include "resource.h"
 
 namespace {
@@ -14,7 +15,7 @@ constexpr UINT WM_LOAD_AT_START = WM_APP + 16;
 
 CString FileNameOf(const CString& path) {
   const std::string& text = path.str();
-  const size_t slash = text.rfind('/');
+  const size_t slash = text.find_last_of(platform::kPathSeparators);
   return slash == std::string::npos ? path : CString(text.substr(slash + 1));
 }
 

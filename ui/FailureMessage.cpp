@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "PathSeparators.h"
 #include "RarLibrary.h"
 
 namespace {
@@ -9,7 +10,7 @@ namespace {
 constexpr size_t kRefusedShown = 5;
 
 std::string FileNameOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
+  const size_t slash = path.find_last_of(platform::kPathSeparators);
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 

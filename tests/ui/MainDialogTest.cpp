@@ -99,7 +99,7 @@ std::vector<std::string> MainDialogTest::MessagesOf(const std::string& archive,
 std::vector<std::string> MainDialogTest::Tree(const std::filesystem::path& folder) {
   std::vector<std::string> tree;
   for (const auto& item : std::filesystem::recursive_directory_iterator(folder)) {
-    const std::string relative = std::filesystem::relative(item.path(), folder).string();
+    const std::string relative = std::filesystem::relative(item.path(), folder).generic_string();
     if (item.is_directory()) {
       tree.push_back(relative + "/");
       continue;
