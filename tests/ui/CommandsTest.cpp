@@ -35,6 +35,11 @@ TEST_F(Commands, RowsShowTheArchiveLastEntryFirstWithBothSizes) {
 }
 
 TEST_F(Commands, EntryAbove4GiBShowsItsFullSizeInDecimal) {
+#ifdef _WIN32
+  // Under Wine the 5 GiB of the archive are written out in full (no sparse
+  // files), which takes minutes; the Linux build covers the same code.
+  GTEST_SKIP() << "writing a 5 GiB archive under Wine takes minutes";
+#endif
   const std::string big = WriteArchive("big.rar", {rarwriter::Entry::Zeros("big.bin", kFiveGiB + 7)});
   Backend().AnswerOpenFile(big);
   Then([] { Click(IDC_LOAD); });
