@@ -15,6 +15,13 @@ namespace unrar {
 
 namespace {
 
+// The read-only, hidden and system bits an entry from a DOS or Windows host
+// records, which the Windows side puts on the file (0 from other hosts).
+uint32_t WindowsAttributes(const EntryHeader& header) {
+  constexpr uint32_t kReadOnlyHiddenSystem = 0x7;
+  return NameRulesOf(header) == NameRules::Windows ? header.attributes & kReadOnlyHiddenSystem : 0;
+}
+
 // Far above any path a file system takes (which then refuses the link
 // itself); it only bounds what a RAR 1.5-4.x link's data may hold in memory.
 constexpr uint64_t kMaxLinkTarget = 64 * 1024;
@@ -179,7 +186,7 @@ int ArchiveExtractor::ExtractFile(const EntryHeader& header, const EntryPath& pa
     // An unfinished file goes with `file`.
     if (const int rc = UnpackInto(header, sink)) return Failed(rc, sink.FailureReason());
     if (const int rc = sink.Finish()) return Failed(rc, sink.FailureReason());
-    if (const int rc = file.Commit(permissions, header.mtime)) return rc;
+    if (const int rc = file.Commit(permissions, header.mtime, WindowsAttributes(header))) return rc;
   }
   produced_[path.Joined()] = Produced{header.unpackedSize, write};
   return RAR_SUCCESS;
@@ -245,7 +252,7 @@ int ArchiveExtractor::ExtractFileCopy(const EntryHeader& header, const EntryPath
     if (const int rc = sink.Put(buffer.data(), static_cast<std::size_t>(got))) return rc;
   }
   if (const int rc = sink.Finish()) return rc;
-  if (const int rc = file.Commit(permissions, header.mtime)) return rc;
+  if (const int rc = file.Commit(permissions, header.mtime, WindowsAttributes(header))) return rc;
   produced_[path.Joined()] = Produced{header.unpackedSize, true};
   return RAR_SUCCESS;
 }

@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "Handles.h"
@@ -24,6 +26,56 @@
 namespace unrar {
 
 namespace win32 {
+
+namespace {
+
+// The paths of the open folders, by descriptor. A folder is held open
+// without FILE_SHARE_DELETE, so its path stays right for as long as the
+// descriptor does. (Asking the handle instead fails in Wine for paths past
+// MAX_PATH.)
+class FolderPaths {
+public:
+  void Remember(int fd, std::wstring path) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    paths_[fd] = std::move(path);
+  }
+  void Forget(int fd) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    paths_.erase(fd);
+  }
+  bool Find(int fd, std::wstring& out) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto it = paths_.find(fd);
+    if (it == paths_.end()) return false;
+    out = it->second;
+    return true;
+  }
+
+private:
+  mutable std::mutex mutex_;
+  std::unordered_map<int, std::wstring> paths_;
+};
+
+FolderPaths& OpenFolders() {
+  static FolderPaths* paths = new FolderPaths;  // never destroyed: descriptors may close during exit
+  return *paths;
+}
+
+std::wstring PathOfHandle(HANDLE handle) {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD got = GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()),
+                                                FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (got == 0) return {};
+    if (got < path.size()) {
+      path.resize(got);
+      return path.rfind(L"\\\\?\\", 0) == 0 ? path : LongPath(path);
+    }
+    path.resize(got + 1);
+  }
+}
+
+}  // namespace
 
 int AdoptHandle(HANDLE handle) {
   const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY);
@@ -102,21 +154,17 @@ std::wstring LongPath(const std::wstring& path) {
 std::wstring ChildPath(int folder, const std::string& name) {
   const std::wstring leaf = Wide(name);
   if (leaf.empty()) return {};
-  const HANDLE handle = HandleOf(folder);
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD got = GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()),
-                                                FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    if (got == 0) return {};
-    if (got < path.size()) {
-      path.resize(got);
-      break;
-    }
-    path.resize(got + 1);
-  }
-  if (path.rfind(L"\\\\?\\", 0) != 0) path = LongPath(path);
-  if (!path.empty() && path.back() != L'\\') path += L'\\';
+  std::wstring path;
+  if (!OpenFolders().Find(folder, path)) path = PathOfHandle(HandleOf(folder));
+  if (path.empty()) return {};
+  if (path.back() != L'\\') path += L'\\';
   return path + leaf;
+}
+
+int AdoptFolder(HANDLE handle, std::wstring path) {
+  const int fd = AdoptHandle(handle);
+  if (fd >= 0) OpenFolders().Remember(fd, std::move(path));
+  return fd;
 }
 
 LARGE_INTEGER FileTimeOf(int64_t seconds) {
@@ -230,7 +278,10 @@ long Read(int fd, void* destination, std::size_t count) {
 
 void AdviseSequential(int) {}  // said when the file was opened
 
-void Close(int fd) { _close(fd); }
+void Close(int fd) {
+  OpenFolders().Forget(fd);  // before the number can be handed out again
+  _close(fd);
+}
 
 void* MapPages(std::size_t size) { return VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE); }
 
@@ -269,7 +320,10 @@ int OpenDestination(const char* folder, mode_t, UniqueFd& out) {
     handle = OpenFolderHandle(path, 0);
     if (handle == INVALID_HANDLE_VALUE) return LastErrno();
   }
-  out.Reset(AdoptHandle(handle));
+  // Below the destination, names are reached through the folder it is now,
+  // not through whatever link led there (which could be pointed elsewhere).
+  std::wstring real = PathOfHandle(handle);
+  out.Reset(AdoptFolder(handle, real.empty() ? path : std::move(real)));
   return out.Valid() ? 0 : EMFILE;
 }
 
@@ -286,7 +340,7 @@ int OpenFolderAt(int parent, const std::string& name, UniqueFd& out) {
     if (!known) return EIO;
     return (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ? ELOOP : ENOTDIR;
   }
-  out.Reset(AdoptHandle(handle));
+  out.Reset(AdoptFolder(handle, path));
   return out.Valid() ? 0 : EMFILE;
 }
 

@@ -11,6 +11,8 @@ namespace unrar::win32 {
 
 // A CRT descriptor over handle (which it then owns), or -1 with the handle closed.
 int AdoptHandle(HANDLE handle);
+// The same for an open folder, whose path is kept for ChildPath.
+int AdoptFolder(HANDLE handle, std::wstring path);
 HANDLE HandleOf(int fd);
 int ErrnoFrom(DWORD error);
 int LastErrno();

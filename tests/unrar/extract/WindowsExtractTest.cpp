@@ -1,0 +1,187 @@
+// What the Windows side does on disk, through the entry points (the Windows
+// build only, run under Wine): attributes and times of Windows-host
+// entries, replacing a read-only file, names that collide when case is
+// ignored, long paths, hard links and copies inside the destination, a
+// junction met on the way, and the names Windows would take for others.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "ModuleRun.h"
+#include "RarLibrary.h"
+#include "RarWriter.h"
+#include "ScratchDir.h"
+
+namespace unrar {
+namespace {
+
+using rarwriter::Entry;
+
+std::wstring Wide(const std::string& utf8) {
+  std::wstring out(utf8.size() + 1, L'\0');
+  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, out.data(), static_cast<int>(out.size()));
+  out.resize(n > 0 ? static_cast<std::size_t>(n - 1) : 0);
+  for (wchar_t& c : out) {
+    if (c == L'/') c = L'\\';
+  }
+  return out;
+}
+
+// The "\\?\" form of a UTF-8 path, so that long ones are reached too.
+std::wstring Long(const std::string& utf8) {
+  const std::wstring path = Wide(utf8);
+  std::wstring full(32768, L'\0');
+  const DWORD n = GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  full.resize(n);
+  return L"\\\\?\\" + full;
+}
+
+DWORD Attributes(const std::string& path) { return GetFileAttributesW(Long(path).c_str()); }
+
+std::string Write(const std::string& path, std::vector<Entry> entries, rarwriter::Host host = rarwriter::Host::Windows) {
+  rarwriter::ArchiveOptions options;
+  options.format = rarwriter::Format::Rar5;
+  options.host = host;
+  std::string error;
+  EXPECT_TRUE(rarwriter::WriteArchive(path, options, entries, &error)) << error;
+  return path;
+}
+
+Entry WithAttributes(Entry e, uint32_t attributes) {
+  e.attributes = attributes;
+  return e;
+}
+
+TEST(WindowsExtract, AttributesAndTimesOfWindowsEntriesLandAndTheTemporaryGoes) {
+  test::ScratchDir dir;
+  const std::string archive = Write(dir / "attr.rar", {WithAttributes(Entry::File("ro.txt", "r"), FILE_ATTRIBUTE_READONLY),
+                                                       WithAttributes(Entry::File("hid.txt", "h"), FILE_ATTRIBUTE_HIDDEN),
+                                                       WithAttributes(Entry::File("sys.txt", "s"), FILE_ATTRIBUTE_SYSTEM),
+                                                       WithAttributes(Entry::File("plain.txt", "p"), FILE_ATTRIBUTE_ARCHIVE)});
+  const std::string dest = dir / "out";
+  for (int round = 0; round < 2; ++round) {  // the second replaces the first, read-only file included
+    SCOPED_TRACE(round);
+    const test::RunOutcome run = test::RunArchive(archive, RAR_EXTRACT, dest);
+    ASSERT_EQ(run.Failures(), 0) << run.Describe();
+    constexpr DWORD kKept = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+    EXPECT_EQ(Attributes(dest + "/ro.txt") & kKept, DWORD{FILE_ATTRIBUTE_READONLY});
+    EXPECT_EQ(Attributes(dest + "/hid.txt") & kKept, DWORD{FILE_ATTRIBUTE_HIDDEN});
+    EXPECT_EQ(Attributes(dest + "/sys.txt") & kKept, DWORD{FILE_ATTRIBUTE_SYSTEM});
+    EXPECT_EQ(Attributes(dest + "/plain.txt") & kKept, DWORD{0}) << "the temporary's hidden bit stayed";
+    EXPECT_EQ(test::CountTemporaries(dest), 0);
+  }
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  ASSERT_TRUE(GetFileAttributesExW(Long(dest + "/plain.txt").c_str(), GetFileExInfoStandard, &data));
+  const uint64_t written = uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32 | data.ftLastWriteTime.dwLowDateTime;
+  EXPECT_EQ(written, (uint64_t{1700000000} + 11644473600u) * 10000000u);  // the writer's default time
+}
+
+TEST(WindowsExtract, UnixEntriesWithoutWriteBitsAreReadOnlyAndNothingElse) {
+  test::ScratchDir dir;
+  Entry locked = Entry::File("locked.txt", "x");
+  locked.attributes = 0100444;
+  const std::string archive = Write(dir / "unix.rar", {locked, Entry::File("open.txt", "y")}, rarwriter::Host::Unix);
+  const test::RunOutcome run = test::RunArchive(archive, RAR_EXTRACT, dir / "out");
+  ASSERT_EQ(run.Failures(), 0) << run.Describe();
+  EXPECT_TRUE(Attributes(dir / "out/locked.txt") & FILE_ATTRIBUTE_READONLY);
+  EXPECT_FALSE(Attributes(dir / "out/open.txt") & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
+}
+
+// Windows finds "NAME.TXT" where "Name.txt" is: the later entry replaces the
+// earlier one, and a folder named in another case is the same folder.
+TEST(WindowsExtract, NamesThatDifferOnlyInCaseMeetInOnePlace) {
+  test::ScratchDir dir;
+  const std::string archive = Write(dir / "case.rar", {Entry::File("Name.txt", "first"), Entry::File("NAME.TXT", "second"),
+                                                       Entry::File("Dir/a.txt", "a"), Entry::File("DIR/b.txt", "b")});
+  const std::string dest = dir / "out";
+  const test::RunOutcome run = test::RunArchive(archive, RAR_EXTRACT, dest);
+  ASSERT_EQ(run.Failures(), 0) << run.Describe();
+  const auto tree = test::Snapshot(dest, false);
+  ASSERT_EQ(tree.size(), 4u) << run.Describe();  // one file, one folder with two
+  EXPECT_EQ(test::ReadFile(dest + "/name.txt"), "second");
+  EXPECT_EQ(test::ReadFile(dest + "/dir/a.txt"), "a");
+  EXPECT_EQ(test::ReadFile(dest + "/dir/b.txt"), "b");
+}
+
+TEST(WindowsExtract, PathsLongerThanMaxPathLand) {
+  test::ScratchDir dir;
+  std::string name;
+  for (int i = 0; i < 6; ++i) name += std::string(60, static_cast<char>('a' + i)) + "/";
+  name += "leaf.txt";
+  const std::string archive = Write(dir / "long.rar", {Entry::File(name, "deep")});
+  const std::string dest = dir / "out";
+  const test::RunOutcome run = test::RunArchive(archive, RAR_EXTRACT, dest);
+  ASSERT_EQ(run.Failures(), 0) << run.Describe();
+  ASSERT_GT(Long(dest + "/" + name).size(), std::size_t{MAX_PATH});
+  const HANDLE file = CreateFileW(Long(dest + "/" + name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  char buffer[8] = {};
+  DWORD got = 0;
+  ReadFile(file, buffer, sizeof buffer, &got, nullptr);
+  CloseHandle(file);
+  EXPECT_EQ(std::string(buffer, got), "deep");
+}
+
+TEST(WindowsExtract, HardLinksAndCopiesAreMadeFromFilesInsideTheDestination) {
+  test::ScratchDir dir;
+  const std::string archive = Write(dir / "links.rar", {Entry::File("a.txt", "shared bytes"),
+                                                        Entry::HardLink("sub/b.txt", "a.txt"),
+                                                        Entry::FileCopy("c.txt", "a.txt", "shared bytes")});
+  const std::string dest = dir / "out";
+  const test::RunOutcome run = test::RunArchive(archive, RAR_EXTRACT, dest);
+  ASSERT_EQ(run.Failures(), 0) << run.Describe();
+  EXPECT_EQ(test::ReadFile(dest + "/sub/b.txt"), "shared bytes");
+  EXPECT_EQ(test::ReadFile(dest + "/c.txt"), "shared bytes");
+  const HANDLE file = CreateFileW(Long(dest + "/sub/b.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  BY_HANDLE_FILE_INFORMATION info{};
+  GetFileInformationByHandle(file, &info);
+  CloseHandle(file);
+  EXPECT_EQ(info.nNumberOfLinks, 2u) << "b.txt is a copy, not a second name of a.txt";
+}
+
+TEST(WindowsExtract, NamesWindowsWouldTakeForOthersAreRefusedAndTheRestLands) {
+  test::ScratchDir dir;
+  const std::string archive = Write(dir / "names.rar", {Entry::File("CON", "c"), Entry::File("dir/nul.txt", "n"),
+                                                        Entry::File("a.txt:stream", "s"), Entry::File("trail.", "t"),
+                                                        Entry::File("PROGRA~1.TXT", "p"), Entry::File("fine.txt", "f")},
+                                    rarwriter::Host::Unix);
+  const std::string dest = dir / "out";
+  const test::RunOutcome run = test::RunArchive(archive, RAR_EXTRACT, dest);
+  ASSERT_EQ(run.entries.size(), 6u);
+  for (std::size_t i = 0; i + 1 < run.entries.size(); ++i) {
+    EXPECT_EQ(run.entries[i].result, RAR_UNSAFE_ENTRY) << run.entries[i].name;
+  }
+  EXPECT_EQ(run.entries.back().result, RAR_SUCCESS);
+  const auto tree = test::Snapshot(dest, false);
+  EXPECT_EQ(tree.size(), 1u) << "only fine.txt (a name is refused before any folder on its way is made)";
+  EXPECT_EQ(test::ReadFile(dest + "/fine.txt"), "f");
+}
+
+// A junction below the destination (made by someone else, or before) is not
+// walked through: the entry that would go through it is refused.
+TEST(WindowsExtract, AJunctionOnTheWayRefusesTheEntry) {
+  test::ScratchDir dir;
+  const std::string dest = dir / "out";
+  const std::string outside = dir / "outside";
+  CreateDirectoryW(Long(dest).c_str(), nullptr);
+  CreateDirectoryW(Long(outside).c_str(), nullptr);
+  const std::string command = "cmd /c mklink /J \"" + (dest + "\\j") + "\" \"" + outside + "\" >NUL 2>&1";
+  std::system(command.c_str());
+  const DWORD made = Attributes(dest + "/j");
+  if (made == INVALID_FILE_ATTRIBUTES || !(made & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    GTEST_SKIP() << "this system made no junction to test with (Wine 8 makes none)";
+  }
+  const std::string archive = Write(dir / "j.rar", {Entry::File("j/escaped.txt", "x")});
+  const test::RunOutcome run = test::RunArchive(archive, RAR_EXTRACT, dest);
+  ASSERT_EQ(run.entries.size(), 1u);
+  EXPECT_EQ(run.entries[0].result, RAR_UNSAFE_ENTRY);
+  EXPECT_EQ(Attributes(outside + "/escaped.txt"), INVALID_FILE_ATTRIBUTES);
+}
+
+}  // namespace
+}  // namespace unrar
