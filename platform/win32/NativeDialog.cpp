@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <vector>
@@ -140,6 +141,24 @@ std::vector<unsigned char> HiddenCopy(unsigned templateId) {
   return copy;
 }
 
+// Over the middle of its owner, kept on the owner's monitor, as the GTK
+// backend places an owned dialog.
+void CenterOnOwner(HWND dialog, HWND owner) {
+  RECT ownerRect, rect;
+  if (!owner || !GetWindowRect(owner, &ownerRect) || !GetWindowRect(dialog, &rect)) return;
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoW(MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &monitor);
+  const RECT& area = monitor.rcWork;
+  const LONG width = rect.right - rect.left;
+  const LONG height = rect.bottom - rect.top;
+  LONG x = (ownerRect.left + ownerRect.right - width) / 2;
+  LONG y = (ownerRect.top + ownerRect.bottom - height) / 2;
+  x = std::max(area.left, std::min(x, area.right - width));
+  y = std::max(area.top, std::min(y, area.bottom - height));
+  SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 }  // namespace
 
 NativeWindow CreateDialogFromResource(unsigned templateId, NativeWindow owner, TopCookie top) {
@@ -147,7 +166,9 @@ NativeWindow CreateDialogFromResource(unsigned templateId, NativeWindow owner, T
   if (dialog.empty()) return nullptr;
   HWND window = CreateDialogIndirectParamW(Instance(), reinterpret_cast<LPCDLGTEMPLATEW>(dialog.data()),
                                            static_cast<HWND>(owner), DialogProc, reinterpret_cast<LPARAM>(top));
-  if (window) OurDialogs().insert(window);
+  if (!window) return nullptr;
+  OurDialogs().insert(window);
+  CenterOnOwner(window, static_cast<HWND>(owner));
   return window;
 }
 
