@@ -7,6 +7,7 @@
 #include "LinkTarget.h"
 #include "headers/FileMode.h"
 #include "ProgressSink.h"
+#include "WriteBehindSink.h"
 #include "verify/VerifyingSink.h"
 #include "RarLibrary.h"
 #include "stream/EntrySource.h"
@@ -26,6 +27,9 @@ uint32_t WindowsAttributes(const EntryHeader& header) {
 // itself); it only bounds what a RAR 1.5-4.x link's data may hold in memory.
 constexpr uint64_t kMaxLinkTarget = 64 * 1024;
 constexpr std::size_t kCopyBuffer = std::size_t{1} << 20;
+// Compressed entries this large are checked and written on a thread of their
+// own while decoding goes on; below it a thread costs more than it saves.
+constexpr uint64_t kWriteBehindFrom = uint64_t{4} << 20;
 
 bool IsSpecialFile(uint32_t mode) {
   using namespace mode_bits;
@@ -173,19 +177,28 @@ int ArchiveExtractor::UnpackInto(const EntryHeader& header, UnpackSink& out) {
   return unpacker_.Unpack(header, *source, counted);
 }
 
+int ArchiveExtractor::UnpackChecked(const EntryHeader& header, VerifyingSink& sink) {
+  if (!IsCompressed(header) || header.unpackedSize < kWriteBehindFrom) {
+    if (const int rc = UnpackInto(header, sink)) return rc;
+    return sink.Finish();
+  }
+  WriteBehindSink behind(sink);
+  if (const int rc = UnpackInto(header, behind)) return rc;  // what is still queued is dropped
+  if (const int rc = behind.Finish()) return rc;
+  return sink.Finish();
+}
+
 int ArchiveExtractor::ExtractFile(const EntryHeader& header, const EntryPath& path, bool write) {
   if (!write) {
     VerifyingSink sink(header, nullptr, MacKey());
-    if (const int rc = UnpackInto(header, sink)) return Failed(rc, sink.FailureReason());
-    if (const int rc = sink.Finish()) return Failed(rc, sink.FailureReason());
+    if (const int rc = UnpackChecked(header, sink)) return Failed(rc, sink.FailureReason());
   } else {
     const mode_t permissions = mode_.ForFile(header.mode);
     AtomicFile file;
     if (const int rc = destination_->BeginFile(path, permissions, file)) return rc;
     VerifyingSink sink(header, &file, MacKey());
     // An unfinished file goes with `file`.
-    if (const int rc = UnpackInto(header, sink)) return Failed(rc, sink.FailureReason());
-    if (const int rc = sink.Finish()) return Failed(rc, sink.FailureReason());
+    if (const int rc = UnpackChecked(header, sink)) return Failed(rc, sink.FailureReason());
     if (const int rc = file.Commit(permissions, header.mtime, WindowsAttributes(header))) return rc;
   }
   produced_[path.Joined()] = Produced{header.unpackedSize, write};

@@ -45,6 +45,7 @@
 namespace unrar {
 
 class UnpackSink;
+class VerifyingSink;
 
 class ArchiveExtractor final : public Extractor {
 public:
@@ -70,6 +71,8 @@ private:
   int UnpackInto(const EntryHeader& header, UnpackSink& out);
   // Keeps why the entry failed (the unpacker's reason, else the sink's) and returns `result`.
   int Failed(int result, const char* sinkReason);
+  // UnpackInto, then the check of the whole; large entries overlap decoding with checking and writing.
+  int UnpackChecked(const EntryHeader& header, VerifyingSink& sink);
   // Keeps a solid stream in step past an entry whose data was not decoded.
   void PassOver(const EntryHeader& header);
   // An encrypted entry's keys, asked for once per entry before its data is read.
