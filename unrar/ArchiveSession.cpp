@@ -61,7 +61,7 @@ std::unique_ptr<ArchiveSession> ArchiveSession::Open(RAROpenArchiveDataEx& data)
 }
 
 int ArchiveSession::StartExtractor() {
-  extractor_ = Extractor::Create(walker_.Volumes(), walker_.Info().solid, &unlocker_);
+  extractor_ = Extractor::Create(walker_.Volumes(), walker_.Info().solid, &unlocker_, &headers_);
   return RAR_SUCCESS;
 }
 
@@ -133,7 +133,7 @@ int ArchiveSession::ReadHeader(const EntryHeader*& entry) {
     int result = Unlock();
     if (result != RAR_SUCCESS) return result;
   }
-  int result = walker_.Next(current_);
+  int result = headers_.Next(current_);
   if (result != RAR_SUCCESS) return result;
   if (extractor_) {
     result = extractor_->OnHeader(current_);
@@ -156,7 +156,10 @@ int ArchiveSession::ProcessFile(int operation, const char* destFolder) {
   if (operation != RAR_SKIP) {
     // Each entry's start is reported, so a cancel lands before it writes anything.
     const ProgressReport progress(password_.Callback(), password_.UserData());
-    if (const int rc = progress.Report(current_.name, 0, current_.unpackedSize)) return rc;
+    if (const int rc = progress.Report(current_.name, 0, current_.unpackedSize)) {
+      extractor_->Abandon();
+      return rc;
+    }
     extractor_->SetProgress(progress);
   }
   const int result = extractor_->Process(current_, operation, destFolder);

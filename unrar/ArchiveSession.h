@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "HeaderQueue.h"
 #include "headers/EntryHeader.h"
 #include "headers/HeaderWalker.h"
 #include "RarLibrary.h"
@@ -39,6 +40,7 @@ private:
   int Unlock();
 
   HeaderWalker walker_;
+  HeaderQueue headers_{walker_};  // the walk as the caller reads it, with what the extractor looked at ahead
   unsigned mode_ = RAR_OM_LIST;
   std::unique_ptr<Extractor> extractor_;
   EntryHeader current_;

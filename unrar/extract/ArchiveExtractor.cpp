@@ -6,6 +6,7 @@
 #include "FileSystem.h"
 #include "LinkTarget.h"
 #include "headers/FileMode.h"
+#include "decode/LzWindow.h"
 #include "ProgressSink.h"
 #include "WriteBehindSink.h"
 #include "verify/VerifyingSink.h"
@@ -27,9 +28,6 @@ uint32_t WindowsAttributes(const EntryHeader& header) {
 // itself); it only bounds what a RAR 1.5-4.x link's data may hold in memory.
 constexpr uint64_t kMaxLinkTarget = 64 * 1024;
 constexpr std::size_t kCopyBuffer = std::size_t{1} << 20;
-// Compressed entries this large are checked and written on a thread of their
-// own while decoding goes on; below it a thread costs more than it saves.
-constexpr uint64_t kWriteBehindFrom = uint64_t{4} << 20;
 
 bool IsSpecialFile(uint32_t mode) {
   using namespace mode_bits;
@@ -71,8 +69,14 @@ private:
 }  // namespace
 
 ArchiveExtractor::ArchiveExtractor(const std::vector<std::string>& volumes, bool solidArchive,
-                                   EntryUnlocker* unlocker)
-    : volumes_(volumes), mode_(Permissions::OfProcess()), solidArchive_(solidArchive), unlocker_(unlocker) {}
+                                   EntryUnlocker* unlocker, UpcomingEntries* upcoming, unsigned aheadWorkers)
+    : volumes_(volumes),
+      mode_(Permissions::OfProcess()),
+      solidArchive_(solidArchive),
+      unlocker_(unlocker),
+      volumeNames_(volumes),
+      upcoming_(upcoming),
+      aheadWorkers_(upcoming ? aheadWorkers : 0) {}
 
 int ArchiveExtractor::Unlock(const EntryHeader& header) {
   if (unlocked_ >= 0) return unlocked_;
@@ -82,6 +86,8 @@ int ArchiveExtractor::Unlock(const EntryHeader& header) {
 }
 
 int ArchiveExtractor::OnHeader(const EntryHeader&) {
+  ++index_;
+  if (ahead_) ahead_->DropBefore(index_);
   haveEntry_ = true;
   consumed_ = false;
   unlocked_ = -1;
@@ -128,10 +134,20 @@ int ArchiveExtractor::Process(const EntryHeader& header, int operation, const ch
     if (result != RAR_SUCCESS) reason_ = unpacker_.RefusalReason(header);
     if (result == RAR_SUCCESS) result = Unlock(header);
     if (result == RAR_SUCCESS && write) result = UseDestination(destFolder);
+    if (result == RAR_SUCCESS && write) Foresee();
     if (result == RAR_SUCCESS) result = Run(header, path, write);
+  }
+  if (ahead_) {
+    ahead_->Drop(index_);  // passed over: RAR_SKIP, RAR_TEST, or refused
+    if (result == RAR_CANCELLED) ahead_->StopAll();
   }
   PassOver(header);
   return result;
+}
+
+void ArchiveExtractor::Abandon() {
+  if (ahead_) ahead_->StopAll();
+  considered_ = index_;
 }
 
 int ArchiveExtractor::Run(const EntryHeader& header, const EntryPath& path, bool write) {
@@ -157,6 +173,7 @@ int ArchiveExtractor::UseDestination(const char* destFolder) {
   if (destination_ && destKey_ == key) return RAR_SUCCESS;
   destKey_.reset();
   for (auto& [name, produced] : produced_) produced.written = false;  // those files are in the old folder
+  Abandon();  // what was done ahead lies in the old folder
   if (const int rc = Destination::Open(destFolder, mode_, destination_)) return rc;
   destKey_ = key;
   return RAR_SUCCESS;
@@ -167,25 +184,18 @@ int ArchiveExtractor::Failed(int result, const char* sinkReason) {
   return result;
 }
 
-int ArchiveExtractor::UnpackInto(const EntryHeader& header, UnpackSink& out) {
+int ArchiveExtractor::UnpackInto(const EntryHeader& header, UnpackSink& out, uint64_t reported) {
   consumed_ = true;
   int result = RAR_SUCCESS;
   auto source = OpenEntrySource(header, volumes_, &keys_, result);
   if (!source) return result;
   if (!progress_.Wanted()) return unpacker_.Unpack(header, *source, out);
-  ProgressSink counted(progress_, header, out);
+  ProgressSink counted(progress_, header, out, reported);
   return unpacker_.Unpack(header, *source, counted);
 }
 
-int ArchiveExtractor::UnpackChecked(const EntryHeader& header, VerifyingSink& sink) {
-  if (!IsCompressed(header) || header.unpackedSize < kWriteBehindFrom) {
-    if (const int rc = UnpackInto(header, sink)) return rc;
-    return sink.Finish();
-  }
-  WriteBehindSink behind(sink);
-  if (const int rc = UnpackInto(header, behind)) return rc;  // what is still queued is dropped
-  if (const int rc = behind.Finish()) return rc;
-  return sink.Finish();
+int ArchiveExtractor::UnpackChecked(const EntryHeader& header, VerifyingSink& sink, uint64_t reported) {
+  return DecodeChecked(header, sink, [&](UnpackSink& into) { return UnpackInto(header, into, reported); });
 }
 
 int ArchiveExtractor::ExtractFile(const EntryHeader& header, const EntryPath& path, bool write) {
@@ -194,15 +204,104 @@ int ArchiveExtractor::ExtractFile(const EntryHeader& header, const EntryPath& pa
     if (const int rc = UnpackChecked(header, sink)) return Failed(rc, sink.FailureReason());
   } else {
     const mode_t permissions = mode_.ForFile(header.mode);
+    int result = RAR_SUCCESS;
+    uint64_t reported = 0;
+    if (TakeFromAhead(header, path, result, reported)) return result;
     AtomicFile file;
     if (const int rc = destination_->BeginFile(path, permissions, file)) return rc;
     VerifyingSink sink(header, &file, MacKey());
     // An unfinished file goes with `file`.
-    if (const int rc = UnpackChecked(header, sink)) return Failed(rc, sink.FailureReason());
+    if (const int rc = UnpackChecked(header, sink, reported)) return Failed(rc, sink.FailureReason());
     if (const int rc = file.Commit(permissions, header.mtime, WindowsAttributes(header))) return rc;
   }
   produced_[path.Joined()] = Produced{header.unpackedSize, write};
   return RAR_SUCCESS;
+}
+
+bool ArchiveExtractor::TakeFromAhead(const EntryHeader& header, const EntryPath& path, int& result,
+                                     uint64_t& reported) {
+  reported = 0;
+  if (!ahead_ || !ahead_->Has(index_)) return false;
+  AtomicFile file;
+  const int rc = ahead_->Claim(
+      index_, [&](uint64_t done) { return progress_.Report(header.name, done, header.unpackedSize); }, file,
+      reported);
+  if (rc != RAR_SUCCESS && rc != ExtractAhead::kDoItYourself) {
+    result = rc;  // stopped by the caller; the unnamed file goes with `file`
+    return true;
+  }
+  // Anything else that went wrong shows again, as it would have, when the entry is extracted here.
+  if (rc != RAR_SUCCESS || destination_->PlaceLooseFile(path, file) != RAR_SUCCESS) return false;
+  if (file.Place() != RAR_SUCCESS) return false;
+  consumed_ = true;
+  produced_[path.Joined()] = Produced{header.unpackedSize, true};
+  result = RAR_SUCCESS;
+  return true;
+}
+
+uint64_t ArchiveExtractor::MemoryFor(const EntryHeader& header) {
+  constexpr uint64_t kBuffers = uint64_t{2} << 20;   // reading, copying, the volume's read-ahead
+  constexpr uint64_t kRing = uint64_t{4} << 20;      // WriteBehindSink's, for large entries
+  constexpr uint64_t kRar29Window = uint64_t{4} << 20;
+  constexpr uint64_t kLargeStored = uint64_t{8} << 20;  // StoredCopy's two pieces
+  if (!IsCompressed(header)) return kBuffers + (header.packedSize >= (uint64_t{16} << 20) ? kLargeStored : 0);
+  uint64_t window = header.format == 4 ? kRar29Window : std::max<uint64_t>(header.windowSize, uint64_t{1} << 16);
+  if (window > (uint64_t{1} << 62)) return UINT64_MAX;
+  uint64_t rounded = 1;
+  while (rounded < window) rounded <<= 1;
+  return rounded + kBuffers + kRing;
+}
+
+std::shared_ptr<const std::vector<std::string>> ArchiveExtractor::VolumeSnapshot() {
+  if (!volumeSnapshot_ || volumeSnapshot_->size() != volumeNames_.size())
+    volumeSnapshot_ = std::make_shared<const std::vector<std::string>>(volumeNames_);
+  return volumeSnapshot_;
+}
+
+void ArchiveExtractor::Foresee() {
+  if (aheadWorkers_ == 0 || !destination_) return;
+  considered_ = std::max(considered_, index_);
+  const std::size_t maxPending = 2 * std::size_t{aheadWorkers_} + 2;
+  // Bounds the headers read ahead when few of them are files to work on.
+  const uint64_t horizon = index_ + 8 * maxPending;
+  while (!walkEnded_ && considered_ < horizon && aheadWorkers_ > 0) {
+    if (ahead_ && ahead_->Pending() >= ahead_->MaxPending()) return;
+    const EntryHeader* next = nullptr;
+    if (upcoming_->Peek(static_cast<std::size_t>(considered_ + 1 - index_), next) != RAR_SUCCESS) {
+      walkEnded_ = true;
+      return;
+    }
+    ++considered_;
+    ConsiderAhead(considered_, *next);
+  }
+}
+
+void ArchiveExtractor::ConsiderAhead(uint64_t index, const EntryHeader& header) {
+  if (header.kind != EntryKind::File || header.encrypted || header.solid || header.parts.empty() ||
+      header.unpackedSize == 0)
+    return;
+  // An entry the next one continues from is decoded where its state is kept.
+  const EntryHeader* after = nullptr;
+  if (upcoming_->Peek(static_cast<std::size_t>(index + 1 - index_), after) == RAR_SUCCESS && after->solid) return;
+  EntryPath path;
+  if (EntryPath::Parse(header.name, NameRulesOf(header), path) != RAR_SUCCESS) return;
+  if (Refusal(header, RAR_EXTRACT, RAR_SUCCESS) != RAR_SUCCESS) return;
+  ExtractAhead::Task task;
+  task.permissions = mode_.ForFile(header.mode);
+  if (destination_->LooseFileOptions(task.permissions, task.options, task.folder) != RAR_SUCCESS) {
+    aheadWorkers_ = 0;
+    return;
+  }
+  task.memory = MemoryFor(header);
+  if (!ahead_) {
+    constexpr uint64_t kBudget = uint64_t{256} << 20;
+    const uint64_t cap = LzWindow::MemoryCap() / 3;  // a quarter of the physical memory
+    ahead_ = std::make_unique<ExtractAhead>(aheadWorkers_, kBudget, cap);
+  }
+  if (!ahead_->Fits(task.memory)) return;
+  task.header = header;
+  task.volumes = VolumeSnapshot();
+  if (!ahead_->Start(index, std::move(task))) aheadWorkers_ = 0;
 }
 
 int ArchiveExtractor::ExtractDirectory(const EntryHeader& header, const EntryPath& path, bool write) {

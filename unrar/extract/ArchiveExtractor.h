@@ -28,12 +28,15 @@
 // entry of this session wrote, and from nothing else.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "Destination.h"
+#include "ExtractAhead.h"
+#include "UpcomingEntries.h"
 #include "crypto/EntryUnlocker.h"
 #include "headers/EntryHeader.h"
 #include "Extractor.h"
@@ -49,13 +52,17 @@ class VerifyingSink;
 
 class ArchiveExtractor final : public Extractor {
 public:
-  // volumes: the header walker's list, which grows as it walks.
-  ArchiveExtractor(const std::vector<std::string>& volumes, bool solidArchive, EntryUnlocker* unlocker = nullptr);
+  // volumes: the header walker's list, which grows as it walks. upcoming:
+  // where later entries can be looked at, to decode them ahead of the
+  // caller on aheadWorkers threads (0: never).
+  ArchiveExtractor(const std::vector<std::string>& volumes, bool solidArchive, EntryUnlocker* unlocker = nullptr,
+                   UpcomingEntries* upcoming = nullptr, unsigned aheadWorkers = 0);
 
   int OnHeader(const EntryHeader& header) override;
   int Process(const EntryHeader& header, int operation, const char* destFolder) override;
   void SetProgress(const ProgressReport& progress) override { progress_ = progress; }
   const char* FailureReason() const override { return reason_; }
+  void Abandon() override;
 
 private:
   int Refusal(const EntryHeader& header, int operation, int pathResult) const;
@@ -68,11 +75,23 @@ private:
   int ExtractDirectory(const EntryHeader& header, const EntryPath& path, bool write);
   int ExtractFileCopy(const EntryHeader& header, const EntryPath& path, bool write);
   // The entry's data through the unpacker into out, then checked whole.
-  int UnpackInto(const EntryHeader& header, UnpackSink& out);
+  // reported: progress the caller was already told of (by an earlier try).
+  int UnpackInto(const EntryHeader& header, UnpackSink& out, uint64_t reported = 0);
   // Keeps why the entry failed (the unpacker's reason, else the sink's) and returns `result`.
   int Failed(int result, const char* sinkReason);
   // UnpackInto, then the check of the whole; large entries overlap decoding with checking and writing.
-  int UnpackChecked(const EntryHeader& header, VerifyingSink& sink);
+  int UnpackChecked(const EntryHeader& header, VerifyingSink& sink, uint64_t reported = 0);
+  // The current entry's file from the workers (sealed there with its
+  // permissions and time), put in place; false when
+  // the entry is to be extracted here after all (`reported` then tells how
+  // far its progress went), or with result set when the caller stopped it.
+  bool TakeFromAhead(const EntryHeader& header, const EntryPath& path, int& result, uint64_t& reported);
+  // Hands entries after the current one to the workers, as far as the bounds allow.
+  void Foresee();
+  void ConsiderAhead(uint64_t index, const EntryHeader& header);
+  // What a worker needs while decoding the entry: window and buffers.
+  static uint64_t MemoryFor(const EntryHeader& header);
+  std::shared_ptr<const std::vector<std::string>> VolumeSnapshot();
   // Keeps a solid stream in step past an entry whose data was not decoded.
   void PassOver(const EntryHeader& header);
   // An encrypted entry's keys, asked for once per entry before its data is read.
@@ -102,6 +121,16 @@ private:
 
   std::optional<std::string> destKey_;  // the destFolder that destination_ was opened for
   std::optional<Destination> destination_;
+
+  // Working ahead. Entries are counted from 1 in the order OnHeader sees them.
+  const std::vector<std::string>& volumeNames_;
+  UpcomingEntries* upcoming_;
+  unsigned aheadWorkers_;
+  uint64_t index_ = 0;       // of the current entry
+  uint64_t considered_ = 0;  // the last entry looked at for the workers
+  bool walkEnded_ = false;   // nothing after considered_
+  std::shared_ptr<const std::vector<std::string>> volumeSnapshot_;
+  std::unique_ptr<ExtractAhead> ahead_;  // declared last: its workers go before what they refer to
 };
 
 }  // namespace unrar

@@ -45,6 +45,7 @@ public:
     // permissions that equal it.
     bool modeIsExact = false;
     bool unnamed = true;  // try O_TMPFILE first
+    bool onlyUnnamed = false;  // fail rather than fall back to a temporary name
     // Set at Commit: whether the final name was taken (a hint for the next file).
     std::shared_ptr<bool> nameWasTaken;
   };
@@ -66,7 +67,15 @@ public:
   // place. attributes: the read-only, hidden and system bits of an entry
   // from a Windows host, put on where the file system has them (Windows).
   int Commit(mode_t permissions, std::optional<int64_t> mtime, uint32_t attributes = 0);
+  // Commit in two steps, for a file finished on one thread and put in place
+  // on another: Seal sets size, permissions, time and attributes, Place gives the name.
+  int Seal(mode_t permissions, std::optional<int64_t> mtime, uint32_t attributes = 0);
+  int Place();
   void Discard();
+  // An unnamed file made ahead of time in one folder, given the folder (on
+  // the same file system) and the name it is to get at Commit instead.
+  // False, and nothing changed, for a file that has a name.
+  bool Rehome(std::shared_ptr<const UniqueFd> folder, std::string finalName, std::shared_ptr<bool> nameWasTaken);
 
   bool Unnamed() const { return unnamed_; }
   // Whether this system can make files without a name at all (worth trying).

@@ -131,6 +131,25 @@ int Destination::BeginFile(const EntryPath& path, mode_t permissions, AtomicFile
   return rc;
 }
 
+int Destination::LooseFileOptions(mode_t permissions, AtomicFile::Options& options,
+                                  std::shared_ptr<const UniqueFd>& folder) const {
+  if (!unnamedFiles_) return RAR_NOT_SUPPORTED;
+  options = AtomicFile::Options{};
+  options.mode = permissions;
+  options.modeIsExact = false;  // the folder it ends in may have rules of its own
+  options.unnamed = true;
+  options.onlyUnnamed = true;
+  folder = std::shared_ptr<const UniqueFd>(root_, &root_->Fd());
+  return RAR_SUCCESS;
+}
+
+int Destination::PlaceLooseFile(const EntryPath& path, AtomicFile& file) const {
+  std::shared_ptr<const FolderHandle> parent;
+  if (const int rc = OpenFolder(path.Folders(), true, parent)) return rc;
+  const std::shared_ptr<const UniqueFd> folder(parent, &parent->Fd());
+  return file.Rehome(folder, path.Leaf(), namesTaken_) ? RAR_SUCCESS : RAR_CREATE_ERROR;
+}
+
 int Destination::PlaceByRename(int folder, const std::string& leaf, const std::function<int(const char*)>& make,
                                std::optional<int64_t> mtime) const {
   std::string temp;

@@ -70,6 +70,14 @@ public:
   // when known) so that Commit can leave them alone.
   int BeginFile(const EntryPath& path, mode_t permissions, AtomicFile& out) const;
   int BeginFile(const EntryPath& path, AtomicFile& out) const { return BeginFile(path, 0600, out); }
+  // For files made ahead of time, unnamed, in the destination folder itself
+  // (AtomicFile::Create with these), while the entries before them are
+  // still being extracted. RAR_NOT_SUPPORTED where no unnamed files can be made.
+  int LooseFileOptions(mode_t permissions, AtomicFile::Options& options,
+                       std::shared_ptr<const UniqueFd>& folder) const;
+  // Walks to path's folder (created on the way as for BeginFile) and makes
+  // it the place of such a file, ready for Commit.
+  int PlaceLooseFile(const EntryPath& path, AtomicFile& file) const;
   int PlaceSymlink(const EntryPath& path, const std::string& target, std::optional<int64_t> mtime) const;
   int PlaceHardlink(const EntryPath& path, const EntryPath& target) const;
   // A regular file already below the destination, opened for reading; a

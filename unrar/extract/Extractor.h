@@ -23,6 +23,7 @@ namespace unrar {
 
 class EntryUnlocker;
 class ProgressReport;
+class UpcomingEntries;
 
 class Extractor {
 public:
@@ -31,8 +32,13 @@ public:
   // archive header's solid flag.
   // unlocker: where encrypted entries get their keys (null: they fail with
   // RAR_MISSING_PASSWORD); it must outlive the extractor.
+  // upcoming: the entries after the current one, so that entries of a
+  // non-solid run can be decoded ahead of the caller on other cores (the
+  // caller sees nothing of it but the speed); null, or TAMBLO_EXTRACT_AHEAD=0
+  // in the environment, keeps everything on the caller's thread.
+  // TAMBLO_EXTRACT_AHEAD=N sets the number of workers (at most 8 otherwise).
   static std::unique_ptr<Extractor> Create(const std::vector<std::string>& volumes, bool solidArchive,
-                                           EntryUnlocker* unlocker = nullptr);
+                                           EntryUnlocker* unlocker = nullptr, UpcomingEntries* upcoming = nullptr);
   virtual ~Extractor() = default;
 
   // Called once per entry, in archive order, right after the header reader produced it.
@@ -51,6 +57,9 @@ public:
   // stores"), or nullptr when none says (or it did not fail). For
   // developers; callers show their own messages.
   virtual const char* FailureReason() const { return nullptr; }
+
+  // The caller stopped (a cancel): nothing done ahead of it goes on.
+  virtual void Abandon() {}
 };
 
 }  // namespace unrar

@@ -17,8 +17,10 @@ class ProgressSink final : public UnpackSink {
 public:
   static constexpr uint64_t kReportEvery = 1u << 20;
 
-  ProgressSink(const ProgressReport& report, const EntryHeader& header, UnpackSink& next)
-      : report_(report), header_(header), next_(next) {}
+  // reported: what the caller was already told of this entry (when an
+  // earlier try at it stopped); nothing up to there is reported again.
+  ProgressSink(const ProgressReport& report, const EntryHeader& header, UnpackSink& next, uint64_t reported = 0)
+      : report_(report), header_(header), next_(next), nextReport_(reported > 0 ? reported + 1 : kReportEvery) {}
 
   int Put(const uint8_t* data, std::size_t size) override;
 
@@ -27,7 +29,7 @@ private:
   const EntryHeader& header_;
   UnpackSink& next_;
   uint64_t done_ = 0;
-  uint64_t nextReport_ = kReportEvery;
+  uint64_t nextReport_;
 };
 
 }  // namespace unrar

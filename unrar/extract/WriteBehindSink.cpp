@@ -8,6 +8,22 @@
 
 namespace unrar {
 
+namespace {
+// Below this a thread costs more than it saves.
+constexpr uint64_t kWriteBehindFrom = uint64_t{4} << 20;
+}  // namespace
+
+int DecodeChecked(const EntryHeader& header, VerifyingSink& sink, const std::function<int(UnpackSink&)>& decode) {
+  if (header.method == 0 || header.unpackedSize < kWriteBehindFrom) {
+    if (const int rc = decode(sink)) return rc;
+    return sink.Finish();
+  }
+  WriteBehindSink behind(sink);
+  if (const int rc = decode(behind)) return rc;  // what is still queued is dropped
+  if (const int rc = behind.Finish()) return rc;
+  return sink.Finish();
+}
+
 WriteBehindSink::WriteBehindSink(UnpackSink& next) : next_(next) {
   for (Slot& slot : slots_) slot.bytes.reset(new uint8_t[kBufferSize]);
   try {

@@ -18,7 +18,11 @@
 #include <mutex>
 #include <thread>
 
+#include <functional>
+
 #include "decode/UnpackSink.h"
+#include "headers/EntryHeader.h"
+#include "verify/VerifyingSink.h"
 
 namespace unrar {
 
@@ -57,5 +61,10 @@ private:
   std::condition_variable changed_;
   std::thread thread_;
 };
+
+// An entry decoded by decode(into) and checked whole by sink. A compressed
+// entry large enough to pay for a thread goes through a WriteBehindSink, so
+// that sink (the checksum and the file) runs beside the decoder.
+int DecodeChecked(const EntryHeader& header, VerifyingSink& sink, const std::function<int(UnpackSink&)>& decode);
 
 }  // namespace unrar

@@ -90,6 +90,15 @@ void AtomicFile::Discard() {
   unnamed_ = false;
 }
 
+bool AtomicFile::Rehome(std::shared_ptr<const UniqueFd> folder, std::string finalName,
+                        std::shared_ptr<bool> nameWasTaken) {
+  if (!unnamed_ || !file_.Valid() || !folder || !folder->Valid()) return false;
+  folder_ = std::move(folder);
+  finalName_ = std::move(finalName);
+  nameWasTaken_ = std::move(nameWasTaken);
+  return true;
+}
+
 int AtomicFile::CreateNamed(int folder, mode_t mode) {
   int fd = -1;
   std::string name;
@@ -121,7 +130,7 @@ int AtomicFile::Create(std::shared_ptr<const UniqueFd> folder, std::string final
   }
   // Any failure of the unnamed kind is worth one named try: that one tells
   // the real reason when there is one.
-  if (!out.unnamed_) err = out.CreateNamed(dir, options.mode);
+  if (!out.unnamed_) err = options.onlyUnnamed ? (err != 0 ? err : EOPNOTSUPP) : out.CreateNamed(dir, options.mode);
   if (err != 0) {
     out.Discard();
     errno = err;
@@ -154,13 +163,24 @@ int AtomicFile::Write(const void* data, std::size_t size) {
 // Unnamed files are named through /proc when they are done.
 bool AtomicFile::UnnamedFilesWork() { return ::access("/proc/self/fd", X_OK) == 0; }
 
-int AtomicFile::Commit(mode_t permissions, std::optional<int64_t> mtime, uint32_t /*attributes*/) {
+int AtomicFile::Commit(mode_t permissions, std::optional<int64_t> mtime, uint32_t attributes) {
+  if (const int rc = Seal(permissions, mtime, attributes)) return rc;
+  return Place();
+}
+
+int AtomicFile::Seal(mode_t permissions, std::optional<int64_t> mtime, uint32_t /*attributes*/) {
   if (!file_.Valid()) return RAR_CLOSE_ERROR;
   const int fd = file_.Get();
   if (endsInHole_ && ::ftruncate(fd, static_cast<off_t>(size_)) != 0) return RAR_WRITE_ERROR;
+  endsInHole_ = false;
   const bool modeIsRight = createdModeIsExact_ && permissions == createdMode_;
   if (!modeIsRight && ::fchmod(fd, permissions) != 0) return RAR_CLOSE_ERROR;
   os::SetModificationTime(fd, mtime);
+  return RAR_SUCCESS;
+}
+
+int AtomicFile::Place() {
+  if (!file_.Valid()) return RAR_CLOSE_ERROR;
   return unnamed_ ? PlaceUnnamed() : RenameIntoPlace();
 }
 

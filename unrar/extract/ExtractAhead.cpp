@@ -1,0 +1,248 @@
+#include "ExtractAhead.h"
+
+#include <algorithm>
+#include <system_error>
+#include <utility>
+
+#include "ProgressSink.h"
+#include "RarLibrary.h"
+#include "Unpacker.h"
+#include "WriteBehindSink.h"
+#include "stream/EntrySource.h"
+#include "stream/VolumeReader.h"
+#include "verify/VerifyingSink.h"
+
+namespace unrar {
+
+struct ExtractAhead::Job {
+  uint64_t index = 0;
+  Task task;
+  enum class State { Queued, Running, Done } state = State::Queued;  // guarded by the pool's mutex
+  int result = RAR_SUCCESS;  // guarded by the pool's mutex
+  AtomicFile file;           // the worker's until Done, then the claimer's
+  std::atomic<uint64_t> done{0};
+  std::atomic<bool> stop{false};
+};
+
+struct ExtractAhead::Worker {
+  std::thread thread;
+  Unpacker unpacker;  // kept from task to task: windows are costly to map afresh
+  std::vector<std::string> volumes;
+  VolumeReader reader{volumes};
+  uint64_t held = 0;  // guarded by the pool's mutex
+};
+
+// Between the decoder and the rest: counts the task's bytes, wakes a waiting
+// claimer every kReportEvery of them, and stops the task when told.
+class ExtractAhead::Watch final : public UnpackSink {
+public:
+  Watch(ExtractAhead& pool, Job& job, UnpackSink& next) : pool_(pool), job_(job), next_(next) {}
+  int Put(const uint8_t* data, std::size_t size) override {
+    if (job_.stop.load(std::memory_order_relaxed)) return RAR_CANCELLED;
+    if (const int rc = next_.Put(data, size)) return rc;
+    done_ += size;
+    job_.done.store(done_, std::memory_order_release);
+    if (done_ >= nextWake_) {
+      nextWake_ = done_ + ProgressSink::kReportEvery;
+      { std::lock_guard<std::mutex> lock(pool_.mutex_); }  // a claimer is either waiting or sees the count
+      pool_.finished_.notify_all();
+    }
+    return RAR_SUCCESS;
+  }
+
+private:
+  ExtractAhead& pool_;
+  Job& job_;
+  UnpackSink& next_;
+  uint64_t done_ = 0;
+  uint64_t nextWake_ = ProgressSink::kReportEvery;
+};
+
+ExtractAhead::ExtractAhead(unsigned workers, uint64_t budget, uint64_t cap)
+    : workerCount_(std::max(workers, 1u)), cap_(cap), budget_(std::min(budget, cap)) {}
+
+ExtractAhead::~ExtractAhead() {
+  StopAll();
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  work_.notify_all();
+  for (auto& worker : workers_) {
+    if (worker->thread.joinable()) worker->thread.join();
+  }
+}
+
+std::size_t ExtractAhead::Pending() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return jobs_.size();
+}
+
+bool ExtractAhead::Fits(uint64_t memory) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (memory > cap_) return false;
+  budget_ = std::max(budget_, memory);
+  return true;
+}
+
+bool ExtractAhead::Launch() {
+  while (workers_.size() < workerCount_) {
+    auto worker = std::make_unique<Worker>();
+    Worker& ref = *worker;
+    try {
+      worker->thread = std::thread([this, &ref] { Work(ref); });
+    } catch (const std::system_error&) {
+      break;
+    }
+    workers_.push_back(std::move(worker));
+  }
+  return !workers_.empty();
+}
+
+bool ExtractAhead::Start(uint64_t index, Task task) {
+  auto job = std::make_shared<Job>();
+  job->index = index;
+  job->task = std::move(task);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!Launch()) return false;
+    jobs_.push_back(std::move(job));
+  }
+  work_.notify_one();
+  return true;
+}
+
+bool ExtractAhead::Has(uint64_t index) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return std::any_of(jobs_.begin(), jobs_.end(), [&](const auto& job) { return job->index == index; });
+}
+
+void ExtractAhead::Remove(uint64_t index) {
+  for (auto it = jobs_.begin(); it != jobs_.end(); ++it) {
+    if ((*it)->index != index) continue;
+    (*it)->stop.store(true, std::memory_order_relaxed);
+    jobs_.erase(it);
+    return;
+  }
+}
+
+void ExtractAhead::Drop(uint64_t index) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  Remove(index);
+}
+
+void ExtractAhead::DropBefore(uint64_t index) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  while (!jobs_.empty() && jobs_.front()->index < index) {
+    jobs_.front()->stop.store(true, std::memory_order_relaxed);
+    jobs_.pop_front();
+  }
+}
+
+void ExtractAhead::StopAll() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (auto& job : jobs_) job->stop.store(true, std::memory_order_relaxed);
+  jobs_.clear();
+  finished_.wait(lock, [&] { return running_ == 0; });
+}
+
+int ExtractAhead::Claim(uint64_t index, const std::function<int(uint64_t)>& report, AtomicFile& file,
+                        uint64_t& reported) {
+  reported = 0;
+  std::unique_lock<std::mutex> lock(mutex_);
+  const auto it = std::find_if(jobs_.begin(), jobs_.end(), [&](const auto& job) { return job->index == index; });
+  if (it == jobs_.end()) return kDoItYourself;
+  const std::shared_ptr<Job> job = *it;
+  // Not started: the caller is as quick doing it itself, and no worker is left waiting on it.
+  if (job->state == Job::State::Queued) {
+    Remove(index);
+    return kDoItYourself;
+  }
+  uint64_t nextReport = ProgressSink::kReportEvery;
+  for (;;) {
+    finished_.wait(lock, [&] {
+      return job->state == Job::State::Done || job->done.load(std::memory_order_acquire) >= nextReport;
+    });
+    const bool finished = job->state == Job::State::Done;
+    const uint64_t done = job->done.load(std::memory_order_acquire);
+    if (done >= nextReport) {
+      lock.unlock();
+      const int rc = report(done);
+      lock.lock();
+      reported = done;
+      nextReport = done + ProgressSink::kReportEvery;
+      if (rc != RAR_SUCCESS) {
+        Remove(index);
+        return rc;
+      }
+    }
+    if (finished) break;
+  }
+  Remove(index);
+  if (job->result != RAR_SUCCESS) return kDoItYourself;
+  file = std::move(job->file);
+  return RAR_SUCCESS;
+}
+
+std::shared_ptr<ExtractAhead::Job> ExtractAhead::NextFor(const Worker& worker) const {
+  for (const auto& job : jobs_) {
+    if (job->state != Job::State::Queued) continue;
+    const uint64_t need = std::max(worker.held, job->task.memory);
+    if (held_ - worker.held + need <= budget_) return job;
+  }
+  return nullptr;
+}
+
+void ExtractAhead::Work(Worker& worker) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    std::shared_ptr<Job> job;
+    while (!stop_ && !(job = NextFor(worker))) {
+      if (worker.held > 0) {
+        // Waiting with a window would keep a fellow's task from fitting.
+        held_ -= worker.held;
+        worker.held = 0;
+        lock.unlock();
+        worker.unpacker = Unpacker();
+        lock.lock();
+        work_.notify_all();  // a task that did not fit may now
+        continue;
+      }
+      work_.wait(lock);
+    }
+    if (stop_) return;
+    job->state = Job::State::Running;
+    ++running_;
+    const uint64_t need = std::max(worker.held, job->task.memory);
+    held_ += need - worker.held;
+    worker.held = need;
+    lock.unlock();
+    const int result = Run(worker, *job);
+    lock.lock();
+    job->result = result;
+    job->state = Job::State::Done;
+    --running_;
+    finished_.notify_all();
+  }
+}
+
+int ExtractAhead::Run(Worker& worker, Job& job) {
+  const Task& task = job.task;
+  AtomicFile file;
+  if (const int rc = AtomicFile::Create(task.folder, std::string(), task.options, file)) return rc;
+  if (worker.volumes.size() < task.volumes->size()) worker.volumes = *task.volumes;
+  int result = RAR_SUCCESS;
+  auto source = OpenEntrySource(task.header, worker.reader, nullptr, result);
+  if (!source) return result;
+  VerifyingSink sink(task.header, &file);
+  result = DecodeChecked(task.header, sink, [&](UnpackSink& into) {
+    Watch watch(*this, job, into);
+    return worker.unpacker.Unpack(task.header, *source, watch);
+  });
+  if (result != RAR_SUCCESS) return result;
+  if (const int rc = file.Seal(task.permissions, task.header.mtime)) return rc;
+  job.file = std::move(file);
+  return RAR_SUCCESS;
+}
+
+}  // namespace unrar

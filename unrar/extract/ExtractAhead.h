@@ -1,0 +1,107 @@
+// Entries of a non-solid run decoded ahead of the caller: a small pool of
+// workers takes the entries the extractor hands it, each into an unnamed
+// file of its own (see Destination::LooseFileOptions), decoded and checked
+// whole, so that when the caller reaches the entry its file only has to be
+// put in place.
+//
+// What it does not do: decide which entries may be done ahead (the
+// extractor does), ask for passwords, report progress on its own or create
+// anything visible. A task is claimed by the caller's thread, which waits
+// for it and is told its progress on the way; a task the caller passes over
+// is dropped, and its file, having no name, is gone with its descriptor.
+//
+// Bounds: the workers, the tasks not yet claimed (each holds one file open)
+// and the memory the running ones need, windows and buffers together: a
+// worker takes a task only while the windows its fellows hold and the one it
+// needs stay within the budget, and gives its window back when it waits.
+#pragma once
+
+#include <sys/types.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "AtomicFile.h"
+#include "headers/EntryHeader.h"
+#include "UniqueFd.h"
+
+namespace unrar {
+
+class ExtractAhead {
+public:
+  struct Task {
+    EntryHeader header;  // a non-solid, unencrypted file entry
+    std::shared_ptr<const std::vector<std::string>> volumes;  // at least the volumes of its parts
+    std::shared_ptr<const UniqueFd> folder;                   // where its unnamed file is made
+    AtomicFile::Options options;
+    mode_t permissions = 0;  // sealed with these and the entry's time, ready for AtomicFile::Place
+    uint64_t memory = 0;  // window and buffers while it runs
+  };
+
+  // Claim's answer when the caller is to extract the entry itself.
+  static constexpr int kDoItYourself = -1;
+
+  // workers at least 1; budget: see above, raised by RaiseBudget up to cap.
+  ExtractAhead(unsigned workers, uint64_t budget, uint64_t cap);
+  ExtractAhead(const ExtractAhead&) = delete;
+  ExtractAhead& operator=(const ExtractAhead&) = delete;
+  ~ExtractAhead();  // StopAll, then the workers end
+
+  unsigned Workers() const { return workerCount_; }
+  // The most tasks waiting to be claimed at once.
+  std::size_t MaxPending() const { return 2 * std::size_t{workerCount_} + 2; }
+  std::size_t Pending() const;
+  // Whether a task of this much memory can ever run; the budget grows to
+  // fit it when the cap allows.
+  bool Fits(uint64_t memory);
+
+  // False when no worker could be started (the task is not taken).
+  bool Start(uint64_t index, Task task);
+  bool Has(uint64_t index) const;
+  // Waits for the task of entry index and takes its file, ready to be put in
+  // place. On the way report(done) is called on this thread (bytes of the
+  // entry finished so far, rising); `reported` is the last value it was
+  // given. RAR_SUCCESS; report's non-zero answer (the task is then stopped);
+  // or kDoItYourself (no such task, not started yet, or it failed: the
+  // entry's own extraction tells why).
+  int Claim(uint64_t index, const std::function<int(uint64_t)>& report, AtomicFile& file, uint64_t& reported);
+  void Drop(uint64_t index);
+  void DropBefore(uint64_t index);
+  // Drops every task and waits until none is running.
+  void StopAll();
+
+private:
+  struct Job;
+  struct Worker;
+  class Watch;
+
+  void Work(Worker& worker);
+  int Run(Worker& worker, Job& job);
+  std::shared_ptr<Job> NextFor(const Worker& worker) const;  // with mutex_ held
+  void Remove(uint64_t index);                               // with mutex_ held
+  bool Launch();                                             // with mutex_ held
+
+  const unsigned workerCount_;
+  const uint64_t cap_;
+  mutable std::mutex mutex_;
+  std::condition_variable work_;      // for the workers: a task to take, or the end
+  std::condition_variable finished_;  // for claimers: a task done or further on; running_ down
+  // Everything below is guarded by mutex_.
+  uint64_t budget_;
+  uint64_t held_ = 0;  // the workers' memory together
+  std::size_t running_ = 0;
+  bool stop_ = false;
+  std::deque<std::shared_ptr<Job>> jobs_;  // by entry index
+  std::vector<std::unique_ptr<Worker>> workers_;
+};
+
+}  // namespace unrar
