@@ -1,0 +1,309 @@
+// Entries decoded ahead of the caller by the module's workers change nothing
+// the caller can see: the same results, refusals, password questions and
+// tree (bytes, modes, times) as the sequential path; progress never goes
+// back; a cancel leaves only whole entries; work the caller does not use
+// leaves nothing behind. TAMBLO_EXTRACT_AHEAD picks the path for each open
+// (0: the caller's thread only; 3 workers otherwise, whatever the machine).
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "EntryPoints.h"
+#include "Fixtures.h"
+#include "ModuleRun.h"
+#include "RarLibrary.h"
+#include "RarWriter.h"
+#include "ScratchDir.h"
+
+namespace unrar {
+namespace {
+
+using rarwriter::Entry;
+
+constexpr const char* kPassword = "side by side";
+
+void UseWorkers(const char* count) { ::setenv("TAMBLO_EXTRACT_AHEAD", count, 1); }
+
+struct EnvReset {
+  ~EnvReset() { ::unsetenv("TAMBLO_EXTRACT_AHEAD"); }
+};
+
+// Text-like data that compresses, different for every seed.
+std::string Text(std::size_t size, unsigned seed) {
+  static const char* words[] = {"entry ", "volume ", "window ", "match ", "stream ", "folder ", "block\n", "core, "};
+  std::mt19937 rng(seed);
+  std::string out;
+  while (out.size() < size) {
+    out += words[rng() % 8];
+    if (rng() % 5 == 0) out += std::to_string(rng() % 1000);
+  }
+  out.resize(size);
+  return out;
+}
+
+// What one caller sees: each entry's result, the password questions, and
+// whether progress ever went backwards or past the entry's size.
+struct Seen {
+  int openResult = 0;
+  std::vector<std::pair<std::string, int>> results;
+  int end = 0;
+  int passwordQuestions = 0;
+  bool progressBackwards = false;
+  std::string lastEntry;
+  unsigned long long lastDone = 0;
+  long cancelAt = -1;  // cancel at this progress report (counted from 0)
+  long reports = 0;
+
+  static int Callback(unsigned message, void* param, void* user) {
+    auto* self = static_cast<Seen*>(user);
+    if (message == RAR_MSG_NEED_PASSWORD) {
+      ++self->passwordQuestions;
+      auto* request = static_cast<RARPasswordRequest*>(param);
+      std::memcpy(request->Buffer, kPassword, std::strlen(kPassword) + 1);
+      return 1;
+    }
+    const auto* progress = static_cast<const RARProgress*>(param);
+    if (self->lastEntry == progress->EntryName && progress->EntryDone < self->lastDone) self->progressBackwards = true;
+    if (progress->EntryDone > progress->EntrySize) self->progressBackwards = true;
+    self->lastEntry = progress->EntryName;
+    self->lastDone = progress->EntryDone;
+    return self->reports++ == self->cancelAt ? 0 : 1;
+  }
+};
+
+// Every entry: RAR_EXTRACT into dest, or what pick says for it.
+Seen Extract(const std::string& archive, const std::string& dest, long cancelAt = -1,
+             const std::function<int(std::size_t, std::string&)>& pick = nullptr) {
+  Seen seen;
+  seen.cancelAt = cancelAt;
+  RAROpenArchiveDataEx open{};
+  open.ArcName = archive.c_str();
+  open.OpenMode = RAR_OM_EXTRACT | RAR_OM_DEFER_PASSWORD;
+  RAR_HANDLE handle = RAROpenArchiveEx(&open);
+  seen.openResult = static_cast<int>(open.OpenResult);
+  if (!handle) return seen;
+  RARSetCallbackEx(handle, &Seen::Callback, &seen);
+  for (std::size_t i = 0; i < 100000; ++i) {
+    RARHeaderDataEx header{};
+    seen.end = RARReadHeaderEx(handle, &header);
+    if (seen.end != RAR_SUCCESS) break;
+    std::string folder = dest;
+    const int operation = pick ? pick(i, folder) : RAR_EXTRACT;
+    const int rc = RARProcessFile(handle, operation, folder.c_str(), nullptr);
+    seen.results.emplace_back(header.FileName, rc);
+    if (rc == RAR_CANCELLED) break;
+  }
+  RARCloseArchive(handle);
+  return seen;
+}
+
+// The tree with every name's modification time (folders included).
+std::map<std::string, std::string> TreeWithTimes(const std::string& root) {
+  auto tree = test::Snapshot(root);
+  for (auto& [name, print] : tree) {
+    struct stat st {};
+    if (::lstat((root + "/" + name).c_str(), &st) == 0) print += " @" + std::to_string(st.st_mtime);
+  }
+  return tree;
+}
+
+int OpenDescriptors() {
+  int n = 0;
+  if (DIR* dir = ::opendir("/proc/self/fd")) {
+    while (::readdir(dir)) ++n;
+    ::closedir(dir);
+  }
+  return n;
+}
+
+// Both paths over one archive: the same outcome and the same tree.
+void ExpectSameBothWays(const std::string& archive, const std::string& label) {
+  EnvReset reset;
+  test::ScratchDir scratch;
+  UseWorkers("0");
+  const Seen sequential = Extract(archive, scratch / "seq");
+  UseWorkers("3");
+  const int descriptors = OpenDescriptors();
+  const Seen parallel = Extract(archive, scratch / "par");
+  EXPECT_EQ(OpenDescriptors(), descriptors) << label;
+  EXPECT_EQ(parallel.openResult, sequential.openResult) << label;
+  EXPECT_EQ(parallel.results, sequential.results) << label;
+  EXPECT_EQ(parallel.end, sequential.end) << label;
+  EXPECT_EQ(parallel.passwordQuestions, sequential.passwordQuestions) << label;
+  EXPECT_FALSE(parallel.progressBackwards) << label;
+  EXPECT_FALSE(sequential.progressBackwards) << label;
+  EXPECT_EQ(TreeWithTimes(scratch / "par"), TreeWithTimes(scratch / "seq")) << label;
+  EXPECT_EQ(test::CountTemporaries(scratch / "par"), 0) << label;
+}
+
+TEST(ExtractAhead, EveryFixtureComesOutAsSequentially) {
+  int seen = 0;
+  for (const std::string& folder : {test_support::FixtureDir(), test_support::MoreFixtureDir()}) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) continue;
+    std::vector<std::string> names;
+    while (const dirent* e = ::readdir(dir)) {
+      const std::string name = e->d_name;
+      if (name.size() > 4 && (name.compare(name.size() - 4, 4, ".rar") == 0 || name.find(".part") != std::string::npos))
+        names.push_back(name);
+    }
+    ::closedir(dir);
+    for (const std::string& name : names) {
+      ExpectSameBothWays(folder + "/" + name, name);
+      ++seen;
+    }
+  }
+  if (seen == 0) GTEST_SKIP() << test_support::MissingFixture(test_support::FixturePath("test_read_format_rar.rar"));
+}
+
+struct Mix {
+  const char* name;
+  rarwriter::Format format;
+  uint64_t volumeSize;
+  bool encrypted;
+};
+
+// Non-solid runs around a solid one, a folder, links, a file copy, an unsafe
+// name, a damaged entry in the middle and one entry large enough to be
+// written on a thread of its own.
+std::vector<Entry> MixedEntries(bool rar5, bool large) {
+  std::vector<Entry> entries;
+  entries.push_back(Entry::Directory("d"));
+  for (unsigned i = 0; i < 14; ++i) {
+    Entry e = Entry::File("d/run1-" + std::to_string(i) + ".txt", Text(20000 + 7919 * i, i));
+    e.solid = false;
+    entries.push_back(e);
+  }
+  for (unsigned i = 0; i < 4; ++i) {
+    Entry e = Entry::File("solid-" + std::to_string(i) + ".txt", Text(30000, 100 + i));
+    e.solid = i > 0;
+    entries.push_back(e);
+  }
+  Entry damaged = Entry::File("damaged.txt", Text(50000, 200));
+  damaged.forced.badDataCrc = true;
+  damaged.solid = false;
+  entries.push_back(damaged);
+  Entry unsafe = Entry::File("../escape.txt", Text(40000, 201));
+  unsafe.rawName = true;
+  unsafe.solid = false;
+  entries.push_back(unsafe);
+  if (rar5) {
+    entries.push_back(Entry::Symlink("d/link", "run1-0.txt"));
+    entries.push_back(Entry::HardLink("hard.txt", "d/run1-1.txt"));
+    entries.push_back(Entry::FileCopy("copy.txt", "d/run1-2.txt", Text(20000 + 7919 * 2, 2)));
+  }
+  if (large) {
+    Entry big = Entry::File("big.txt", Text(5u << 20, 300));
+    big.solid = false;
+    entries.push_back(big);
+  }
+  entries.push_back(Entry::Directory("run2"));  // a folder made on the way would carry the time of the run
+  for (unsigned i = 0; i < 14; ++i) {
+    Entry e = Entry::File("run2/" + std::to_string(i) + ".txt", Text(10000 + 3001 * i, 400 + i));
+    e.solid = false;
+    e.mtime = 1600000000u + i * 3600u;
+    entries.push_back(e);
+  }
+  return entries;
+}
+
+TEST(ExtractAhead, WriterMadeMixesComeOutAsSequentially) {
+  const Mix mixes[] = {
+      {"rar5", rarwriter::Format::Rar5, 0, false},
+      {"rar4", rarwriter::Format::Rar4, 0, false},
+      {"rar5 volumes", rarwriter::Format::Rar5, 96 * 1024, false},
+      {"rar4 volumes", rarwriter::Format::Rar4, 96 * 1024, false},
+      {"rar5 encrypted", rarwriter::Format::Rar5, 0, true},
+      {"rar4 encrypted", rarwriter::Format::Rar4, 0, true},
+  };
+  for (const Mix& mix : mixes) {
+    test::ScratchDir scratch;
+    rarwriter::ArchiveOptions o;
+    o.format = mix.format;
+    o.compress = true;
+    o.volumeSize = mix.volumeSize;
+    if (mix.encrypted) {
+      o.password = kPassword;
+      o.encryptEveryFile = true;
+    }
+    const bool rar5 = mix.format == rarwriter::Format::Rar5;
+    const bool large = mix.volumeSize == 0 && !mix.encrypted;
+    rarwriter::RarWriter writer;
+    ASSERT_TRUE(writer.Open(scratch / "mix.rar", o)) << writer.Error();
+    for (const Entry& e : MixedEntries(rar5, large)) ASSERT_TRUE(writer.Add(e)) << mix.name << ": " << writer.Error();
+    ASSERT_TRUE(writer.Close()) << writer.Error();
+    ExpectSameBothWays(writer.VolumePaths().front(), mix.name);
+  }
+}
+
+std::string WriteRun(const std::string& path, unsigned files, std::size_t size) {
+  rarwriter::ArchiveOptions o;
+  o.format = rarwriter::Format::Rar5;
+  o.compress = true;
+  std::vector<Entry> entries;
+  for (unsigned i = 0; i < files; ++i) entries.push_back(Entry::File("f" + std::to_string(i) + ".txt", Text(size, i)));
+  EXPECT_TRUE(rarwriter::WriteArchive(path, o, entries));
+  return path;
+}
+
+// Cancelled at random reports: only whole entries are left, and nothing unnamed or half-written.
+TEST(ExtractAhead, CancelLeavesOnlyWholeEntries) {
+  EnvReset reset;
+  UseWorkers("3");
+  test::ScratchDir scratch;
+  const std::string archive = WriteRun(scratch / "run.rar", 24, 1536 * 1024);
+  std::mt19937 rng(5);
+  for (int trial = 0; trial < 6; ++trial) {
+    const std::string dest = scratch / ("out" + std::to_string(trial));
+    const long at = static_cast<long>(rng() % 45);  // every entry reports its start and its end at least
+    const Seen seen = Extract(archive, dest, at);
+    EXPECT_FALSE(seen.progressBackwards);
+    ASSERT_FALSE(seen.results.empty());
+    EXPECT_EQ(seen.results.back().second, RAR_CANCELLED) << "cancelled at report " << at;
+    for (const auto& [name, print] : test::Snapshot(dest)) {
+      const unsigned i = static_cast<unsigned>(std::stoul(name.substr(1)));
+      EXPECT_EQ(test::ReadFile(dest + "/" + name), Text(1536 * 1024, i)) << name;
+    }
+    EXPECT_EQ(test::CountTemporaries(dest), 0);
+  }
+}
+
+// The first entry extracted (the workers start on the rest), then skipped,
+// tested, extracted elsewhere, extracted here again: each place holds what
+// was extracted into it and nothing else.
+TEST(ExtractAhead, WorkNotUsedLeavesNothing) {
+  EnvReset reset;
+  UseWorkers("3");
+  test::ScratchDir scratch;
+  const std::string archive = WriteRun(scratch / "run.rar", 12, 64 * 1024);
+  const std::string here = scratch / "here", there = scratch / "there";
+  const int descriptors = OpenDescriptors();
+  const Seen seen = Extract(archive, here, -1, [&](std::size_t i, std::string& folder) {
+    if (i % 4 == 3) folder = there;
+    return i % 4 == 1 ? RAR_SKIP : i % 4 == 2 ? RAR_TEST : RAR_EXTRACT;
+  });
+  EXPECT_EQ(OpenDescriptors(), descriptors);
+  ASSERT_EQ(seen.results.size(), 12u);
+  for (const auto& [name, rc] : seen.results) EXPECT_EQ(rc, RAR_SUCCESS) << name;
+  std::map<std::string, std::string> wantHere, wantThere;
+  for (unsigned i = 0; i < 12; ++i) {
+    const std::string name = "f" + std::to_string(i) + ".txt";
+    if (i % 4 == 0) wantHere[name] = Text(64 * 1024, i);
+    if (i % 4 == 3) wantThere[name] = Text(64 * 1024, i);
+  }
+  for (const auto& [dest, want] : {std::pair{here, wantHere}, std::pair{there, wantThere}}) {
+    std::map<std::string, std::string> got;
+    for (const auto& [name, print] : test::Snapshot(dest)) got[name] = test::ReadFile(dest + "/" + name);
+    EXPECT_EQ(got, want) << dest;
+  }
+}
+
+}  // namespace
+}  // namespace unrar
