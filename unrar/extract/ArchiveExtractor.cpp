@@ -277,7 +277,9 @@ void ArchiveExtractor::Foresee() {
 }
 
 void ArchiveExtractor::ConsiderAhead(uint64_t index, const EntryHeader& header) {
-  if (header.kind != EntryKind::File || header.encrypted || header.solid || header.parts.empty() ||
+  // An entry split across volumes is read at its turn: a volume the caller
+  // takes away before then fails it as it always did.
+  if (header.kind != EntryKind::File || header.encrypted || header.solid || header.parts.size() != 1 ||
       header.unpackedSize == 0)
     return;
   // An entry the next one continues from is decoded where its state is kept.

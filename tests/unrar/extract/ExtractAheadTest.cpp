@@ -10,6 +10,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
@@ -104,12 +106,15 @@ Seen Extract(const std::string& archive, const std::string& dest, long cancelAt 
   return seen;
 }
 
-// The tree with every name's modification time (folders included).
-std::map<std::string, std::string> TreeWithTimes(const std::string& root) {
+// The tree with every name's modification time (folders included). A time
+// from after `since` is the run's own (a folder made on the way) and only
+// kept as such.
+std::map<std::string, std::string> TreeWithTimes(const std::string& root, time_t since) {
   auto tree = test::Snapshot(root);
   for (auto& [name, print] : tree) {
     struct stat st {};
-    if (::lstat((root + "/" + name).c_str(), &st) == 0) print += " @" + std::to_string(st.st_mtime);
+    if (::lstat((root + "/" + name).c_str(), &st) != 0) continue;
+    print += st.st_mtime >= since ? std::string(" @now") : " @" + std::to_string(st.st_mtime);
   }
   return tree;
 }
@@ -127,6 +132,7 @@ int OpenDescriptors() {
 void ExpectSameBothWays(const std::string& archive, const std::string& label) {
   EnvReset reset;
   test::ScratchDir scratch;
+  const time_t since = ::time(nullptr);
   UseWorkers("0");
   const Seen sequential = Extract(archive, scratch / "seq");
   UseWorkers("3");
@@ -139,7 +145,7 @@ void ExpectSameBothWays(const std::string& archive, const std::string& label) {
   EXPECT_EQ(parallel.passwordQuestions, sequential.passwordQuestions) << label;
   EXPECT_FALSE(parallel.progressBackwards) << label;
   EXPECT_FALSE(sequential.progressBackwards) << label;
-  EXPECT_EQ(TreeWithTimes(scratch / "par"), TreeWithTimes(scratch / "seq")) << label;
+  EXPECT_EQ(TreeWithTimes(scratch / "par", since), TreeWithTimes(scratch / "seq", since)) << label;
   EXPECT_EQ(test::CountTemporaries(scratch / "par"), 0) << label;
 }
 
