@@ -5,6 +5,7 @@ BUILD       ?= build
 BUILD_SAN   ?= build-sanitize
 BUILD_RUN   ?= build-run
 BUILD_FUZZ  ?= build-fuzz
+BUILD_TSAN  ?= build-tsan
 BUILD_WIN32 ?= build-win32
 JOBS        ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -12,7 +13,7 @@ CMAKE_FLAGS ?=
 # The stages of `make test` as STAGE:BUILD_DIR, in the order they run; each
 # has a test-STAGE target. The closing summary reads every stage's ctest
 # results from its build folder, so a new stage is one more word here.
-TEST_STAGES := plain:$(BUILD) sanitize:$(BUILD_SAN) fuzz:$(BUILD_FUZZ) windows:$(BUILD_WIN32)
+TEST_STAGES := plain:$(BUILD) sanitize:$(BUILD_SAN) tsan:$(BUILD_TSAN) fuzz:$(BUILD_FUZZ) windows:$(BUILD_WIN32)
 
 # A stage's ctest run: $(1) the stage, $(2) its build folder, $(3) more
 # options. The results go where the summary reads them; a stage run on its
@@ -23,7 +24,7 @@ stage_ctest = @status=0; \
     || status=$$?; \
   $(if $(SUMMARY),scripts/test-summary.sh $(1):$(2);) exit $$status
 
-.PHONY: all deps fixtures build run test test-plain test-sanitize test-fuzz test-windows windows run-windows win32-deps install clean
+.PHONY: all deps fixtures build run test test-plain test-sanitize test-tsan test-fuzz test-windows windows run-windows win32-deps install clean
 
 all: build
 
@@ -63,6 +64,14 @@ test-sanitize: deps fixtures
 	cmake --build $(BUILD_SAN) -j $(JOBS)
 	$(call stage_ctest,sanitize,$(BUILD_SAN),-LE no-sanitize)
 
+# The module's extraction threads (workers ahead of the caller, write-behind)
+# under ThreadSanitizer: only the tests that drive them.
+test-tsan: export TSAN_OPTIONS = halt_on_error=1 suppressions=$(CURDIR)/tests/tsan-suppressions.txt
+test-tsan: deps fixtures
+	cmake -S . -B $(BUILD_TSAN) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMBLO_TSAN=ON -DTAMBLO_WITH_GTK=OFF $(CMAKE_FLAGS)
+	cmake --build $(BUILD_TSAN) -j $(JOBS) --target unrar_extract_tests
+	$(call stage_ctest,tsan,$(BUILD_TSAN),-R '^ExtractAhead\.')
+
 test-fuzz: deps fixtures
 	CC=clang CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMBLO_FUZZ=ON -DTAMBLO_WITH_GTK=OFF $(CMAKE_FLAGS)
 	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target fuzz_list fuzz_extract tamblo-rarwriter \
@@ -93,4 +102,4 @@ install: build
 	cmake --install $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(BUILD_SAN) $(BUILD_FUZZ) $(BUILD_WIN32) $(BUILD_RUN)
+	rm -rf $(BUILD) $(BUILD_SAN) $(BUILD_TSAN) $(BUILD_FUZZ) $(BUILD_WIN32) $(BUILD_RUN)

@@ -107,6 +107,7 @@ bool ExtractAhead::Start(uint64_t index, Task task) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!Launch()) return false;
     jobs_.push_back(std::move(job));
+    if (idle_ == 0) return true;  // a busy worker looks for the next task itself
   }
   work_.notify_one();
   return true;
@@ -198,8 +199,10 @@ void ExtractAhead::Work(Worker& worker) {
   for (;;) {
     std::shared_ptr<Job> job;
     while (!stop_ && !(job = NextFor(worker))) {
-      if (worker.held > 0) {
-        // Waiting with a window would keep a fellow's task from fitting.
+      const bool blocked = std::any_of(jobs_.begin(), jobs_.end(),
+                                       [](const auto& queued) { return queued->state == Job::State::Queued; });
+      if (worker.held > 0 && blocked) {
+        // A task waits for memory: holding a window while idle would keep it waiting.
         held_ -= worker.held;
         worker.held = 0;
         lock.unlock();
@@ -208,7 +211,9 @@ void ExtractAhead::Work(Worker& worker) {
         work_.notify_all();  // a task that did not fit may now
         continue;
       }
+      ++idle_;
       work_.wait(lock);
+      --idle_;
     }
     if (stop_) return;
     job->state = Job::State::Running;

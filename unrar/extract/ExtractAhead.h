@@ -99,6 +99,7 @@ private:
   uint64_t budget_;
   uint64_t held_ = 0;  // the workers' memory together
   std::size_t running_ = 0;
+  std::size_t idle_ = 0;  // workers waiting for a task
   bool stop_ = false;
   std::deque<std::shared_ptr<Job>> jobs_;  // by entry index
   std::vector<std::unique_ptr<Worker>> workers_;

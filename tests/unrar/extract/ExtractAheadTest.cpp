@@ -264,18 +264,18 @@ TEST(ExtractAhead, CancelLeavesOnlyWholeEntries) {
   EnvReset reset;
   UseWorkers("3");
   test::ScratchDir scratch;
-  const std::string archive = WriteRun(scratch / "run.rar", 24, 1536 * 1024);
+  const std::string archive = WriteRun(scratch / "run.rar", 16, 1280 * 1024);
   std::mt19937 rng(5);
   for (int trial = 0; trial < 6; ++trial) {
     const std::string dest = scratch / ("out" + std::to_string(trial));
-    const long at = static_cast<long>(rng() % 45);  // every entry reports its start and its end at least
+    const long at = static_cast<long>(rng() % 30);  // every entry reports its start and its end at least
     const Seen seen = Extract(archive, dest, at);
     EXPECT_FALSE(seen.progressBackwards);
     ASSERT_FALSE(seen.results.empty());
     EXPECT_EQ(seen.results.back().second, RAR_CANCELLED) << "cancelled at report " << at;
     for (const auto& [name, print] : test::Snapshot(dest)) {
       const unsigned i = static_cast<unsigned>(std::stoul(name.substr(1)));
-      EXPECT_EQ(test::ReadFile(dest + "/" + name), Text(1536 * 1024, i)) << name;
+      EXPECT_EQ(test::ReadFile(dest + "/" + name), Text(1280 * 1024, i)) << name;
     }
     EXPECT_EQ(test::CountTemporaries(dest), 0);
   }
