@@ -280,7 +280,7 @@ void ArchiveExtractor::ConsiderAhead(uint64_t index, const EntryHeader& header) 
   // An entry split across volumes is read at its turn: a volume the caller
   // takes away before then fails it as it always did.
   if (header.kind != EntryKind::File || header.encrypted || header.solid || header.parts.size() != 1 ||
-      header.unpackedSize == 0)
+      header.unpackedSize == 0 || header.sizeUnknown)
     return;
   // An entry the next one continues from is decoded where its state is kept.
   const EntryHeader* after = nullptr;

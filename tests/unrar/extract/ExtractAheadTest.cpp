@@ -57,6 +57,7 @@ struct Seen {
   std::vector<std::pair<std::string, int>> results;
   int end = 0;
   int passwordQuestions = 0;
+  int failureMessages = 0;
   bool progressBackwards = false;
   std::string lastEntry;
   unsigned long long lastDone = 0;
@@ -71,6 +72,11 @@ struct Seen {
       std::memcpy(request->Buffer, kPassword, std::strlen(kPassword) + 1);
       return 1;
     }
+    if (message == RAR_MSG_FAILURE) {
+      ++self->failureMessages;
+      return 1;
+    }
+    if (message != RAR_MSG_PROGRESS) return 1;
     const auto* progress = static_cast<const RARProgress*>(param);
     if (self->lastEntry == progress->EntryName && progress->EntryDone < self->lastDone) self->progressBackwards = true;
     if (progress->EntryDone > progress->EntrySize) self->progressBackwards = true;
@@ -143,6 +149,7 @@ void ExpectSameBothWays(const std::string& archive, const std::string& label) {
   EXPECT_EQ(parallel.results, sequential.results) << label;
   EXPECT_EQ(parallel.end, sequential.end) << label;
   EXPECT_EQ(parallel.passwordQuestions, sequential.passwordQuestions) << label;
+  EXPECT_EQ(parallel.failureMessages, sequential.failureMessages) << label;
   EXPECT_FALSE(parallel.progressBackwards) << label;
   EXPECT_FALSE(sequential.progressBackwards) << label;
   EXPECT_EQ(TreeWithTimes(scratch / "par", since), TreeWithTimes(scratch / "seq", since)) << label;
