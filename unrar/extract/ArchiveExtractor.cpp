@@ -290,6 +290,7 @@ void ArchiveExtractor::ConsiderAhead(uint64_t index, const EntryHeader& header) 
   if (Refusal(header, RAR_EXTRACT, RAR_SUCCESS) != RAR_SUCCESS) return;
   ExtractAhead::Task task;
   task.permissions = mode_.ForFile(header.mode);
+  task.attributes = WindowsAttributes(header);
   if (destination_->LooseFileOptions(task.permissions, task.options, task.folder) != RAR_SUCCESS) {
     aheadWorkers_ = 0;
     return;

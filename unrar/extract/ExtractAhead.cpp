@@ -245,7 +245,7 @@ int ExtractAhead::Run(Worker& worker, Job& job) {
     return worker.unpacker.Unpack(task.header, *source, watch);
   });
   if (result != RAR_SUCCESS) return result;
-  if (const int rc = file.Seal(task.permissions, task.header.mtime)) return rc;
+  if (const int rc = file.Seal(task.permissions, task.header.mtime, task.attributes)) return rc;
   job.file = std::move(file);
   return RAR_SUCCESS;
 }

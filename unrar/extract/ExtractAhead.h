@@ -43,7 +43,8 @@ public:
     std::shared_ptr<const std::vector<std::string>> volumes;  // at least the volumes of its parts
     std::shared_ptr<const UniqueFd> folder;                   // where its unnamed file is made
     AtomicFile::Options options;
-    mode_t permissions = 0;  // sealed with these and the entry's time, ready for AtomicFile::Place
+    mode_t permissions = 0;   // sealed with these, the entry's time and attributes, ready for AtomicFile::Place
+    uint32_t attributes = 0;  // see AtomicFile::Commit
     uint64_t memory = 0;  // window and buffers while it runs
   };
 

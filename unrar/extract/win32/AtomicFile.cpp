@@ -97,6 +97,11 @@ int AtomicFile::Create(std::shared_ptr<const UniqueFd> folder, std::string final
     errno = EBADF;
     return RAR_CREATE_ERROR;
   }
+  // Files made ahead of time must have no name until placed; this side names every file.
+  if (options.onlyUnnamed) {
+    errno = EINVAL;
+    return RAR_CREATE_ERROR;
+  }
   if (const int err = out.CreateNamed(folder->Get(), options.mode)) {
     errno = err;
     return RAR_CREATE_ERROR;
@@ -117,6 +122,19 @@ int AtomicFile::Write(const void* data, std::size_t size) {
 }
 
 int AtomicFile::Commit(mode_t permissions, std::optional<int64_t> mtime, uint32_t attributes) {
+  if (const int rc = Seal(permissions, mtime, attributes)) return rc;
+  return Place();
+}
+
+int AtomicFile::Place() {
+  if (!file_.Valid()) return RAR_CLOSE_ERROR;
+  return RenameIntoPlace();
+}
+
+// This side makes no unnamed files, so none is ever given another place.
+bool AtomicFile::Rehome(std::shared_ptr<const UniqueFd>, std::string, std::shared_ptr<bool>) { return false; }
+
+int AtomicFile::Seal(mode_t permissions, std::optional<int64_t> mtime, uint32_t attributes) {
   if (!file_.Valid()) return RAR_CLOSE_ERROR;
   // The temporary's hidden bit goes; what the entry says (or a mode without
   // the owner's write bit) stays. Attributes 0 leave them as they are, so
@@ -127,7 +145,7 @@ int AtomicFile::Commit(mode_t permissions, std::optional<int64_t> mtime, uint32_
   info.FileAttributes = kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL;
   if (mtime) info.LastWriteTime = FileTimeOf(*mtime);
   if (!SetFileInformationByHandle(HandleOf(file_.Get()), FileBasicInfo, &info, sizeof info)) return RAR_CLOSE_ERROR;
-  return RenameIntoPlace();
+  return RAR_SUCCESS;
 }
 
 int AtomicFile::PlaceUnnamed() { return RenameIntoPlace(); }
