@@ -132,7 +132,9 @@ typedef void *RAR_HANDLE;
 #define RAR_CALL
 #endif
 
-// The five entry points.
+// The five entry points. RARProcessFile's destPath is the destination
+// folder, UTF-8 like every text here, on Windows too (null or empty: the
+// current folder); destName must be null (entries keep their own names).
 typedef RAR_HANDLE (RAR_CALL *RAROpenArchiveExFn)(RAROpenArchiveDataEx *data);
 typedef int (RAR_CALL *RARCloseArchiveFn)(RAR_HANDLE handle);
 typedef int (RAR_CALL *RARReadHeaderFn)(RAR_HANDLE handle, RARHeaderData *data);
