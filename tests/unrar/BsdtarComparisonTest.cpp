@@ -53,6 +53,9 @@ bool RunBsdtar(const std::string& path, std::vector<BsdtarEntry>& entries) {
 class BsdtarAgrees : public testing::TestWithParam<const char*> {};
 
 TEST_P(BsdtarAgrees, SameNamesAndSizes) {
+#ifdef _WIN32
+  GTEST_SKIP() << "bsdtar is not run under Wine; the Linux build compares the listings";
+#endif
   if (std::string(TAMBLO_BSDTAR).empty()) GTEST_SKIP() << "bsdtar not installed";
   std::string path = Fixture(GetParam());
   TAMBLO_REQUIRE_FIXTURE(path);
