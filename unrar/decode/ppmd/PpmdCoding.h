@@ -108,13 +108,17 @@ int PpmdModel::CodeAfterEscape(Side& side) {
       ctx = NodeAt(current_);
     } while (ctx->count == masked);
 
+    // Gathers the states still open without a branch per state (whether
+    // one is masked follows no pattern) and masks them at once: should the
+    // symbol be among them, the next escape starts a new round anyway.
     unsigned n = 0;
     uint32_t seen = 0;
     Stat* const end = Table(ctx) + ctx->count;
     for (Stat* s = Table(ctx); s != end; ++s) {
-      if (Masked(s->symbol)) continue;
-      open[n++] = s;
-      seen += s->freq;
+      const unsigned isOpen = MarkOpen(s->symbol);
+      open[n] = s;
+      n += isOpen;
+      seen += s->freq & (0u - isOpen);
     }
     uint32_t escape = 0;
     EscapeEstimate* estimate = EstimateEscape(ctx, masked, &escape);
@@ -134,7 +138,6 @@ int PpmdModel::CodeAfterEscape(Side& side) {
     if (!side.Fits(total)) return Broken(kPastEveryInterval);
     side.Take(seen, escape);
     estimate->sum = static_cast<uint16_t>(estimate->sum + total);
-    for (unsigned k = 0; k < n; ++k) Mask(open[k]->symbol);
   }
 }
 

@@ -6,29 +6,6 @@ namespace unrar::ppmd {
 
 namespace {
 
-// Block sizes grow in runs: four classes each of steps 1, 2 and 3 units,
-// then steps of 4 up to 128.
-struct SizeTable {
-  uint8_t units[kBlockClasses];
-  uint8_t classFor[kLargestBlock + 1];  // by units
-};
-
-constexpr SizeTable MakeSizeTable() {
-  SizeTable t{};
-  constexpr unsigned kRuns[][2] = {{1, 4}, {2, 4}, {3, 4}, {4, 26}};  // step, classes
-  unsigned units = 0, c = 0;
-  for (const auto& run : kRuns)
-    for (unsigned k = 0; k < run[1]; ++k) t.units[c++] = static_cast<uint8_t>(units += run[0]);
-  for (unsigned n = 1, cls = 0; n <= kLargestBlock; ++n) {
-    while (t.units[cls] < n) ++cls;
-    t.classFor[n] = static_cast<uint8_t>(cls);
-  }
-  return t;
-}
-
-constexpr SizeTable kSizes = MakeSizeTable();
-static_assert(kSizes.units[kBlockClasses - 1] == kLargestBlock);
-
 // During a merge a free block starts with a tag of 0 (blocks in use never
 // start with two zero bytes: a context's symbol count, or a state's symbol
 // and non-zero frequency), its size in units and the next block to visit.
@@ -54,9 +31,6 @@ BlockSource& HeapBlocks() {
   static Heap heap;
   return heap;
 }
-
-unsigned PpmdMemory::ClassFor(unsigned units) { return kSizes.classFor[units]; }
-unsigned PpmdMemory::UnitsOf(unsigned sizeClass) { return kSizes.units[sizeClass]; }
 
 void PpmdMemory::UseSource(BlockSource& source) {
   Release();

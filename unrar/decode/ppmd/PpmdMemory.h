@@ -33,6 +33,33 @@ inline constexpr uint32_t kUnitBytes = 12;
 inline constexpr unsigned kBlockClasses = 38;
 inline constexpr unsigned kLargestBlock = 128;  // units in the last class
 
+namespace memory_detail {
+
+// Block sizes grow in runs: four classes each of steps 1, 2 and 3 units,
+// then steps of 4 up to 128.
+struct SizeTable {
+  uint8_t units[kBlockClasses];
+  uint8_t classFor[kLargestBlock + 1];  // by units
+};
+
+constexpr SizeTable MakeSizeTable() {
+  SizeTable t{};
+  constexpr unsigned kRuns[][2] = {{1, 4}, {2, 4}, {3, 4}, {4, 26}};  // step, classes
+  unsigned units = 0, c = 0;
+  for (const auto& run : kRuns)
+    for (unsigned k = 0; k < run[1]; ++k) t.units[c++] = static_cast<uint8_t>(units += run[0]);
+  for (unsigned n = 1, cls = 0; n <= kLargestBlock; ++n) {
+    while (t.units[cls] < n) ++cls;
+    t.classFor[n] = static_cast<uint8_t>(cls);
+  }
+  return t;
+}
+
+inline constexpr SizeTable kSizes = MakeSizeTable();
+static_assert(kSizes.units[kBlockClasses - 1] == kLargestBlock);
+
+}  // namespace memory_detail
+
 class PpmdMemory {
 public:
   PpmdMemory() = default;
@@ -54,8 +81,8 @@ public:
   T* At(uint32_t ref) const { return reinterpret_cast<T*>(storage_ + ref); }
 
   // The size class of a block of `units` units (1..128), and back.
-  static unsigned ClassFor(unsigned units);
-  static unsigned UnitsOf(unsigned sizeClass);
+  static unsigned ClassFor(unsigned units) { return memory_detail::kSizes.classFor[units]; }
+  static unsigned UnitsOf(unsigned sizeClass) { return memory_detail::kSizes.units[sizeClass]; }
 
   // A block of the class's size, or 0 when the memory is exhausted.
   uint32_t Allocate(unsigned sizeClass);

@@ -326,14 +326,14 @@ bool PpmdModel::Grow() {
     // the rest of its context, relative to this context's weight.
     const uint32_t weight = 2u * StatAt(hit_)->freq * (ctx->total + 6u);
     const uint32_t scale = othersWeight + ctx->total;
-    unsigned freq;
-    if (weight < 6 * scale) {
-      freq = 1 + (weight > scale ? 1 : 0) + (weight >= 4 * scale ? 1 : 0);
-      ctx->total = static_cast<uint16_t>(ctx->total + 3);
-    } else {
-      freq = 4 + (weight >= 9 * scale ? 1 : 0) + (weight >= 12 * scale ? 1 : 0) + (weight >= 15 * scale ? 1 : 0);
-      ctx->total = static_cast<uint16_t>(ctx->total + freq);
-    }
+    // Both ranges are worked out and one is picked: which one applies
+    // follows the text, and a branch on it is mispredicted half the time.
+    const bool rare = weight < 6 * scale;
+    const unsigned rareFreq = 1 + (weight > scale ? 1 : 0) + (weight >= 4 * scale ? 1 : 0);
+    const unsigned commonFreq =
+        4 + (weight >= 9 * scale ? 1 : 0) + (weight >= 12 * scale ? 1 : 0) + (weight >= 15 * scale ? 1 : 0);
+    const unsigned freq = rare ? rareFreq : commonFreq;
+    ctx->total = static_cast<uint16_t>(ctx->total + (rare ? 3 : commonFreq));
     Stat* added = Table(ctx) + count;
     added->symbol = symbol;
     added->freq = static_cast<uint8_t>(freq);

@@ -82,7 +82,12 @@ private:
   // Masking of the symbols an escape has ruled out.
   void BeginMasking();
   void Mask(uint8_t symbol) { masked_[symbol] = maskRound_; }
-  bool Masked(uint8_t symbol) const { return masked_[symbol] == maskRound_; }
+  // 1 when `symbol` was not masked yet; masked afterwards either way.
+  unsigned MarkOpen(uint8_t symbol) {
+    const unsigned wasOpen = masked_[symbol] != maskRound_ ? 1 : 0;
+    masked_[symbol] = maskRound_;
+    return wasOpen;
+  }
 
   template <typename Side>
   int CodeInMany(Side& side, Node* ctx);
