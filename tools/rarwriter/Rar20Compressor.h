@@ -19,6 +19,7 @@
 namespace rarwriter {
 
 class BitWriter;
+class HashChainMatcher;
 
 class Rar20Compressor {
  public:
@@ -32,22 +33,9 @@ class Rar20Compressor {
   std::string Finish();
 
  private:
-  struct Token {
-    uint32_t length;  // 0: a literal
-    uint32_t value;   // the literal byte, or the distance
-  };
-
-  void Match(bool final);
   void FlushBlock();
-  void Insert(uint64_t at);
 
-  std::unique_ptr<uint8_t[]> window_;
-  std::vector<uint64_t> head_;
-  std::unique_ptr<uint64_t[]> chain_;
-  uint64_t filled_ = 0;  // bytes of the stream in the window
-  uint64_t coded_ = 0;   // of those, turned into tokens
-  uint64_t start_ = 0;   // where the current independent stream began
-  std::vector<Token> tokens_;
+  std::unique_ptr<HashChainMatcher> lz_;
   std::unique_ptr<BitWriter> out_;
   // The main code in force: a later block (or entry) announces its table with it.
   std::vector<uint8_t> mainLengths_;
