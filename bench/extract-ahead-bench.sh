@@ -11,9 +11,11 @@
 # Tools: `tamblo-probe extract` with the workers (ahead), with
 # TAMBLO_EXTRACT_AHEAD=0 (the caller's thread alone, seq), both again on two
 # cores (taskset -c 0,1), the probe of BEFORE_BUILD_DIR when given (before),
-# and `bsdtar -xf`. Medians of RUNS after one warm-up round.
+# `bsdtar -xf` and `unar -q -o`. Medians of RUNS after one warm-up round. A
+# tool that fails still has its time shown, marked with !, and the failure
+# goes to failures.txt.
 set -euo pipefail
-build=$1 work=$2 runs=${3:-3} before=${4:-}
+build=$(cd "$1" && pwd) work=$2 runs=${3:-3} before=${4:+$(cd "$4" && pwd)}
 here=$(cd "$(dirname "$0")" && pwd)
 writer=$build/bin/tamblo-rarwriter probe=$build/bin/tamblo-probe
 mkdir -p "$work"
@@ -28,17 +30,19 @@ for f in slices/part*; do items+=("file:$(basename "$f").txt=@$f"); done
 [ -f small-rar5.rar ] || "$writer" --rar5 --generate 100000 --folders 1000 --file-size 1024 small-rar5.rar > /dev/null
 wait
 
-declare -A wall rss
+declare -A wall rss failed
+rm -f failures.txt
 run() {  # key command...
   local key=$1; shift
   rm -rf out && mkdir out
-  /usr/bin/time -f '%e %M' -o time.txt "$@" > /dev/null 2>&1 || { echo "$key failed" >&2; exit 1; }
+  /usr/bin/time -f '%e %M' -o time.txt "$@" > /dev/null 2> errors.txt || { failed[${key%.*}]=1; echo "$key: $(tail -1 errors.txt)" >> failures.txt; }
+  sed -i '/^Command exited/d' time.txt
   read -r seconds kib < time.txt
   wall[$key]+="$seconds "
   rss[$key]+="$kib "
 }
 median() { printf '%s\n' "$@" | sort -n | sed -n "$(( ($# + 1) / 2 ))p"; }
-tools=(ahead seq ahead2 seq2 bsdtar)
+tools=(ahead seq ahead2 seq2 bsdtar unar)
 [ -n "$before" ] && tools+=(before)
 printf '%-16s' archive; for t in "${tools[@]}"; do printf ' %18s' "$t s / MiB"; done; printf '  ahead/bsdtar\n'
 for archive in many-rar5 many-rar4 one-1g-rar5 small-rar5; do
@@ -48,6 +52,7 @@ for archive in many-rar5 many-rar4 one-1g-rar5 small-rar5; do
     run "$archive.ahead2.$i" taskset -c 0,1 "$probe" extract "$archive.rar" out
     run "$archive.seq2.$i" env TAMBLO_EXTRACT_AHEAD=0 taskset -c 0,1 "$probe" extract "$archive.rar" out
     run "$archive.bsdtar.$i" bsdtar -xf "$archive.rar" -C out
+    run "$archive.unar.$i" unar -q -o out "$archive.rar"
     [ -n "$before" ] && run "$archive.before.$i" "$before/bin/tamblo-probe" extract "$archive.rar" out
   done
   printf '%-16s' "$archive"
@@ -59,8 +64,8 @@ for archive in many-rar5 many-rar4 one-1g-rar5 small-rar5; do
       read -r -a b <<< "${rss[$archive.$t.$i]}"; m+=("${b[0]}")
     done
     med[$t]=$(median "${w[@]}")
-    printf ' %10.2f / %5d' "${med[$t]}" $(( $(median "${m[@]}") / 1024 ))
+    printf ' %9.2f%1s / %5d' "${med[$t]}" "${failed[$archive.$t]:+!}" $(( $(median "${m[@]}") / 1024 ))
   done
   printf '  %.2f\n' "$(echo "${med[ahead]} / ${med[bsdtar]}" | bc -l)"
 done
-rm -rf out time.txt
+rm -rf out time.txt errors.txt

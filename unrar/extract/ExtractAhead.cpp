@@ -29,7 +29,8 @@ struct ExtractAhead::Worker {
   Unpacker unpacker;  // kept from task to task: windows are costly to map afresh
   std::vector<std::string> volumes;
   VolumeReader reader{volumes};
-  uint64_t held = 0;  // guarded by the pool's mutex
+  uint64_t held = 0;   // guarded by the pool's mutex
+  uint64_t model = 0;  // of held, the PPMd model its decoder may keep; guarded by the pool's mutex
 };
 
 // Between the decoder and the rest: counts the task's bytes, wakes a waiting
@@ -188,7 +189,7 @@ int ExtractAhead::Claim(uint64_t index, const std::function<int(uint64_t)>& repo
 std::shared_ptr<ExtractAhead::Job> ExtractAhead::NextFor(const Worker& worker) const {
   for (const auto& job : jobs_) {
     if (job->state != Job::State::Queued) continue;
-    const uint64_t need = std::max(worker.held, job->task.memory);
+    const uint64_t need = std::max(worker.held, job->task.memory + worker.model);
     if (held_ - worker.held + need <= budget_) return job;
   }
   return nullptr;
@@ -205,6 +206,7 @@ void ExtractAhead::Work(Worker& worker) {
         // A task waits for memory: holding a window while idle would keep it waiting.
         held_ -= worker.held;
         worker.held = 0;
+        worker.model = 0;
         lock.unlock();
         worker.unpacker = Unpacker();
         lock.lock();
@@ -218,7 +220,7 @@ void ExtractAhead::Work(Worker& worker) {
     if (stop_) return;
     job->state = Job::State::Running;
     ++running_;
-    const uint64_t need = std::max(worker.held, job->task.memory);
+    const uint64_t need = std::max(worker.held, job->task.memory + worker.model);
     held_ += need - worker.held;
     worker.held = need;
     lock.unlock();
@@ -231,11 +233,45 @@ void ExtractAhead::Work(Worker& worker) {
   }
 }
 
+// A RAR 2.9 stream that opens with a PPMd block declares its model's size in
+// its first two bytes; 0 for anything else.
+uint64_t ExtractAhead::DeclaredModel(Worker& worker, const EntryHeader& header) {
+  if (header.format != 4 || header.method == 0) return 0;
+  int result = RAR_SUCCESS;
+  auto source = OpenEntrySource(header, worker.reader, nullptr, result);
+  uint8_t first[2] = {};
+  std::size_t have = 0;
+  while (source && have < sizeof first) {
+    std::size_t got = 0;
+    if (source->Read(first + have, sizeof first - have, got) != RAR_SUCCESS || got == 0) return 0;
+    have += got;
+  }
+  const bool ppmd = (first[0] & 0x80) != 0, newModel = (first[0] & 0x20) != 0;
+  return ppmd && newModel ? (uint64_t{first[1]} + 1) << 20 : 0;
+}
+
+// Room for a model of this size beside the worker's window, when the budget allows.
+bool ExtractAhead::Reserve(Worker& worker, uint64_t model) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (model <= worker.model) return true;
+  const uint64_t more = model - worker.model;
+  if (held_ + more > budget_) return false;
+  held_ += more;
+  worker.held += more;
+  worker.model = model;
+  return true;
+}
+
 int ExtractAhead::Run(Worker& worker, Job& job) {
   const Task& task = job.task;
+  if (worker.volumes.size() < task.volumes->size()) worker.volumes = *task.volumes;
+  // The model a PPMd stream asks for counts like a window: a task that does
+  // not fit is left to the caller. (A later block of the same entry may ask
+  // for another; that one is not known before it is decoded.)
+  if (const uint64_t model = DeclaredModel(worker, task.header); model > 0 && !Reserve(worker, model))
+    return RAR_NO_MEMORY;
   AtomicFile file;
   if (const int rc = AtomicFile::Create(task.folder, std::string(), task.options, file)) return rc;
-  if (worker.volumes.size() < task.volumes->size()) worker.volumes = *task.volumes;
   int result = RAR_SUCCESS;
   auto source = OpenEntrySource(task.header, worker.reader, nullptr, result);
   if (!source) return result;

@@ -87,6 +87,8 @@ private:
 
   void Work(Worker& worker);
   int Run(Worker& worker, Job& job);
+  uint64_t DeclaredModel(Worker& worker, const EntryHeader& header);
+  bool Reserve(Worker& worker, uint64_t model);
   std::shared_ptr<Job> NextFor(const Worker& worker) const;  // with mutex_ held
   void Remove(uint64_t index);                               // with mutex_ held
   bool Launch();                                             // with mutex_ held
