@@ -106,4 +106,19 @@ export TEMP='T:\' TMP='T:\'
 # A caller's folder under a mapped one stays the current folder (relative
 # paths then mean the same); from anywhere else the program starts in T:.
 [ "$(to_windows "$PWD")" != "$PWD" ] || cd "$scratch"
-isolated timeout -k 10 "$timeout" wine "$program" "${args[@]}"
+# Now and then Wine's own loader dies of SIGSEGV while a program that has
+# finished is being torn down (its results already printed). A crash of the
+# Windows program itself ends with its exception code, never with a Unix
+# signal, so only that death is retried, once; the first attempt's output
+# is dropped so that listings and results are not doubled.
+out=$(mktemp "$state/run.XXXXXX")
+trap 'rm -f "$out" "$out.err"' EXIT
+for attempt in 1 2; do
+  status=0
+  isolated timeout -k 10 "$timeout" wine "$program" "${args[@]}" >"$out" 2>"$out.err" || status=$?
+  [ "$status" -eq 139 ] && [ "$attempt" -eq 1 ] || break
+  echo "wine-run: Wine itself crashed (SIGSEGV) running $program; running it once more" >&2
+done
+cat "$out"
+cat "$out.err" >&2
+exit "$status"
