@@ -35,19 +35,19 @@ int CALLBACK StartInFolder(HWND browser, UINT message, LPARAM, LPARAM data) {
 
 }  // namespace
 
-std::optional<std::string> ChooseOpenFile(const OpenFileSpec& spec) {
+std::optional<std::string> ChooseOpenFile(const OpenFileQuestion& question) {
   // Room for a long path; the dialog reports a longer one as an error.
   std::vector<wchar_t> file(32768, L'\0');
-  const std::wstring initialName = Widen(spec.initialName);
+  const std::wstring initialName = Widen(question.initialName);
   initialName.copy(file.data(), file.size() - 1);
-  const std::wstring filter = spec.filter.empty() ? std::wstring() : FilterPairs(spec.filter);
-  const std::wstring folder = WindowsSeparators(Widen(spec.initialFolder));
-  const std::wstring title = Widen(spec.title);
-  const std::wstring extension = Widen(spec.defaultExtension);
+  const std::wstring filter = question.filter.empty() ? std::wstring() : FilterPairs(question.filter);
+  const std::wstring folder = WindowsSeparators(Widen(question.initialFolder));
+  const std::wstring title = Widen(question.title);
+  const std::wstring extension = Widen(question.defaultExtension);
 
   OPENFILENAMEW request{};
   request.lStructSize = sizeof request;
-  request.hwndOwner = static_cast<HWND>(spec.owner);
+  request.hwndOwner = static_cast<HWND>(question.owner);
   request.lpstrFilter = filter.empty() ? nullptr : filter.c_str();
   request.nFilterIndex = 1;
   request.lpstrFile = file.data();
@@ -55,7 +55,7 @@ std::optional<std::string> ChooseOpenFile(const OpenFileSpec& spec) {
   request.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
   request.lpstrTitle = title.empty() ? nullptr : title.c_str();
   request.lpstrDefExt = extension.empty() ? nullptr : extension.c_str();
-  request.Flags = spec.flags | OFN_EXPLORER | OFN_NOCHANGEDIR;
+  request.Flags = question.flags | OFN_EXPLORER | OFN_NOCHANGEDIR;
   if (!GetOpenFileNameW(&request)) return std::nullopt;
   return Narrow(file.data());
 }

@@ -111,7 +111,7 @@ FontSize MeasureFont(const std::string& face, int pointSize, int weight, bool it
 int SystemMetric(int index);
 
 // ---- Choosers and message boxes (NativeChoosers.cpp) ------------------------
-struct OpenFileSpec {
+struct OpenFileQuestion {
   NativeWindow owner = nullptr;
   std::string title;
   std::string initialFolder;
@@ -120,7 +120,7 @@ struct OpenFileSpec {
   std::string filter;  // "Name|*.ext|...|"
   unsigned flags = 0;  // OFN_*
 };
-std::optional<std::string> ChooseOpenFile(const OpenFileSpec& spec);
+std::optional<std::string> ChooseOpenFile(const OpenFileQuestion& question);
 std::optional<std::string> ChooseFolder(NativeWindow owner, const std::string& title, const std::string& initialFolder);
 int ShowMessageBox(NativeWindow owner, const std::string& text, const std::string& caption, unsigned type);
 

@@ -117,15 +117,15 @@ void Win32Backend::RunModalLoop(const ModalLoop& loop) {
 void Win32Backend::Wake() { win32::Wake(); }
 
 std::optional<std::string> Win32Backend::ChooseOpenFile(const OpenFileRequest& request) {
-  OpenFileSpec spec;
-  spec.owner = request.owner ? request.owner->native : nullptr;
-  spec.title = request.title;
-  spec.initialFolder = request.initialFolder;
-  spec.initialName = request.initialName;
-  spec.defaultExtension = request.defaultExtension;
-  spec.filter = request.filter;
-  spec.flags = request.flags;
-  return win32::ChooseOpenFile(spec);
+  OpenFileQuestion question;
+  question.owner = request.owner ? request.owner->native : nullptr;
+  question.title = request.title;
+  question.initialFolder = request.initialFolder;
+  question.initialName = request.initialName;
+  question.defaultExtension = request.defaultExtension;
+  question.filter = request.filter;
+  question.flags = request.flags;
+  return win32::ChooseOpenFile(question);
 }
 
 std::optional<std::string> Win32Backend::ChooseFolder(const FolderRequest& request) {
