@@ -57,11 +57,6 @@ bool IsFile(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-std::string FileNameOf(const std::string& path) {
-  const size_t slash = path.find_last_of(platform::kPathSeparators);
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 bool IsPasswordFailure(int result) { return result == RAR_MISSING_PASSWORD || result == RAR_BAD_PASSWORD; }
 
 int64_t Compose(unsigned high, unsigned low) {
@@ -210,7 +205,7 @@ bool CRarArchive::ListSet(const CString& path, CString& listed, bool fromFirstVo
     if (first->empty() || !IsFile(*first)) {
       Fail(Stage::Open, RAR_MISSING_VOLUME, kOpenError);
       m_failure.firstVolumeMissing = true;
-      m_failure.missingVolume = FileNameOf(*first).c_str();
+      m_failure.missingVolume = platform::FileNameOf(*first).c_str();
       return false;
     }
     return ListSet(CString(first->c_str()), listed, false);

@@ -37,8 +37,7 @@ bool Exists(const std::string& path) {
 }  // namespace
 
 std::string NextVolumeName(const std::string& path) {
-  const size_t slash = path.find_last_of(platform::kPathSeparators);
-  const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  const size_t nameStart = platform::FileNameStart(path);
   std::string next = path;
   if (EndsWithNoCase(path, ".rar")) {
     // name.partN.rar: the last digit group before ".rar" counts.
@@ -65,8 +64,7 @@ std::string NextVolumeName(const std::string& path) {
 }
 
 std::string FirstVolumeName(const std::string& path, bool newNaming) {
-  const size_t slash = path.find_last_of(platform::kPathSeparators);
-  const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  const size_t nameStart = platform::FileNameStart(path);
   if (newNaming) {
     // name.partN.rar (or a first volume made self-extracting, name.part1.exe).
     const size_t dot = path.rfind('.');
@@ -93,10 +91,7 @@ std::string FirstMissingVolume(const std::string& path) {
   for (int i = 0; i < kMaxVolumes; ++i) {
     current = NextVolumeName(current);
     if (current.empty()) return {};
-    if (!Exists(current)) {
-      const size_t slash = current.find_last_of(platform::kPathSeparators);
-      return slash == std::string::npos ? current : current.substr(slash + 1);
-    }
+    if (!Exists(current)) return platform::FileNameOf(current);
   }
   return {};
 }

@@ -7,11 +7,7 @@
 
 namespace {
 
-CString FileNameOf(const CString& path) {
-  const std::string& text = path.str();
-  const size_t slash = text.find_last_of(platform::kPathSeparators);
-  return slash == std::string::npos ? path : CString(text.substr(slash + 1));
-}
+CString FileNameOf(const CString& path) { return CString(platform::FileNameOf(path.str())); }
 
 }  // namespace
 

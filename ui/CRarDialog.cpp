@@ -13,11 +13,7 @@ namespace {
 // Posted to itself, so that the start-up load runs from the loop, the window shown.
 constexpr UINT WM_LOAD_AT_START = WM_APP + 16;
 
-CString FileNameOf(const CString& path) {
-  const std::string& text = path.str();
-  const size_t slash = text.find_last_of(platform::kPathSeparators);
-  return slash == std::string::npos ? path : CString(text.substr(slash + 1));
-}
+CString FileNameOf(const CString& path) { return CString(platform::FileNameOf(path.str())); }
 
 }  // namespace
 

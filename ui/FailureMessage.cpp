@@ -9,11 +9,6 @@ namespace {
 
 constexpr size_t kRefusedShown = 5;
 
-std::string FileNameOf(const std::string& path) {
-  const size_t slash = path.find_last_of(platform::kPathSeparators);
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 std::string MissingVolume(const ArchiveFailure& failure) {
@@ -103,7 +98,7 @@ std::string Headline(const std::string& archive, const ArchiveFailure& failure) 
 
 CString FailureMessage(const CString& archivePath, const ArchiveFailure& failure, const CString& errorText) {
   std::string text = archivePath.IsEmpty() ? std::string("No archive is loaded: load one first.")
-                                           : Headline(FileNameOf(archivePath.str()), failure);
+                                           : Headline(platform::FileNameOf(archivePath.str()), failure);
   if (!errorText.IsEmpty()) text += "\n\n" + errorText.str();
   return CString(text);
 }
