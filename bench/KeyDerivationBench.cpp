@@ -1,5 +1,6 @@
 // Key derivation at the formats' default work factors, and AES-CBC
-// decryption throughput, as the module runs them (nettle underneath).
+// decryption throughput, as the module runs them (on the platform's crypto
+// library: nettle on Linux, the system's CNG on Windows).
 //   tamblo-bench-crypto [RUNS]
 #include <chrono>
 #include <cstdio>

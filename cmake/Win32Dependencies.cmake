@@ -1,7 +1,7 @@
 # The libraries of the 32-bit Windows build, all linked statically so that
 # unrar.dll and the tools need no DLL beyond the system's own:
 #   zlib      Debian's libz-mingw-w64-dev
-#   crypto    Debian's libgcrypt-mingw-w64-dev (with libgpg-error)
+#   crypto    the system's CNG (bcrypt.dll, through MinGW-w64's import library)
 #   BLAKE2s   libb2 from Debian's source package, cross-built by
 #             scripts/build-libb2-win32.sh into the user's cache
 #   GTest     built here from Debian's googletest sources (/usr/src/googletest)
@@ -20,10 +20,8 @@ function(tamblo_static_import target library include)
 endfunction()
 
 tamblo_static_import(Tamblo::Zlib ${mingw_lib}/libz.a ${mingw_include})
-tamblo_static_import(tamblo_gpg_error ${mingw_lib}/libgpg-error.a "")
-tamblo_static_import(Tamblo::Crypto ${mingw_lib}/libgcrypt.a ${mingw_include})
-# libgpg-error reaches for the socket and the security APIs of the system.
-set_target_properties(Tamblo::Crypto PROPERTIES INTERFACE_LINK_LIBRARIES "tamblo_gpg_error;ws2_32;advapi32")
+add_library(Tamblo::Crypto INTERFACE IMPORTED GLOBAL)
+set_target_properties(Tamblo::Crypto PROPERTIES INTERFACE_LINK_LIBRARIES bcrypt)
 
 set(TAMBLO_LIBB2_WIN32 "" CACHE PATH "Prefix of libb2 built for Windows (default: scripts/build-libb2-win32.sh's)")
 if(NOT TAMBLO_LIBB2_WIN32)

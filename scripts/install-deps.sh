@@ -17,7 +17,7 @@ packages=(
   unar
   debian-archive-keyring xz-utils
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
-  mingw-w64-tools libz-mingw-w64-dev libgcrypt-mingw-w64-dev dpkg-dev
+  mingw-w64-tools libz-mingw-w64-dev dpkg-dev
   autoconf automake libtool
   wine wine32:i386
 )

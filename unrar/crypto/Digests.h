@@ -1,7 +1,7 @@
 // The hashes, the MAC and the block cipher both encryption schemes are built
 // from, each one a thin face over the platform's crypto library: nettle on
-// Linux (crypto/nettle/), libgcrypt on Windows (crypto/gcrypt/), chosen at
-// build time. Nothing above this header names either library.
+// Linux (crypto/nettle/), the system's CNG on Windows (crypto/cng/), chosen
+// at build time. Nothing above this header names either library.
 #pragma once
 
 #include <cstddef>

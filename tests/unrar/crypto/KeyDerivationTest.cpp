@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #ifdef _WIN32
-#include <gcrypt.h>
+#include <windows.h>
+#include <bcrypt.h>
 #else
 #include <nettle/pbkdf2.h>
 #endif
@@ -60,10 +61,17 @@ TEST(Rar3KeyDerivation, PasswordsPastTheFormatsLimitAreCut) {
 }
 
 #ifdef _WIN32
-// The platform library's own PBKDF2, under nettle's name for it.
+// The system's own PBKDF2, under nettle's name for it.
 void pbkdf2_hmac_sha256(std::size_t keySize, const uint8_t* key, unsigned rounds, std::size_t saltSize,
                         const uint8_t* salt, std::size_t size, uint8_t* out) {
-  ASSERT_EQ(gcry_kdf_derive(key, keySize, GCRY_KDF_PBKDF2, GCRY_MD_SHA256, salt, saltSize, rounds, size, out), 0);
+  BCRYPT_ALG_HANDLE hmac = nullptr;
+  ASSERT_TRUE(BCRYPT_SUCCESS(
+      BCryptOpenAlgorithmProvider(&hmac, BCRYPT_SHA256_ALGORITHM, nullptr, BCRYPT_ALG_HANDLE_HMAC_FLAG)));
+  const NTSTATUS status =
+      BCryptDeriveKeyPBKDF2(hmac, const_cast<PUCHAR>(key), static_cast<ULONG>(keySize), const_cast<PUCHAR>(salt),
+                            static_cast<ULONG>(saltSize), rounds, out, static_cast<ULONG>(size), 0);
+  BCryptCloseAlgorithmProvider(hmac, 0);
+  ASSERT_TRUE(BCRYPT_SUCCESS(status));
 }
 #endif
 
