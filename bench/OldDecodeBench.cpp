@@ -32,16 +32,9 @@ int main(int argc, char** argv) {
     auto t0 = std::chrono::steady_clock::now();
     for (const auto& e : entries) {
       if (e.directory || e.method == 0x30 || e.encrypted) continue;
-      unrar::DecodeParams p;
-      p.format = 4;
-      p.unpVersion = e.unpVersion;
-      p.windowSize = e.windowSize;
-      p.unpackedSize = e.unpackedSize;
-      p.solid = e.solid;
+      const unrar::DecodeParams p = tamblo::test::DecodeParamsOf(e);
       tamblo::test::MemorySource in(e.data);
       tamblo::test::CrcSink out;
-      // RAR 1.5 entries of a solid archive are solid all but the first.
-      if (e.unpVersion < 20) p.solid = e.archiveSolid && &e != &entries.front();
       int r = (e.unpVersion < 20 ? *rar15 : *rar20).DecodeEntry(in, out, p);
       if (r != RAR_SUCCESS || out.crc != e.crc32) {
         std::fprintf(stderr, "%s: result %d, crc %s\n", e.name.c_str(), r, out.crc == e.crc32 ? "ok" : "wrong");

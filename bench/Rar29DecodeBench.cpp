@@ -31,12 +31,7 @@ int main(int argc, char** argv) {
     auto t0 = std::chrono::steady_clock::now();
     for (const auto& e : entries) {
       if (e.directory || e.method == 0x30 || e.encrypted) continue;
-      unrar::DecodeParams p;
-      p.format = 4;
-      p.unpVersion = e.unpVersion;
-      p.windowSize = e.windowSize;
-      p.unpackedSize = e.unpackedSize;
-      p.solid = e.solid;
+      const unrar::DecodeParams p = tamblo::test::DecodeParamsOf(e);
       tamblo::test::MemorySource in(e.data);
       tamblo::test::CrcSink out;
       int r = decoder->DecodeEntry(in, out, p);

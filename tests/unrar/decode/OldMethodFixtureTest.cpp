@@ -49,13 +49,7 @@ TEST_P(OldMethodFixtures, EveryEntryDecodesToItsChecksum) {
     SCOPED_TRACE(e.name);
     ASSERT_FALSE(e.encrypted);
     ASSERT_NE(e.method, 0x30u) << "no stored entries in these archives";
-    unrar::DecodeParams params;
-    params.format = 4;
-    params.unpVersion = e.unpVersion;
-    params.windowSize = e.windowSize;
-    params.unpackedSize = e.unpackedSize;
-    // RAR 1.5 entries are solid by the archive's flag, all but the first.
-    params.solid = e.unpVersion < 20 ? e.archiveSolid && i > 0 : e.solid;
+    const unrar::DecodeParams params = DecodeParamsOf(e);
     MemorySource in(e.data, 7);
     CrcSink out;
     unrar::Decoder& decoder = e.unpVersion < 20 ? *rar15 : *rar20;

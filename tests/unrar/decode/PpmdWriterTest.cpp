@@ -165,12 +165,7 @@ TEST_P(PpmdWriter, UnarAndOurDecoderReadWhatWasWritten) {
     if (files[i].ppmd.value_or(true) && e.data.size() > 8) {
       EXPECT_EQ(e.data[0] & 0xA0, files[i].newModel || i == 0 || !c.solid ? 0xA0 : 0x80) << "PPMd block flags";
     }
-    unrar::DecodeParams p;
-    p.format = 4;
-    p.unpVersion = e.unpVersion;
-    p.windowSize = e.windowSize;
-    p.unpackedSize = e.unpackedSize;
-    p.solid = e.solid;
+    const unrar::DecodeParams p = DecodeParamsOf(e);
     MemorySource in(e.data, 4000);
     CrcSink out;
     ASSERT_EQ(decoder->DecodeEntry(in, out, p), RAR_SUCCESS);

@@ -40,12 +40,7 @@ Outcome DecodeArchive(const std::string& path, bool expectGood) {
       runBroken = true;
       continue;
     }
-    unrar::DecodeParams params;
-    params.format = 4;
-    params.unpVersion = e.unpVersion;
-    params.windowSize = e.windowSize;
-    params.unpackedSize = e.unpackedSize;
-    params.solid = e.solid;
+    const unrar::DecodeParams params = DecodeParamsOf(e);
     MemorySource in(e.data, 5000);
     CrcSink out;
     int r = decoder->DecodeEntry(in, out, params);

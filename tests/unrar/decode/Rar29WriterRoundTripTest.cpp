@@ -59,12 +59,7 @@ TEST(Rar29WriterRoundTrip, SolidAndSeparateArchivesDecode) {
       const PackedEntry& e = entries[i];
       EXPECT_EQ(e.method, 0x33u);
       EXPECT_EQ(e.solid, solid && i > 0);
-      unrar::DecodeParams p;
-      p.format = 4;
-      p.unpVersion = e.unpVersion;
-      p.windowSize = e.windowSize;
-      p.unpackedSize = e.unpackedSize;
-      p.solid = e.solid;
+      const unrar::DecodeParams p = DecodeParamsOf(e);
       MemorySource in(e.data, 3000);
       CrcSink out(true);
       ASSERT_EQ(decoder->DecodeEntry(in, out, p), RAR_SUCCESS) << e.name;

@@ -98,6 +98,7 @@ bool ReadPackedEntries(const std::vector<std::string>& volumes, std::vector<Pack
           e.solid = (flags & 0x10) != 0;
           e.encrypted = (flags & 0x04) != 0;
           e.archiveSolid = archiveSolid;
+          e.first = entries->empty();
           entries->push_back(std::move(e));
         }
         continuing = (flags & 0x02) != 0;
@@ -107,6 +108,16 @@ bool ReadPackedEntries(const std::vector<std::string>& volumes, std::vector<Pack
     }
   }
   return true;
+}
+
+unrar::DecodeParams DecodeParamsOf(const PackedEntry& e) {
+  unrar::DecodeParams params;
+  params.format = 4;
+  params.unpVersion = e.unpVersion;
+  params.windowSize = e.windowSize;
+  params.unpackedSize = e.unpackedSize;
+  params.solid = e.unpVersion < 20 ? e.archiveSolid && !e.first : e.solid;
+  return params;
 }
 
 }  // namespace tamblo::test

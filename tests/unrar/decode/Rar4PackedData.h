@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "decode/Decoder.h"
+
 namespace tamblo::test {
 
 struct PackedEntry {
@@ -19,6 +21,7 @@ struct PackedEntry {
   uint64_t windowSize = 0;
   bool solid = false;         // the file header's solid flag
   bool archiveSolid = false;  // the main header's, which RAR 1.5 entries go by
+  bool first = false;         // the archive's first entry
   bool encrypted = false;
   bool directory = false;
 };
@@ -29,5 +32,9 @@ std::vector<std::string> VolumeSet(const std::string& first);
 
 // Entries in archive order; false when the headers could not be walked.
 bool ReadPackedEntries(const std::vector<std::string>& volumes, std::vector<PackedEntry>* entries);
+
+// What a decoder is told about the entry. RAR 1.5 entries are solid by the
+// archive's flag, all but the first; later versions by their own.
+unrar::DecodeParams DecodeParamsOf(const PackedEntry& e);
 
 }  // namespace tamblo::test
