@@ -1,10 +1,10 @@
 #include "Rar20Compressor.h"
 
 #include <algorithm>
-#include <array>
 
 #include "HashChainMatcher.h"
 #include "PrefixCode.h"
+#include "unrar/decode/rar20/Rar20Tables.h"
 
 namespace rarwriter {
 
@@ -21,24 +21,9 @@ constexpr unsigned kNewTable = 269;
 constexpr unsigned kFirstMatch = 270;
 constexpr size_t kTrailer = 4;
 
-constexpr uint8_t kLengthBase[28] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  10,  12,  14,  16,  20,
-                                     24, 28, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224};
-constexpr uint8_t kLengthBits[28] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5};
-
-struct DistanceSlots {
-  std::array<uint32_t, 48> base;
-  std::array<uint8_t, 48> bits;
-};
-constexpr DistanceSlots kDistance = [] {
-  DistanceSlots slots{};
-  uint32_t base = 0;
-  for (unsigned s = 0; s < 48; ++s) {
-    slots.bits[s] = static_cast<uint8_t>(s < 4 ? 0 : s < 36 ? s / 2 - 1 : 16);
-    slots.base[s] = base;
-    base += uint32_t{1} << slots.bits[s];
-  }
-  return slots;
-}();
+using unrar::rar20::kDistance;
+using unrar::rar20::kLengthBase;
+using unrar::rar20::kLengthBits;
 
 unsigned LengthSlot(uint32_t v) {  // v = coded length - 3, 0..255
   unsigned j = 27;
@@ -47,7 +32,7 @@ unsigned LengthSlot(uint32_t v) {  // v = coded length - 3, 0..255
 }
 
 unsigned DistanceSlot(uint32_t v) {  // v = distance - 1
-  return static_cast<unsigned>(std::upper_bound(kDistance.base.begin(), kDistance.base.end(), v) - kDistance.base.begin()) - 1;
+  return static_cast<unsigned>(std::upper_bound(kDistance.base, kDistance.base + 48, v) - kDistance.base) - 1;
 }
 
 }  // namespace

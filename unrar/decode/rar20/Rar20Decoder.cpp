@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "RarLibrary.h"
+#include "decode/rar20/Rar20Tables.h"
 
 namespace unrar {
 
@@ -16,31 +17,7 @@ namespace {
 constexpr uint32_t kMaxMatch = 260;
 constexpr unsigned kPrecodeSymbols = 19;
 
-constexpr uint8_t kLengthBase[28] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  10,  12,  14,  16,  20,
-                                     24, 28, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224};
-constexpr uint8_t kLengthBits[28] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5};
-
-// Distance slots: 4 plain distances, then pairs per extra bit up to 15, then
-// slots of 16 extra bits each; the last one reaches exactly the window size.
-struct DistanceSlots {
-  uint32_t base[48];
-  uint8_t bits[48];
-};
-constexpr DistanceSlots kDistance = [] {
-  DistanceSlots slots{};
-  uint32_t base = 0;
-  for (unsigned s = 0; s < 48; ++s) {
-    const unsigned bits = s < 4 ? 0 : s < 36 ? s / 2 - 1 : 16;
-    slots.base[s] = base;
-    slots.bits[s] = static_cast<uint8_t>(bits);
-    base += uint32_t{1} << bits;
-  }
-  return slots;
-}();
 static_assert(kDistance.base[47] + (1u << 16) == Rar20Decoder::kWindowSize);
-
-constexpr uint8_t kShortBase[8] = {0, 4, 8, 16, 32, 64, 128, 192};
-constexpr uint8_t kShortBits[8] = {2, 2, 3, 4, 5, 6, 6, 6};
 
 }  // namespace
 
