@@ -31,6 +31,13 @@ int LzWindow::Allocate(uint64_t size, uint64_t cap) {
   return RAR_SUCCESS;
 }
 
+int LzWindow::AllocateZeroed(uint64_t size, uint64_t cap) {
+  const size_t used = Allocated() ? static_cast<size_t>(std::min<uint64_t>(written_, size_)) : 0;
+  if (const int result = Allocate(size, cap); result != RAR_SUCCESS) return result;
+  std::memset(data_, 0, used);
+  return RAR_SUCCESS;
+}
+
 void LzWindow::Release() {
   if (data_ != nullptr) os::UnmapPages(data_, size_);
   data_ = nullptr;

@@ -37,6 +37,10 @@ public:
   // or RAR_NO_MEMORY, before any allocation, when the ring would exceed `cap`,
   // and when the allocation fails.
   int Allocate(uint64_t size, uint64_t cap = MemoryCap());
+  // As Allocate(), with every byte of the ring reading zero, for formats whose
+  // matches may reach before a stream's start. Clears only what the previous
+  // stream wrote (all of the ring only after it wrapped): fresh pages are zero.
+  int AllocateZeroed(uint64_t size, uint64_t cap = MemoryCap());
   // Forgets the history (a new non-solid entry); keeps the ring.
   void Clear() { written_ = flushed_ = 0; }
   void Release();

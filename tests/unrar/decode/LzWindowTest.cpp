@@ -81,5 +81,20 @@ TEST(LzWindow, RefusesARingAboveTheCapBeforeAllocating) {
   EXPECT_EQ(window.Reach(), 0u);
 }
 
+// Matches of the old formats may reach before a stream's start: a new stream
+// on the same ring must read zeros everywhere, before and after a wrap.
+TEST(LzWindow, AllocateZeroedLeavesNothingOfThePreviousStream) {
+  LzWindow window;
+  for (const uint64_t written : {uint64_t{1000}, (uint64_t{1} << 16) * 3 + 5}) {
+    ASSERT_EQ(window.AllocateZeroed(1 << 16), RAR_SUCCESS);
+    for (uint64_t i = 0; i < written; ++i) window.Data()[i & window.Mask()] = uint8_t(i | 1);
+    window.SetWritten(written);
+    ASSERT_EQ(window.AllocateZeroed(1 << 16), RAR_SUCCESS);
+    EXPECT_EQ(window.Written(), 0u);
+    const std::vector<uint8_t> ring(window.Data(), window.Data() + window.Size());
+    EXPECT_EQ(ring, std::vector<uint8_t>(window.Size(), 0)) << written;
+  }
+}
+
 }  // namespace
 }  // namespace unrar

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 
 #include "RarLibrary.h"
 
@@ -64,9 +63,7 @@ int Rar15Decoder::DecodeEntry(PackedSource& in, UnpackSink& out, const DecodePar
 
 int Rar15Decoder::StartStream() {
   // Matches may read from before the stream's start, which must be zeros.
-  const size_t used = window_.Allocated() ? static_cast<size_t>(std::min<uint64_t>(window_.Written(), window_.Size())) : 0;
-  if (const int result = window_.Allocate(kWindowSize); result != RAR_SUCCESS) return result;
-  std::memset(window_.Data(), 0, used);
+  if (const int result = window_.AllocateZeroed(kWindowSize); result != RAR_SUCCESS) return result;
   averageLiteral_ = 0x3500;
   averageDistance_ = averageLength_ = averageSelector_ = averageNear_ = 0;
   longDistanceFrom_ = 0x2001;

@@ -1,7 +1,6 @@
 #include "Rar20Decoder.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "RarLibrary.h"
 #include "decode/rar20/Rar20Tables.h"
@@ -55,12 +54,8 @@ int Rar20Decoder::DecodeEntry(PackedSource& in, UnpackSink& out, const DecodePar
 }
 
 int Rar20Decoder::StartStream() {
-  // A stream may refer to bytes before its start, which must read as zeros:
-  // clear what the previous stream wrote (all of the window only after the
-  // first wrap).
-  const size_t used = window_.Allocated() ? static_cast<size_t>(std::min<uint64_t>(window_.Written(), window_.Size())) : 0;
-  if (const int result = window_.Allocate(kWindowSize); result != RAR_SUCCESS) return result;
-  std::memset(window_.Data(), 0, used);
+  // A stream may refer to bytes before its start, which must read as zeros.
+  if (const int result = window_.AllocateZeroed(kWindowSize); result != RAR_SUCCESS) return result;
   haveTables_ = false;
   std::fill(std::begin(lengths_), std::end(lengths_), uint8_t{0});
   audio_ = false;
