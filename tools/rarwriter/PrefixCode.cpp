@@ -67,4 +67,26 @@ std::vector<uint32_t> Codes(const std::vector<uint8_t>& lengths) {
   return codes;
 }
 
+std::vector<PreSymbol> ZeroRunPreSymbols(const std::vector<uint8_t>& lengths, uint8_t shortZeros, uint8_t longZeros) {
+  std::vector<PreSymbol> pre;
+  for (size_t i = 0; i < lengths.size();) {
+    if (lengths[i] != 0) {
+      pre.push_back({lengths[i], 0, 0});
+      ++i;
+      continue;
+    }
+    size_t run = 1;
+    while (i + run < lengths.size() && lengths[i + run] == 0 && run < 138) ++run;
+    if (run >= 11) {
+      pre.push_back({longZeros, 7, static_cast<uint32_t>(run - 11)});
+    } else if (run >= 3) {
+      pre.push_back({shortZeros, 3, static_cast<uint32_t>(run - 3)});
+    } else {
+      for (size_t k = 0; k < run; ++k) pre.push_back({0, 0, 0});
+    }
+    i += run;
+  }
+  return pre;
+}
+
 }  // namespace rarwriter

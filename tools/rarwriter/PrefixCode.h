@@ -17,6 +17,20 @@ std::vector<uint8_t> CodeLengths(std::vector<uint32_t> freq);
 // Canonical codes for the lengths, as the decoders assign them.
 std::vector<uint32_t> Codes(const std::vector<uint8_t>& lengths);
 
+// One symbol of a table block's pre-code: a code length as itself, or a run
+// of zero lengths with the extra bits that give its size.
+struct PreSymbol {
+  uint8_t symbol;
+  uint8_t extraBits;
+  uint32_t extra;
+};
+
+// The RAR 2.0 and 2.9 way of sending fresh code lengths: each length as its
+// own symbol, zeros in runs of 3..10 as `shortZeros` (3 extra bits) and of
+// 11..138 as `longZeros` (7 extra bits). The two formats place those two
+// symbols differently.
+std::vector<PreSymbol> ZeroRunPreSymbols(const std::vector<uint8_t>& lengths, uint8_t shortZeros, uint8_t longZeros);
+
 // MSB-first bits into bytes.
 class BitWriter {
  public:

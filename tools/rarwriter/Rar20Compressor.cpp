@@ -79,31 +79,8 @@ void Rar20Compressor::FlushBlock() {
   all.insert(all.end(), distLen.begin(), distLen.end());
   all.insert(all.end(), lenLen.begin(), lenLen.end());
 
-  // The 374 lengths as pre-code symbols: values (fresh lengths, so the
-  // value itself), and runs of zeros.
-  struct PreSymbol {
-    uint8_t symbol;
-    uint8_t extraBits;
-    uint32_t extra;
-  };
-  std::vector<PreSymbol> pre;
-  for (size_t i = 0; i < all.size();) {
-    if (all[i] != 0) {
-      pre.push_back({all[i], 0, 0});
-      ++i;
-      continue;
-    }
-    size_t run = 1;
-    while (i + run < all.size() && all[i + run] == 0 && run < 138) ++run;
-    if (run >= 11) {
-      pre.push_back({18, 7, static_cast<uint32_t>(run - 11)});
-    } else if (run >= 3) {
-      pre.push_back({17, 3, static_cast<uint32_t>(run - 3)});
-    } else {
-      for (size_t k = 0; k < run; ++k) pre.push_back({0, 0, 0});
-    }
-    i += run;
-  }
+  // The 374 lengths as pre-code symbols.
+  const std::vector<PreSymbol> pre = ZeroRunPreSymbols(all, 17, 18);
   std::vector<uint32_t> preFreq(19, 0);
   for (const PreSymbol& p : pre) ++preFreq[p.symbol];
   const std::vector<uint8_t> preLen = CodeLengths(preFreq);

@@ -77,30 +77,8 @@ void Rar29Compressor::FlushBlock(bool last) {
   all.insert(all.end(), lowLen.begin(), lowLen.end());
   all.insert(all.end(), lenLen.begin(), lenLen.end());
 
-  // The 404 lengths as pre-code symbols: values, and runs of zeros.
-  struct PreSymbol {
-    uint8_t symbol;
-    uint8_t extraBits;
-    uint32_t extra;
-  };
-  std::vector<PreSymbol> pre;
-  for (size_t i = 0; i < all.size();) {
-    if (all[i] != 0) {
-      pre.push_back({all[i], 0, 0});
-      ++i;
-      continue;
-    }
-    size_t run = 1;
-    while (i + run < all.size() && all[i + run] == 0 && run < 138) ++run;
-    if (run >= 11) {
-      pre.push_back({19, 7, static_cast<uint32_t>(run - 11)});
-    } else if (run >= 3) {
-      pre.push_back({18, 3, static_cast<uint32_t>(run - 3)});
-    } else {
-      for (size_t k = 0; k < run; ++k) pre.push_back({0, 0, 0});
-    }
-    i += run;
-  }
+  // The 404 lengths as pre-code symbols.
+  const std::vector<PreSymbol> pre = ZeroRunPreSymbols(all, 18, 19);
   std::vector<uint32_t> preFreq(20, 0);
   for (const PreSymbol& p : pre) ++preFreq[p.symbol];
   std::vector<uint8_t> preLen = CodeLengths(preFreq);
