@@ -131,8 +131,6 @@ public:
       out_.Put(extra, bits);
     }
   }
-  // Symbol 258, "the last match again"; the test keeps `expected` right.
-  void RepeatLast() { main_.Write(out_, 258); }
   // Symbol 257 and the announcement's bytes.
   void Filter(uint8_t flags, const std::vector<uint8_t>& body) {
     main_.Write(out_, 257);
