@@ -23,6 +23,7 @@
 #include "RarLibrary.h"
 #include "RarWriter.h"
 #include "ScratchDir.h"
+#include "extract/WriteBehindSink.h"
 
 namespace unrar {
 namespace {
@@ -315,6 +316,42 @@ TEST(ExtractAhead, WorkNotUsedLeavesNothing) {
     std::map<std::string, std::string> got;
     for (const auto& [name, print] : test::Snapshot(dest)) got[name] = test::ReadFile(dest + "/" + name);
     EXPECT_EQ(got, want) << dest;
+  }
+}
+
+// The thread behind the decoder passes on every byte in order, and a failure
+// of the sink behind it stops the decoder's next puts and the finish.
+TEST(WriteBehind, PassesBytesInOrderAndStopsOnTheNextSinksFailure) {
+  struct Collect final : UnpackSink {
+    std::string bytes;
+    std::size_t failAfter = SIZE_MAX;
+    int Put(const uint8_t* data, std::size_t size) override {
+      if (bytes.size() + size > failAfter) return RAR_WRITE_ERROR;
+      bytes.append(reinterpret_cast<const char*>(data), size);
+      return RAR_SUCCESS;
+    }
+  };
+  const std::string text = Text(5 * WriteBehindSink::kBufferSize + 12345, 9);
+  const auto* data = reinterpret_cast<const uint8_t*>(text.data());
+  for (const std::size_t failAfter : {SIZE_MAX, 2 * WriteBehindSink::kBufferSize}) {
+    Collect out;
+    out.failAfter = failAfter;
+    int result = RAR_SUCCESS;
+    {
+      WriteBehindSink behind(out);
+      // Pieces of odd sizes, as a decoder's flushes come.
+      for (std::size_t at = 0; at < text.size() && result == RAR_SUCCESS; at += 70001)
+        result = behind.Put(data + at, std::min<std::size_t>(70001, text.size() - at));
+      if (result == RAR_SUCCESS) result = behind.Finish();
+    }
+    if (failAfter == SIZE_MAX) {
+      EXPECT_EQ(result, RAR_SUCCESS);
+      EXPECT_TRUE(out.bytes == text);
+    } else {
+      EXPECT_EQ(result, RAR_WRITE_ERROR);
+      EXPECT_TRUE(text.compare(0, out.bytes.size(), out.bytes) == 0);
+      EXPECT_LE(out.bytes.size(), failAfter);
+    }
   }
 }
 
