@@ -106,18 +106,26 @@ export TEMP='T:\' TMP='T:\'
 # A caller's folder under a mapped one stays the current folder (relative
 # paths then mean the same); from anywhere else the program starts in T:.
 [ "$(to_windows "$PWD")" != "$PWD" ] || cd "$scratch"
-# Now and then Wine's own loader dies of SIGSEGV while a program that has
-# finished is being torn down (its results already printed). A crash of the
-# Windows program itself ends with its exception code, never with a Unix
-# signal, so only that death is retried, once; the first attempt's output
-# is dropped so that listings and results are not doubled.
+# Now and then Wine fails on its own: its loader dies of SIGSEGV while a
+# program that has finished is being torn down (its results already
+# printed), or a start races a server that is shutting down and cannot
+# connect to it (the program never ran). A crash of the Windows program
+# itself ends with its exception code, never with a Unix signal, so only
+# these are retried, once; the first attempt's output is dropped so that
+# listings and results are not doubled.
 out=$(mktemp "$state/run.XXXXXX")
 trap 'rm -f "$out" "$out.err"' EXIT
 for attempt in 1 2; do
   status=0
   isolated timeout -k 10 "$timeout" wine "$program" "${args[@]}" >"$out" 2>"$out.err" || status=$?
-  [ "$status" -eq 139 ] && [ "$attempt" -eq 1 ] || break
-  echo "wine-run: Wine itself crashed (SIGSEGV) running $program; running it once more" >&2
+  [ "$attempt" -eq 1 ] && [ "$status" -ne 0 ] || break
+  if [ "$status" -eq 139 ]; then
+    echo "wine-run: Wine itself crashed (SIGSEGV) running $program; running it once more" >&2
+  elif grep -q "a wine server seems to be running, but I cannot connect to it" "$out.err"; then
+    echo "wine-run: Wine could not reach its server to start $program; starting it once more" >&2
+  else
+    break
+  fi
 done
 cat "$out"
 cat "$out.err" >&2
