@@ -167,12 +167,14 @@ int ExtractAhead::Claim(uint64_t index, const std::function<int(uint64_t)>& repo
     });
     const bool finished = job->state == Job::State::Done;
     const uint64_t done = job->done.load(std::memory_order_acquire);
-    if (done >= nextReport) {
+    // A job that ran ahead is reported in the steps the caller's own
+    // extraction would have taken, so a caller that counts its reports, or
+    // cancels at one of them, sees the same entry it would have seen.
+    for (; done >= nextReport; nextReport += ProgressSink::kReportEvery) {
       lock.unlock();
-      const int rc = report(done);
+      const int rc = report(nextReport);
       lock.lock();
-      reported = done;
-      nextReport = done + ProgressSink::kReportEvery;
+      reported = nextReport;
       if (rc != RAR_SUCCESS) {
         Remove(index);
         return rc;
