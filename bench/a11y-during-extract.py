@@ -25,7 +25,7 @@ here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "tests", "e2e"))
 
 import pyatspi  # noqa: E402
-from e2e_support import ListTable, Program, children, click, find, keys, pump, type_text, wait_for  # noqa: E402
+from e2e_support import ListTable, Program, click, find, keys, progress_bar, pump, type_text, wait_for  # noqa: E402
 
 CAPTION = "Tamblo Demo"
 CALLS = 50
@@ -42,15 +42,6 @@ def choose(program, title, path):
     return time.monotonic()
 
 
-def find_bar(program):
-    for top in children(program.app):
-        if top is not None and top.name == "Extracting":
-            bar = find(top, "progress bar")
-            if bar is not None:
-                return top, bar
-    return None
-
-
 def one_run(program, frame, dest):
     click(find(frame, "push button", "Extract All"))
     pressed = choose(program, "RAR Output Folder", dest)
@@ -58,7 +49,7 @@ def one_run(program, frame, dest):
     while found is None and time.monotonic() - pressed < 60:
         pump()
         try:
-            found = find_bar(program)
+            found = progress_bar(program)
         except Exception:
             found = None
         if found is None:

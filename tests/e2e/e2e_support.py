@@ -102,6 +102,16 @@ def showing(accessible):
         return False
 
 
+def progress_bar(program, title="Extracting"):
+    """The progress window on screen and its bar, or None while there is none."""
+    for top in children(program.app):
+        if top is not None and top.name == title and showing(top):
+            bar = find(top, "progress bar")
+            if bar is not None:
+                return top, bar
+    return None
+
+
 class Program:
     """The program under test: its process and its accessible application."""
 

@@ -31,8 +31,8 @@ from gi.repository import Gdk, GLib, Gtk  # noqa: E402
 import pyatspi  # noqa: E402
 
 from e2e_support import (
-    ListTable, Program, check, check_equal, children, click, dismiss_message, extents, find, keys, pump, run, screenshot,
-    showing, texts, wait_for,
+    ListTable, Program, check, check_equal, click, dismiss_message, extents, find, keys, progress_bar, pump, run,
+    screenshot, showing, texts, wait_for,
 )
 from test_load_extract import CAPTION, FOLDER_TITLE, choose_in_chooser
 from test_messages_and_password import PASSWORD_TITLE, answer_password
@@ -43,15 +43,6 @@ ENTRIES = 131072
 ENTRY_SIZE = 8 << 10
 CALLS = 50
 NBSP = "\u00a0"
-
-
-def find_bar(program):
-    for top in children(program.app):
-        if top is not None and top.name == PROGRESS_TITLE and showing(top):
-            bar = find(top, "progress bar")
-            if bar is not None:
-                return top, bar
-    return None
 
 
 def round_trips(accessible):
@@ -81,7 +72,7 @@ def extract_and_watch(program, frame, dest, args, scale):
     while found is None and time.monotonic() - pressed < 30:
         pump()
         try:
-            found = find_bar(program)
+            found = progress_bar(program, PROGRESS_TITLE)
         except Exception:
             found = None
         if found is None:
