@@ -282,9 +282,7 @@ void ArchiveExtractor::ConsiderAhead(uint64_t index, const EntryHeader& header) 
   if (header.kind != EntryKind::File || header.encrypted || header.solid || header.parts.size() != 1 ||
       header.unpackedSize == 0 || header.sizeUnknown)
     return;
-  // An entry the next one continues from is decoded where its state is kept.
-  const EntryHeader* after = nullptr;
-  if (upcoming_->Peek(static_cast<std::size_t>(index + 1 - index_), after) == RAR_SUCCESS && after->solid) return;
+  if (!StandsAlone(index, header)) return;
   EntryPath path;
   if (EntryPath::Parse(header.name, NameRulesOf(header), path) != RAR_SUCCESS) return;
   if (Refusal(header, RAR_EXTRACT, RAR_SUCCESS) != RAR_SUCCESS) return;
@@ -305,6 +303,27 @@ void ArchiveExtractor::ConsiderAhead(uint64_t index, const EntryHeader& header) 
   task.header = header;
   task.volumes = VolumeSnapshot();
   if (!ahead_->Start(index, std::move(task))) aheadWorkers_ = 0;
+}
+
+bool ArchiveExtractor::StandsAlone(uint64_t index, const EntryHeader& header) {
+  // Folders, links, stored files and services may lie between an entry and
+  // the one that decodes on from it; past this many undecided, it is left
+  // to the caller.
+  constexpr uint64_t kLookFurther = 64;
+  for (uint64_t later = index + 1; later <= index + kLookFurther; ++later) {
+    const EntryHeader* next = nullptr;
+    // Where the walk ends, nothing decodes on from it.
+    if (upcoming_->Peek(static_cast<std::size_t>(later - index_), next) != RAR_SUCCESS) return true;
+    switch (unpacker_.Follows(header, *next)) {
+      case Unpacker::StreamStep::Untouched:
+        continue;
+      case Unpacker::StreamStep::ContinuesIt:
+        return false;
+      case Unpacker::StreamStep::StartsAnew:
+        return true;
+    }
+  }
+  return false;
 }
 
 int ArchiveExtractor::ExtractDirectory(const EntryHeader& header, const EntryPath& path, bool write) {

@@ -89,6 +89,10 @@ private:
   // Hands entries after the current one to the workers, as far as the bounds allow.
   void Foresee();
   void ConsiderAhead(uint64_t index, const EntryHeader& header);
+  // Whether the first later entry that touches this one's decoding stream
+  // starts it afresh (or none does): only then can it be decoded apart, the
+  // caller's decoders never seeing its bytes.
+  bool StandsAlone(uint64_t index, const EntryHeader& header);
   // What a worker needs while decoding the entry: window and buffers.
   static uint64_t MemoryFor(const EntryHeader& header);
   std::shared_ptr<const std::vector<std::string>> VolumeSnapshot();

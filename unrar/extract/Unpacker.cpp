@@ -48,6 +48,13 @@ int Unpacker::CanUnpack(const EntryHeader& header) const {
   return RAR_SUCCESS;
 }
 
+Unpacker::StreamStep Unpacker::Follows(const EntryHeader& earlier, const EntryHeader& later) const {
+  if (!IsCompressed(later) || later.parts.empty()) return StreamStep::Untouched;
+  const Family* family = FamilyOf(later);
+  if (family == nullptr || family != FamilyOf(earlier)) return StreamStep::Untouched;
+  return later.solid ? StreamStep::ContinuesIt : StreamStep::StartsAnew;
+}
+
 const char* Unpacker::RefusalReason(const EntryHeader& header) const {
   if (CanUnpack(header) == RAR_SUCCESS) return nullptr;
   if (header.sizeUnknown && !IsCompressed(header)) return "encrypted stored data of unknown size";

@@ -31,6 +31,14 @@ public:
   // Everything of the entry's data into out, in order.
   int Unpack(const EntryHeader& header, PackedSource& in, UnpackSink& out);
 
+  // What `later` does to the stream `earlier` was decoded in, when no entry
+  // between them touched that stream: leaves it alone (stored or empty data,
+  // another decoder family), decodes on from it (solid), or starts afresh.
+  // An entry may be decoded apart from the session's own decoders only when
+  // the first later entry that touches its stream starts afresh.
+  enum class StreamStep { Untouched, ContinuesIt, StartsAnew };
+  StreamStep Follows(const EntryHeader& earlier, const EntryHeader& later) const;
+
   // Why CanUnpack refuses the entry (a fixed text), nullptr when it does not.
   const char* RefusalReason(const EntryHeader& header) const;
   // The check that made the last Unpack fail (a fixed text), nullptr when

@@ -257,6 +257,69 @@ TEST(ExtractAhead, WriterMadeMixesComeOutAsSequentially) {
   }
 }
 
+// A solid group's first file (not solid) with a folder, a link, a service
+// block or an empty file between it and the entry that decodes on from it:
+// that file cannot be decoded apart, whatever lies between.
+TEST(ExtractAhead, SolidGroupsAcrossFoldersLinksAndServicesComeOutAsSequentially) {
+  enum class Between { Folder, Symlink, Service, EmptyFile, FolderAndLink };
+  const struct {
+    const char* name;
+    rarwriter::Format format;
+    Between between;
+  } rows[] = {
+      {"rar5 folder", rarwriter::Format::Rar5, Between::Folder},
+      {"rar5 symlink", rarwriter::Format::Rar5, Between::Symlink},
+      {"rar5 service", rarwriter::Format::Rar5, Between::Service},
+      {"rar5 empty file", rarwriter::Format::Rar5, Between::EmptyFile},
+      {"rar5 folder and link", rarwriter::Format::Rar5, Between::FolderAndLink},
+      {"rar4 folder", rarwriter::Format::Rar4, Between::Folder},
+      {"rar4 symlink", rarwriter::Format::Rar4, Between::Symlink},
+      {"rar4 service", rarwriter::Format::Rar4, Between::Service},
+      {"rar4 empty file", rarwriter::Format::Rar4, Between::EmptyFile},
+  };
+  for (const auto& row : rows) {
+    test::ScratchDir scratch;
+    rarwriter::ArchiveOptions o;
+    o.format = row.format;
+    o.compress = true;
+    o.solid = true;
+    rarwriter::RarWriter writer;
+    ASSERT_TRUE(writer.Open(scratch / "groups.rar", o)) << writer.Error();
+    auto add = [&](Entry e, bool solid) {
+      e.solid = solid;
+      ASSERT_TRUE(writer.Add(e)) << row.name << ": " << writer.Error();
+    };
+    for (unsigned group = 0; group < 3; ++group) {
+      const std::string g = "g" + std::to_string(group) + "-";
+      // The continuation repeats the group's first file, so it copies from it.
+      const std::string first = Text(60000, 500 + group);
+      add(Entry::File(g + "first.txt", first), false);
+      switch (row.between) {
+        case Between::Folder:
+          add(Entry::Directory(g + "dir"), false);
+          break;
+        case Between::Symlink:
+          add(Entry::Symlink(g + "link", g + "first.txt"), false);
+          break;
+        case Between::Service:
+          ASSERT_TRUE(writer.AddService({"ZZ", "between", {}})) << writer.Error();
+          break;
+        case Between::EmptyFile:
+          add(Entry::File(g + "empty.txt", ""), false);
+          break;
+        case Between::FolderAndLink:
+          add(Entry::Directory(g + "dir"), false);
+          add(Entry::Symlink(g + "dir/link", "../" + g + "first.txt"), false);
+          break;
+      }
+      add(Entry::File(g + "again.txt", first + Text(20000, 600 + group)), true);
+      add(Entry::File(g + "more.txt", Text(30000, 700 + group)), true);
+    }
+    ASSERT_TRUE(writer.Close()) << writer.Error();
+    ExpectSameBothWays(writer.VolumePaths().front(), row.name);
+  }
+}
+
 std::string WriteRun(const std::string& path, unsigned files, std::size_t size) {
   rarwriter::ArchiveOptions o;
   o.format = rarwriter::Format::Rar5;

@@ -22,7 +22,7 @@ std::map<std::string, std::string> Snapshot(const std::string& root, bool) {
   std::error_code ec;
   for (auto it = fs::recursive_directory_iterator(NativePath(root), ec); !ec && it != fs::recursive_directory_iterator();
        it.increment(ec)) {
-    const std::u8string name = fs::relative(it->path(), NativePath(root)).generic_u8string();
+    const std::u8string name = it->path().lexically_relative(NativePath(root)).generic_u8string();
     const std::string rel(name.begin(), name.end());
     const fs::file_status st = fs::symlink_status(it->path(), ec);
     std::ostringstream print;
@@ -65,7 +65,7 @@ std::map<std::string, std::string> Snapshot(const std::string& root, bool withMo
   std::error_code ec;
   for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
        it.increment(ec)) {
-    const std::string rel = fs::relative(it->path(), root).string();
+    const std::string rel = it->path().lexically_relative(root).string();
     struct stat st {};
     if (lstat(it->path().c_str(), &st) != 0) continue;
     std::ostringstream print;
