@@ -63,7 +63,7 @@ int Destination::OpenChild(int parent, const std::string& name, bool create, Uni
   else if (err != EEXIST) return RAR_CREATE_ERROR;
   err = OpenAt(parent, name, out);
   if (err != 0) return FolderError(parent, name, err);
-  if (created) os::SetMode(out.Get(), mode_.ForImplicitFolder());  // the umask applied; keep the owner's access
+  if (created) os::SetNewFolderMode(out.Get(), mode_.ForImplicitFolder());  // the umask applied; keep the owner's access
   return RAR_SUCCESS;
 }
 
@@ -104,7 +104,7 @@ int Destination::MakeDirectory(const EntryPath& path, uint32_t archiveMode, std:
   std::shared_ptr<const FolderHandle> folder;
   const int rc = Walk(node, true, folder);
   if (rc == RAR_SUCCESS && node->created) {
-    os::SetMode(folder->Get(), mode_.ForFolder(archiveMode));
+    os::SetNewFolderMode(folder->Get(), mode_.ForFolder(archiveMode));
     os::SetModificationTime(folder->Get(), mtime);
     if (mtime) node->time = mtime;
   }

@@ -20,7 +20,8 @@
 //
 // A folder that was there before the extraction keeps its mode, owner and
 // times: an archive's folder entry sets mode and time only on a folder this
-// extraction created (on the way to an earlier entry, or for this one). A
+// extraction created (on the way to an earlier entry, or for this one),
+// and one made inside a set-group-ID folder keeps the bit it inherits. A
 // folder's modification time changes whenever something is created in it,
 // so those times are put on again when the cache lets go of the folder:
 // when the destination is closed, or earlier if the folders walked to are

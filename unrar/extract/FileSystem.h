@@ -83,6 +83,10 @@ int HardlinkAt(int fromFolder, const std::string& fromName, int folder, const st
 
 // Permission bits on an open file or folder (a no-op where the system has none).
 void SetMode(int fd, mode_t mode);
+// The same for a folder just made, keeping the set-group-ID bit it took
+// from a parent that has one: what is made inside it later then keeps
+// getting that folder's group, as the owner of the tree meant.
+void SetNewFolderMode(int fd, mode_t mode);
 // Modification time (seconds since 1970, UTC); the access time becomes now.
 // A time the file system cannot hold is not worth failing for: errors are ignored.
 void SetModificationTime(int fd, std::optional<int64_t> mtime);

@@ -123,6 +123,22 @@ TEST_F(DestinationTest, FolderModesKeepTheOwnersAccessAndDropSpecialBits) {
   EXPECT_EQ(WriteEntry("ro/later.txt", "still writable"), RAR_SUCCESS);
 }
 
+// Set-group-ID on a folder is the owner's way of keeping one group for
+// everything made below it; folders this extraction makes there keep it,
+// named by an entry or made on the way to one.
+TEST_F(DestinationTest, FoldersMadeInASetGroupFolderKeepItsBit) {
+  ASSERT_EQ(chmod(Dest().c_str(), 02755), 0);
+  struct stat st {};
+  ASSERT_EQ(stat(Dest().c_str(), &st), 0);
+  if (!(st.st_mode & S_ISGID)) GTEST_SKIP() << "this file system keeps no set-group-ID bit on folders";
+  ASSERT_EQ(dest_->MakeDirectory(Path("named/inner"), 040700, std::nullopt), RAR_SUCCESS);
+  ASSERT_EQ(WriteEntry("walked/to/f.txt", "f"), RAR_SUCCESS);
+  for (const char* folder : {"named", "named/inner", "walked", "walked/to"}) {
+    ASSERT_EQ(stat((Dest() + "/" + folder).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, folder == std::string("named/inner") ? 02700u : 02755u) << folder;
+  }
+}
+
 TEST_F(DestinationTest, FileModesDropSpecialBitsAndApplyTheUmask) {
   AtomicFile file;
   ASSERT_EQ(dest_->BeginFile(Path("suid"), file), RAR_SUCCESS);

@@ -182,6 +182,12 @@ int HardlinkAt(int fromFolder, const std::string& fromName, int folder, const st
 
 void SetMode(int fd, mode_t mode) { ::fchmod(fd, mode); }
 
+void SetNewFolderMode(int fd, mode_t mode) {
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && (st.st_mode & S_ISGID)) mode |= S_ISGID;
+  ::fchmod(fd, mode);
+}
+
 void SetModificationTime(int fd, std::optional<int64_t> mtime) {
   if (!mtime) return;
   const struct timespec times[2] = {{0, UTIME_NOW}, {static_cast<time_t>(*mtime), 0}};

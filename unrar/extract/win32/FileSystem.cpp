@@ -431,6 +431,7 @@ int HardlinkAt(int fromFolder, const std::string& fromName, int folder, const st
 }
 
 void SetMode(int, mode_t) {}  // Windows files have attributes (AtomicFile::Commit), not modes
+void SetNewFolderMode(int, mode_t) {}
 
 void SetModificationTime(int fd, std::optional<int64_t> mtime) {
   if (mtime) SetTimeOf(HandleOf(fd), mtime);
