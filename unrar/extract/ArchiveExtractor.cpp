@@ -29,6 +29,20 @@ uint32_t WindowsAttributes(const EntryHeader& header) {
 constexpr uint64_t kMaxLinkTarget = 64 * 1024;
 constexpr std::size_t kCopyBuffer = std::size_t{1} << 20;
 
+// What failed when no check on the entry's data did: a sink that saw less
+// than the header's size then only shows that the data stopped coming.
+const char* StepThatFailed(int result) {
+  switch (result) {
+    case RAR_WRITE_ERROR: return "the extracted file could not be written";
+    case RAR_CREATE_ERROR: return "the extracted file could not be created";
+    case RAR_OPEN_ERROR: return "a volume holding the entry's data could not be opened";
+    case RAR_MISSING_VOLUME: return "a volume holding the entry's data is missing";
+    case RAR_READ_ERROR: return "the archive could not be read";
+    case RAR_NO_MEMORY: return "not enough memory to decode the entry";
+    default: return nullptr;  // the caller's cancel, or nothing to add to the result
+  }
+}
+
 bool IsSpecialFile(uint32_t mode) {
   using namespace mode_bits;
   const uint32_t type = mode & kTypeMask;
@@ -180,7 +194,11 @@ int ArchiveExtractor::UseDestination(const char* destFolder) {
 }
 
 int ArchiveExtractor::Failed(int result, const char* sinkReason) {
-  reason_ = unpacker_.FailureReason() != nullptr ? unpacker_.FailureReason() : sinkReason;
+  // Only the stream's own faults leave the unpacker a reason; one from an
+  // earlier entry stays there when this one's data could not even be opened.
+  const bool dataFault = result == RAR_BAD_DATA || result == RAR_NOT_SUPPORTED;
+  if (dataFault && unpacker_.FailureReason() != nullptr) reason_ = unpacker_.FailureReason();
+  else reason_ = result == RAR_BAD_DATA ? sinkReason : StepThatFailed(result);
   return result;
 }
 

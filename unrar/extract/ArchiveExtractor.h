@@ -77,7 +77,8 @@ private:
   // The entry's data through the unpacker into out, then checked whole.
   // reported: progress the caller was already told of (by an earlier try).
   int UnpackInto(const EntryHeader& header, UnpackSink& out, uint64_t reported = 0);
-  // Keeps why the entry failed (the unpacker's reason, else the sink's) and returns `result`.
+  // Keeps why the entry failed (the unpacker's reason, else the sink's for
+  // data it refused, else the step that failed) and returns `result`.
   int Failed(int result, const char* sinkReason);
   // UnpackInto, then the check of the whole; large entries overlap decoding with checking and writing.
   int UnpackChecked(const EntryHeader& header, VerifyingSink& sink, uint64_t reported = 0);

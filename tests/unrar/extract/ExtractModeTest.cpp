@@ -6,7 +6,9 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -345,6 +347,71 @@ TEST(ExtractMode, AMissingVolumeFailsTheEntriesInIt) {
     EXPECT_NE(lstat((scratch / "dest/big.bin").c_str(), &st), 0);
     EXPECT_EQ(test::CountTemporaries(scratch.Path()), 0);
   }
+}
+
+// The reasons RAR_MSG_FAILURE gave while an archive was extracted, by entry
+// (an empty text where none was sent); before(i) runs ahead of entry i.
+std::vector<std::pair<int, std::string>> FailureReasons(const std::string& archive, const std::string& dest,
+                                                        const std::function<void(std::size_t)>& before) {
+  std::vector<std::pair<int, std::string>> out;
+  std::string reason;
+  RAROpenArchiveDataEx open{};
+  open.ArcName = archive.c_str();
+  open.OpenMode = RAR_OM_EXTRACT;
+  RAR_HANDLE handle = RAROpenArchiveEx(&open);
+  if (!handle) return out;
+  RARSetCallbackEx(
+      handle,
+      [](unsigned message, void* param, void* user) {
+        if (message == RAR_MSG_FAILURE) *static_cast<std::string*>(user) = static_cast<RARFailure*>(param)->Reason;
+        return 1;
+      },
+      &reason);
+  RARHeaderDataEx header{};
+  for (std::size_t i = 0; i < 100 && RARReadHeaderEx(handle, &header) == RAR_SUCCESS; ++i) {
+    before(i);
+    reason.clear();
+    const int rc = RARProcessFile(handle, RAR_EXTRACT, dest.c_str(), nullptr);
+    out.emplace_back(rc, reason);
+  }
+  RARCloseArchive(handle);
+  return out;
+}
+
+// A failure names what failed: the check on the data that fired, or else
+// the step (writing, a volume), never the short count such a step leaves.
+TEST(ExtractMode, FailureMessagesNameWhatFailed) {
+  test::ScratchDir scratch;
+  rarwriter::ArchiveOptions options;
+  options.volumeSize = 30000;
+  Entry bad = Entry::File("bad.txt", "damaged");
+  bad.forced.badDataCrc = true;
+  rarwriter::RarWriter writer;
+  ASSERT_TRUE(writer.Open(scratch / "set.rar", options)) << writer.Error();
+  for (const Entry& e : {bad, Entry::File("large.bin", Pattern(20000, 5)), Entry::File("split.bin", Pattern(60000, 3))})
+    ASSERT_TRUE(writer.Add(e));
+  ASSERT_TRUE(writer.Close()) << writer.Error();
+  const std::vector<std::string> volumes = writer.VolumePaths();
+  ASSERT_GE(volumes.size(), 3u);
+
+  // Files over 12 KB fail to write, as on a full disk (the split entry's
+  // first part is smaller); its second volume goes before it is reached.
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit = saved;
+  limit.rlim_cur = 12000;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  const auto seen = FailureReasons(volumes[0], scratch / "dest", [&](std::size_t i) {
+    if (i == 2) std::rename(volumes[1].c_str(), (scratch / "aside").c_str());
+  });
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_EQ(seen, (std::vector<std::pair<int, std::string>>{
+                      {RAR_BAD_DATA, "data fails a checksum the header stores"},
+                      {RAR_WRITE_ERROR, "the extracted file could not be written"},
+                      {RAR_MISSING_VOLUME, "a volume holding the entry's data is missing"}}));
+  EXPECT_EQ(test::CountTemporaries(scratch.Path()), 0);
 }
 
 // A solid run of writer-compressed entries, each taken its own way: skipped,
