@@ -138,7 +138,7 @@ int HeaderWalker::NextVolume() {
   ArchiveInfo info;
   int result = OpenVolume(next, info);
   if (result != RAR_SUCCESS) return result;
-  if (info.format != info_.format || !info.volume) return RAR_BAD_ARCHIVE;
+  if (info.format != info_.format || !info.volume || info.firstVolume) return RAR_BAD_ARCHIVE;
   if (info.format == 5 && info.volumeNumber != previousNumber + 1) return RAR_BAD_ARCHIVE;
   volumeInfo_ = info;
   return RAR_SUCCESS;

@@ -50,14 +50,15 @@ std::string OldStyleNext(const std::string& directory, const std::string& stem, 
   return directory + stem + "." + letter('r') + "00";
 }
 
-// RAR5 volumes carry their number; RAR4 ones only the volume flag.
+// RAR5 volumes carry their number; RAR4 ones only the volume flag and,
+// since RAR 3.0, a flag on the first: no volume so marked comes after another.
 bool NextOfSet(VolumeFile& file, const ArchiveInfo& first, uint64_t expectedNumber) {
   SignatureHit hit;
   if (!FindSignature(file, 0, hit) || hit.format != first.format) return false;
   auto reader = FormatReader::Create(hit.format, file);
   ArchiveInfo info;
   info.signatureOffset = hit.offset;
-  if (reader->ReadArchiveHeader(info) != RAR_SUCCESS || !info.volume) return false;
+  if (reader->ReadArchiveHeader(info) != RAR_SUCCESS || !info.volume || info.firstVolume) return false;
   return first.format != 5 || info.volumeNumber == expectedNumber;
 }
 

@@ -209,6 +209,24 @@ Scene SetWithFifoAsSecondVolume(const test::ScratchDir& scratch, const std::stri
   return {volumes[0], {volumes[1]}};
 }
 
+// A RAR4 volume whose end says another follows, and as that next volume a
+// copy of itself: a volume marked as a set's first is never the one after
+// another, whatever its name.
+Scene NextVolumeACopyOfTheFirst(const test::ScratchDir& scratch, const std::string&) {
+  rarwriter::ArchiveOptions options = Rar4();
+  options.nextVolumeIsSelf = true;
+  rarwriter::RarWriter writer;
+  EXPECT_TRUE(writer.Open(scratch / "set.rar", options));
+  EXPECT_TRUE(writer.Add(Entry::File("first.txt", "one")));
+  EXPECT_TRUE(writer.Close()) << writer.Error();
+  const std::string first = writer.VolumePaths().front();
+  std::string next = first;
+  next.replace(next.rfind("part1"), 5, "part2");
+  EXPECT_EQ(::unlink(next.c_str()), 0);
+  test::WriteFile(next, test::ReadFile(first));
+  return {first, {}};
+}
+
 const Situation kSituations[] = {
     {"FifoAsTheArchive",
      [](const test::ScratchDir& s, const std::string&) {
@@ -268,6 +286,21 @@ const Situation kSituations[] = {
        EXPECT_EQ(test::ReadFile(dest + "/x.txt"), "slash");
        EXPECT_EQ(test::ReadFile(dest + "/y.txt"), "windows entry");
      }},
+    {"ADriveAsAFolderEntryIsADriveOnlyFromAWindowsHost",
+     [](const test::ScratchDir& s, const std::string&) {
+       const std::vector<Entry> entries = {WithHost(Entry::Directory("C:"), rarwriter::Host::Windows),
+                                           WithHost(Entry::Directory("c:\\"), rarwriter::Host::Windows),
+                                           Entry::Directory("D:")};
+       return Scene{Write(s / "a.rar", entries), {}};
+     },
+     {RAR_SUCCESS, {RAR_UNSAFE_ENTRY, RAR_UNSAFE_ENTRY, RAR_SUCCESS}},
+     [](const std::string& dest) {
+       EXPECT_FALSE(IsFolder(dest + "/C:"));
+       EXPECT_TRUE(IsFolder(dest + "/D:"));
+     }},
+    {"ANextVolumeMarkedAsFirstIsTheWrongVolume", NextVolumeACopyOfTheFirst,
+     {RAR_SUCCESS, {RAR_SUCCESS}, RAR_BAD_ARCHIVE},
+     [](const std::string& dest) { EXPECT_EQ(test::ReadFile(dest + "/first.txt"), "one"); }, true},
     {"AnExistingPrivateFolderKeepsItsModeAndTime",
      [](const test::ScratchDir& s, const std::string& dest) {
        MakeUserFolder(dest + "/private");
