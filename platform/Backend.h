@@ -15,6 +15,7 @@
 //    [X] system menu with the program's items, close box, minimising (iconic paint replay)
 //    [X] GTK's file chooser for files and folders; message boxes
 //    [X] local files dropped on a top level that accepts them
+//    [X] controls' names for assistive tools (ATK)
 //    [ ] other control classes (no widget), resizable frames
 //    [ ] keyboard navigation beyond GTK's own focus chain
 //   win32 (Win32Backend.h), the program's on Windows:
@@ -24,9 +25,9 @@
 //    [X] the real system menu with the program's items, minimising, icons from the .ico
 //    [X] the system's file-open dialog, the shell's folder browser, message boxes
 //    [X] Escape and Return through the dialog manager; files dropped from the shell
+//    [X] controls' names for assistive tools (MSAA, UI Automation through it)
 //    [ ] moving or resizing a dialog after it is made
 //    [ ] drawing what the core records beyond the minimised window's icon
-//    [ ] the list view's name for assistive tools
 //   headless (HeadlessBackend.h), for tests:
 //    [X] windows as the core models them, posted messages, nested modal loops
 //    [X] choosers answered from scripted queues; message boxes recorded, answered IDOK

@@ -93,6 +93,10 @@ void DestroyWindow(HWND window) {
   for (const auto& child : window->children) SendMessage(child.get(), WM_DESTROY);
   for (const auto& child : window->children) SendMessage(child.get(), WM_NCDESTROY);
   SendMessage(window, WM_NCDESTROY);
+  // What was changed before the window goes reaches the display first: an
+  // owner enabled again must be enabled natively while its popup still
+  // exists, or the system hands the activation to some other program.
+  FlushChanges();
   if (Backend* backend = CurrentBackend()) backend->DestroyNative(*window);
   for (const auto& child : window->children) {
     if (child->kind == WindowKind::Edit && (child->style & ES_PASSWORD)) child->text.SecureEmpty();

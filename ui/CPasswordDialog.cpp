@@ -13,6 +13,8 @@ BOOL CPasswordDialog::OnInitDialog() {
   CDialog::OnInitDialog();
   ::SetWindowText(::GetDlgItem(m_hWnd, IDC_PASSWORD_ARCHIVE), m_strArchiveName);
   ::ShowWindow(::GetDlgItem(m_hWnd, IDC_PASSWORD_WRONG), m_bWrongBefore ? SW_SHOW : SW_HIDE);
+  // Not the label before it, which names the archive.
+  ::SetAccessibleName(::GetDlgItem(m_hWnd, IDC_PASSWORD_EDIT), "Password");
   return TRUE;
 }
 

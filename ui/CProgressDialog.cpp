@@ -37,6 +37,7 @@ BOOL CProgressDialog::OnInitDialog() {
   CDialog::OnInitDialog();
   m_bar.SubclassDlgItem(IDC_PROGRESS_BAR, this);
   m_bar.SetRange32(0, kBarRange);
+  ::SetAccessibleName(m_bar.m_hWnd, "Progress");
   SetItemText(IDC_PROGRESS_ARCHIVE, m_strArchiveName);
   if (m_work == Work::Load) {
     SetWindowText("Loading");

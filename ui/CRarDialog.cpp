@@ -58,6 +58,8 @@ BOOL CRarDialog::OnInitDialog() {
   return TRUE;
 }
 
+void CRarDialog::OnOK() {}
+
 LRESULT CRarDialog::OnLoadAtStart(WPARAM, LPARAM) {
   const CString path = m_strStartArchive;
   m_strStartArchive.Empty();

@@ -24,6 +24,8 @@ public:
 protected:
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
+  // Return on the list (the window has no OK button) is not a way to end it.
+  void OnOK() override;
 
   afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
   afx_msg void OnPaint();

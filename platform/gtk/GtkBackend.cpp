@@ -94,6 +94,13 @@ GtkWidget* CreateIconStatic(cairo_surface_t* surface) {
   return image;
 }
 
+// A control whose text does not say what it is (an edit, a progress bar)
+// carries its name for assistive tools. A list view names its own view.
+void ApplyAccessibleName(GtkWidget* widget, const Window& control) {
+  if (control.kind == WindowKind::ListView || control.accessibleName.IsEmpty()) return;
+  atk_object_set_name(gtk_widget_get_accessible(widget), control.accessibleName.str().c_str());
+}
+
 void PlaceControl(GtkFixed* client, GtkWidget* widget, const RECT& rect) {
   gtk_widget_set_size_request(widget, RectWidth(rect), RectHeight(rect));
   gtk_fixed_put(client, widget, rect.left, rect.top);
@@ -264,6 +271,7 @@ void GtkBackend::CreateControl(Window& control, Window& top) {
     PlaceControl(TopOf(top)->shell->Client(), native->widget, control.rect);
     gtk_widget_set_sensitive(native->widget, control.enabled);
     gtk_widget_set_visible(native->widget, control.visible);
+    ApplyAccessibleName(native->widget, control);
   }
   control.native = native.release();
 }
@@ -322,6 +330,7 @@ void GtkBackend::ControlChanged(Window& control, unsigned changes) {
   ControlNative& native = *ControlOf(control);
   if (!native.widget) return;
   if (changes & kChangeText) {
+    ApplyAccessibleName(native.widget, control);
     if (control.kind == WindowKind::PushButton) {
       gtk_button_set_label(GTK_BUTTON(native.widget), MnemonicLabel(control.text.str()).c_str());
     } else if (control.kind == WindowKind::StaticText) {

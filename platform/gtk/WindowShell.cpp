@@ -212,7 +212,12 @@ gboolean WindowShell::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self) 
     if (shell->m_events.enter) shell->m_events.enter();
     return TRUE;
   }
-  if (event->keyval == GDK_KEY_space && mods == GDK_MOD1_MASK) {
+  // Alt+Space is often the desktop's own; F10, Shift+F10 and the Menu key
+  // reach the system menu too (the dialog has no menu bar or context menu to take them).
+  const bool menuKey = (event->keyval == GDK_KEY_space && mods == GDK_MOD1_MASK) ||
+                       (event->keyval == GDK_KEY_F10 && (mods == 0 || mods == GDK_SHIFT_MASK)) ||
+                       (event->keyval == GDK_KEY_Menu && mods == 0);
+  if (menuKey) {
     shell->PopupSystemMenu(reinterpret_cast<GdkEvent*>(event));
     return TRUE;
   }

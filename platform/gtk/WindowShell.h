@@ -3,7 +3,7 @@
 // close box, and whose client area is a GtkFixed for pixel placement.
 //
 // The caption icon is a menu button that opens the system menu; the menu also
-// opens on Alt+Space and on a right click in the title bar. Its items are read
+// opens on Alt+Space, F10, Shift+F10, the Menu key and a right click in the title bar. Its items are read
 // from the window's Menu when it changes. Escape, Return, the close box,
 // Alt+F4 and the chosen menu items are handed to the owner's callbacks, never
 // acted on here (a focused button keeps Return for itself, as on the original).

@@ -31,7 +31,10 @@ int HeadlessBackend::SystemMetric(int index) {
 }
 
 void HeadlessBackend::CreateNative(Window&) { ++m_alive; }
-void HeadlessBackend::DestroyNative(Window&) { --m_alive; }
+void HeadlessBackend::DestroyNative(Window& topLevel) {
+  --m_alive;
+  m_destroyed.push_back({&topLevel, m_changes.size()});
+}
 void HeadlessBackend::Changed(Window& window, unsigned changes) { m_changes.push_back({&window, changes}); }
 void HeadlessBackend::ListWillChange(Window&) { ++m_listWillChange; }
 

@@ -65,6 +65,13 @@ public:
   int UnansweredChoosers() const { return m_unanswered; }
   const std::vector<ChangeRecord>& Changes() const { return m_changes; }
   int ListWillChangeCalls() const { return m_listWillChange; }
+  // Top levels whose native side went, each with how many change records
+  // had been sent by then (what the backend had been told before it went).
+  struct DestroyRecord {
+    HWND window;
+    size_t changesBefore;
+  };
+  const std::vector<DestroyRecord>& Destroyed() const { return m_destroyed; }
   int NativeWindowsAlive() const { return m_alive; }
   bool ScriptRanOut() const { return m_ranOut; }
   // Steps queued and not yet run.
@@ -102,6 +109,7 @@ private:
   std::vector<OpenFileRequest> m_openRequests;
   std::vector<FolderRequest> m_folderRequests;
   std::vector<ChangeRecord> m_changes;
+  std::vector<DestroyRecord> m_destroyed;
   std::vector<MessageBoxRequest> m_messageBoxes;
   std::vector<Watcher> m_watchers;
   // Posts from workers, counted: m_posted taken, m_watched seen by the

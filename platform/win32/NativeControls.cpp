@@ -17,11 +17,27 @@ void SetText(NativeWindow window, const std::string& text) {
   Wipe(wide);
 }
 
-void SetEnabled(NativeWindow window, bool enabled) { EnableWindow(Real(window), enabled ? TRUE : FALSE); }
+namespace {
+bool IsTopLevel(HWND window) { return (GetWindowLongW(window, GWL_STYLE) & WS_CHILD) == 0; }
+}  // namespace
+
+void SetEnabled(NativeWindow window, bool enabled) {
+  HWND real = Real(window);
+  EnableWindow(real, enabled ? TRUE : FALSE);
+  // A popup that ended while its owner was still disabled (a question asked
+  // under a task window) left the program with no active window; the owner
+  // taking input again takes the activation, as it would have then.
+  if (!enabled || !IsTopLevel(real) || !IsWindowVisible(real)) return;
+  HWND active = GetActiveWindow();
+  if (!active || !IsWindowVisible(active) || !IsWindowEnabled(active)) SetForegroundWindow(real);
+}
 
 void SetVisible(NativeWindow window, bool visible) {
   HWND real = Real(window);
-  if (visible == (IsWindowVisible(real) != FALSE)) return;
+  // The window's own flag, not IsWindowVisible: a control of a dialog not
+  // shown yet is not visible either way, and hiding it must still stick.
+  const bool shown = (GetWindowLongW(real, GWL_STYLE) & WS_VISIBLE) != 0;
+  if (visible == shown) return;
   ShowWindow(real, visible ? SW_SHOW : SW_HIDE);
   if (visible && !GetParent(real)) SetForegroundWindow(real);
 }

@@ -92,6 +92,10 @@ struct MenuEntry {
 // Replaces what follows the system's own items in the system menu.
 void SetSystemMenuExtras(NativeWindow top, const std::vector<MenuEntry>& extras);
 
+// ---- Assistive tools (NativeAccessibility.cpp) --------------------------------
+// The control's name as MSAA (and UI Automation through it) reads it.
+void SetAccessibleName(NativeWindow control, const std::string& name);
+
 // ---- List view (NativeListView.cpp) ------------------------------------------
 struct ColumnSpec {
   std::string heading;

@@ -89,6 +89,8 @@ void Win32Backend::TopLevelChanged(Window& top, unsigned changes) {
 }
 
 void Win32Backend::ControlChanged(Window& control, unsigned changes) {
+  if ((changes & kChangeText) && !control.accessibleName.IsEmpty())
+    SetAccessibleName(control.native, control.accessibleName.str());
   // A list view's text is only its name for assistive tools.
   if ((changes & kChangeText) && control.kind != WindowKind::ListView) {
     if (control.kind == WindowKind::Edit)

@@ -7,10 +7,9 @@
 // the program's items appended, icons from the executable's .ico, the
 // system's file-open dialog, the shell's folder browser and message boxes,
 // Escape and Return through the dialog manager, minimising, files dropped
-// from the shell.
+// from the shell, controls' names for assistive tools.
 // Does not: move or resize a dialog after it is made (the dialog manager
-// places it), draw what the core records beyond the minimised window's icon,
-// or tell assistive tools the list view's name.
+// places it), or draw what the core records beyond the minimised window's icon.
 //
 // Every real window's actions go to the core as input calls (WindowSystem.h),
 // posted, never dispatched from the real window's procedure: the core's

@@ -12,6 +12,7 @@ ends the program with Escape, then in a second run with the close box.
 import math
 import os
 import subprocess
+import time
 
 import gi
 
@@ -141,6 +142,17 @@ def test(args):
         wait_for(lambda: find(program.app, "menu item", "About Tamblo..."), "the system menu on Alt+Space")
         keys("a")  # the item's mnemonic
         check_about_box(program, None, "Return")  # OK is the About box's default button
+        # Where the desktop keeps Alt+Space for itself, F10 opens the same menu.
+        keys("F10")
+        item = wait_for(lambda: find(program.app, "menu item", "About Tamblo..."), "the system menu on F10")
+        wait_for(lambda: showing(item), "the menu shown on F10")
+        keys("a")
+        check_about_box(program, None)
+        # Return on the list (the window has no default button) leaves the window open.
+        ListTable(frame).accessible.queryComponent().grabFocus()
+        keys("Return")
+        time.sleep(0.5)
+        check(program.process.poll() is None and CAPTION in program.window_names(), "the window after Return")
 
         keys("Escape")
         check_equal(program.wait_exit(), 0, "exit status after Escape")

@@ -34,6 +34,7 @@ def answer_password(program, password, expect_wrong, shot=None):
         prompt = program.window(PASSWORD_TITLE)
         check(not wrong_shown(prompt), "'Wrong password' on the first prompt")
     field = wait_for(lambda: find(prompt, "password text"), "the masked password field")
+    check(field.name == "Password", f"the field's accessible name: {field.name!r}")
     check(find(prompt, "label", "locked.rar") is not None, "the prompt names the archive")
     field.queryEditableText().setTextContents(password)
     if shot:

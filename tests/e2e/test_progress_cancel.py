@@ -109,6 +109,7 @@ def test(args):
         progress = program.window(PROGRESS_TITLE)
         wait_for(lambda: extents(progress)[2] > 0, "the progress window on the screen")
         bar = wait_for(lambda: find(progress, "progress bar"), "the progress bar")
+        check(bar.name == "Progress", f"the bar's accessible name: {bar.name!r}")
         cancel = wait_for(lambda: find(progress, "push button", "Cancel"), "the progress window's Cancel")
         first = wait_for(lambda: bar_value(bar) > 0 and bar_value(bar), "the bar to move")
         shown = texts(progress)

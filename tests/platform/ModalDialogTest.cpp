@@ -112,6 +112,49 @@ TEST_F(ModalDialog, NestedDialogDisablesItsOwnerUntilItEnds) {
   EXPECT_EQ(dialog.DoModal(), IDCANCEL);
 }
 
+// The display must hear that the owner takes input again before the popup's
+// native window goes, or the system gives the activation to another program.
+TEST_F(ModalDialog, AnEndingPopupHasItsOwnerEnabledOnTheDisplayFirst) {
+  const auto enabledChangesBeforeGone = [this](HWND owner, HWND popup) {
+    // The newest record: a window made later may have the address of one gone.
+    const auto& destroyed = Backend().Destroyed();
+    for (auto it = destroyed.rbegin(); it != destroyed.rend(); ++it) {
+      const auto& gone = *it;
+      if (gone.window != popup) continue;
+      int count = 0;
+      for (size_t i = 0; i < gone.changesBefore; ++i)
+        if (Backend().Changes()[i].window == owner && (Backend().Changes()[i].changes & platform::kChangeEnabled))
+          ++count;
+      return count;
+    }
+    return -1;
+  };
+  CProbeDialog owner;
+  HWND modal = nullptr;
+  HWND task = nullptr;
+  Backend()
+      .Then([&] { owner.PostMessage(WM_COMMAND, kRunInner); })
+      .Then([&] {
+        modal = platform::FindTopLevel("Inner");
+        ASSERT_NE(modal, nullptr);
+        platform::PostButtonClick(Control(modal, IDOK));
+      })
+      .Then([&] {
+        EXPECT_EQ(enabledChangesBeforeGone(owner.m_hWnd, modal), 2) << "modal: disabled, then enabled";
+        // A task window (Create, DestroyWindow) gives its owner back the same way.
+        CProbeDialog window(probe::kInnerDialog);
+        ASSERT_TRUE(window.Create(&owner));
+        task = window.m_hWnd;
+        EXPECT_FALSE(IsWindowEnabled(owner.m_hWnd));
+        window.DestroyWindow();
+        EXPECT_EQ(enabledChangesBeforeGone(owner.m_hWnd, task), 4) << "task window: disabled, then enabled";
+        platform::PostCloseBox(owner.m_hWnd);
+      });
+  CWinApp app("probe");
+  app.m_pMainWnd = &owner;
+  EXPECT_EQ(owner.DoModal(), IDCANCEL);
+}
+
 TEST_F(ModalDialog, AScriptThatRunsOutEndsTheLoopInsteadOfHanging) {
   ExpectScriptToRunOut();
   CProbeDialog dialog;

@@ -77,8 +77,9 @@ TEST(ResourceTable, MainDialogIsTheExtendedTemplate) {
   const DWORD child = WS_CHILD | WS_VISIBLE;
   ExpectItems(*d, {
                       {1001, "SysListView32", "List1", 5, 24, 310, 146, child | WS_BORDER | WS_TABSTOP | LVS_REPORT},
-                      {1002, "Button", "Load RAR", 5, 5, 64, 14, child | WS_TABSTOP | BS_PUSHBUTTON},
-                      {1003, "Button", "Extract All", 73, 5, 64, 14, child | WS_TABSTOP | BS_PUSHBUTTON},
+                      // The buttons' texts with a mnemonic each (Alt+L, Alt+E).
+                      {1002, "Button", "&Load RAR", 5, 5, 64, 14, child | WS_TABSTOP | BS_PUSHBUTTON},
+                      {1003, "Button", "&Extract All", 73, 5, 64, 14, child | WS_TABSTOP | BS_PUSHBUTTON},
                   });
 }
 

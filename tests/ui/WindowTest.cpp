@@ -220,6 +220,15 @@ TEST_F(MainWindow, EscapeOrTheCloseBoxEndsTheProgramWithInitInstanceFalse) {
   }
 }
 
+TEST_F(MainWindow, ReturnLeavesTheWindowOpen) {
+  Then([] { platform::PostDialogKey(Main(), VK_RETURN); })
+      .Then([] {
+        EXPECT_NE(Main(), nullptr);
+        PressEscape();
+      });
+  EXPECT_EQ(RunMainDialog(), IDCANCEL);
+}
+
 bool ModuleLoaded() {
   return test_support::IsModuleLoaded(std::string(platform::ExecutableFolder()) + "/unrar.dll");
 }

@@ -111,6 +111,24 @@ class Program:
         self.step("gone", MESSAGE_CAPTION)
         return texts
 
+    def focus(self):
+        """(the program's active window, its focused control's id, whether it has the keyboard)."""
+        active, control, foreground = self.step("focus", CAPTION)[0].split("\t")
+        return active, control, foreground == "foreground"
+
+    def keyboard_back(self, after):
+        """After a dialog or a task ends, the main window has the keyboard again and Tab walks its controls."""
+        deadline = time.monotonic() + 10
+        while self.focus()[::2] != (CAPTION, True):
+            check(time.monotonic() < deadline, f"after {after} the active window is {self.focus()}, not {CAPTION!r}")
+            time.sleep(0.2)
+        seen = set()
+        for _ in range(3):
+            self.step("press", "09")  # VK_TAB, to whatever has the keyboard
+            time.sleep(0.2)
+            seen.add(self.focus()[1])
+        check({IDC_LOAD, IDC_EXTRACT} <= seen, f"after {after}, Tab reached the controls {sorted(seen)}")
+
     def close(self):
         self.step("close", CAPTION)
         try:
@@ -160,6 +178,9 @@ def shot(args, name):
 def main_and_about(args, program):
     program.session.screenshot(shot(args, "main-window.png"))
     check(program.rows() == [], "rows before any load")
+    # Assistive tools read what the list holds, not the template's placeholder.
+    name = program.step("name", CAPTION, IDC_ENTRY_LIST)
+    check(name == ["Archive entries"], f"the list's accessible name: {name}")
     # The system menu, opened from the keyboard; the program's item is the last.
     program.step("sysmenu", CAPTION, "-")
     program.session.screenshot(shot(args, "system-menu.png"))
@@ -171,6 +192,7 @@ def main_and_about(args, program):
     program.session.screenshot(shot(args, "about-box.png"))
     program.step("click", ABOUT_CAPTION, IDOK)
     program.step("gone", ABOUT_CAPTION)
+    program.keyboard_back("the About box")
 
 
 def load_and_extract(args, program):
@@ -187,6 +209,7 @@ def load_and_extract(args, program):
     rows = program.wait_rows(len(expected))
     check(rows == expected, f"rows {rows}, expected {expected}")
     program.session.screenshot(shot(args, "loaded.png"))
+    program.keyboard_back("Load")
 
     # A folder name outside any ANSI code page: the module is given it in UTF-8.
     destination = os.path.join(program.session.files, "sortie-\u00e9-\u76ee\u5f55")
@@ -197,6 +220,7 @@ def load_and_extract(args, program):
         time.sleep(0.3)
     check(same_tree(destination, source), "the extracted tree is not the source, byte for byte")
     program.session.screenshot(shot(args, "extracted.png"))
+    program.keyboard_back("Extract All")
     check(not os.path.exists(os.path.join(program.session.files, "planted-module-ran")),
           "the unrar.dll planted in the working directory was loaded beside the real one")
 
@@ -220,6 +244,8 @@ def password(args, program):
     program.load("T:\\locked.rar")
     program.step("wait", PASSWORD_CAPTION)
     check("Wrong password" not in program.step("texts", PASSWORD_CAPTION), "'Wrong password' on the first prompt")
+    name = program.step("name", PASSWORD_CAPTION, IDC_PASSWORD_EDIT)
+    check(name == ["Password"], f"the password field's accessible name: {name}")
     program.step("settext", PASSWORD_CAPTION, IDC_PASSWORD_EDIT, "not it")
     program.step("click", PASSWORD_CAPTION, IDOK)
     # Asked again, now saying the answer was wrong.
@@ -232,6 +258,7 @@ def password(args, program):
     program.step("click", PASSWORD_CAPTION, IDOK)
     rows = program.wait_rows(2)
     check([row[0] for row in rows] == ["second.txt", "inside.txt"], f"rows {rows}")
+    program.keyboard_back("the password prompt")
 
 
 def progress_cancel(args, program):
@@ -251,6 +278,8 @@ def progress_cancel(args, program):
     time.sleep(1)
     second = int(program.step("progress", PROGRESS_CAPTION, IDC_PROGRESS_BAR)[0].split()[0])
     check(second > first, f"the bar did not move ({first}, then {second})")
+    name = program.step("name", PROGRESS_CAPTION, IDC_PROGRESS_BAR)
+    check(name == ["Progress"], f"the progress bar's accessible name: {name}")
     program.session.screenshot(shot(args, "progress.png"))
     program.step("click", PROGRESS_CAPTION, IDCANCEL)
     program.step("gone", PROGRESS_CAPTION)
@@ -264,7 +293,7 @@ def progress_cancel(args, program):
 
 # What a PE may import: the system's own DLLs, and no C++ or threads runtime.
 SYSTEM_DLLS = {"advapi32.dll", "bcrypt.dll", "comctl32.dll", "comdlg32.dll", "gdi32.dll", "kernel32.dll",
-               "msvcrt.dll", "ole32.dll", "oleaut32.dll", "shell32.dll", "user32.dll", "version.dll", "ws2_32.dll"}
+               "msvcrt.dll", "ole32.dll", "oleacc.dll", "oleaut32.dll", "shell32.dll", "user32.dll", "version.dll", "ws2_32.dll"}
 SOURCE_ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 

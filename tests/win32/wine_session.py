@@ -32,6 +32,16 @@ PREFIX_REG = ("REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Wine\\Ports]\r\n" 
     '{9D20AAE8-0625-44B0-9CA7-71889C2254D9}]\r\n')
 
 
+GRAB_SCREEN = """import sys
+import gi
+gi.require_version("Gdk", "3.0")
+from gi.repository import Gdk
+Gdk.init([])
+root = Gdk.get_default_root_window()
+Gdk.pixbuf_get_from_window(root, 0, 0, root.get_width(), root.get_height()).savev(sys.argv[1], "png", [], [])
+"""
+
+
 class Skip(Exception):
     """The test cannot run here (exit status 77)."""
 
@@ -163,7 +173,8 @@ class WineSession:
     def screenshot(self, path):
         os.makedirs(os.path.dirname(path), exist_ok=True)
         time.sleep(0.5)  # the last repaint
-        subprocess.run(["import", "-display", self.env["DISPLAY"], "-window", "root", path], timeout=30, check=True)
+        # GDK through Debian's own Python (the test packages' GObject bindings), not an image tool of its own.
+        subprocess.run(["/usr/bin/python3", "-c", GRAB_SCREEN, path], env=self.env, timeout=30, check=True)
         print(f"screenshot: {path}")
 
 

@@ -16,12 +16,16 @@
 //   folder PATH [MS]            selects PATH in the folder browser and confirms it; prints the browser's texts
 //   sysmenu TITLE LETTER        opens the system menu with Alt+Space and picks LETTER ("-": leaves it open)
 //   key TITLE VK                presses a key in the window (hexadecimal virtual-key code)
+//   press VK                    presses a key in whatever window has the keyboard (no activation first)
+//   name TITLE ID               prints the control's name as assistive tools read it (MSAA)
+//   focus TITLE                 prints the caption of the active window of TITLE's thread and the focused control's id
 //   close TITLE                 the close box
 //   version PATH                the version block's fixed fields and strings, "KEY=VALUE" lines
 //   manifest PATH               the executable's manifest
 //   drop TITLE PATH             drops the file on the window, as from the shell
 #include <windows.h>
 #include <commctrl.h>
+#include <oleacc.h>
 #include <shlobj.h>
 
 #include <cstdio>
@@ -252,6 +256,37 @@ int Key(HWND top, const char* code) {
   return 0;
 }
 
+int AccessibleName(HWND control) {
+  if (!control) return Fail("no such control");
+  IAccessible* object = nullptr;
+  if (FAILED(AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                        reinterpret_cast<void**>(&object))) || !object)
+    return Fail("no accessible object");
+  VARIANT self;
+  VariantInit(&self);
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  BSTR name = nullptr;
+  const HRESULT got = object->get_accName(self, &name);
+  object->Release();
+  PrintLine(SUCCEEDED(got) && name ? Narrow(name) : std::string());
+  SysFreeString(name);
+  return 0;
+}
+
+// What the user's keys reach now: the program's active window and its focused control.
+int Focus(HWND top) {
+  if (!top) return Fail("no such window");
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(top, nullptr), &info)) return Fail("no thread information");
+  const std::string active = info.hwndActive ? Narrow(WindowText(info.hwndActive)) : std::string("-");
+  const bool foreground = info.hwndActive && info.hwndActive == GetForegroundWindow();
+  const int control = info.hwndFocus && info.hwndFocus != info.hwndActive ? GetDlgCtrlID(info.hwndFocus) : 0;
+  PrintLine(active + "\t" + std::to_string(control) + "\t" + (foreground ? "foreground" : "background"));
+  return 0;
+}
+
 int Version(const char* path) {
   const std::wstring file = Widen(path);
   DWORD ignored = 0;
@@ -365,6 +400,14 @@ int Run(int argc, char** argv) {
   if (step == "folder") return Folder(argv[2], WaitArgument(argc, argv, 3));
   if (step == "sysmenu" && argc > 3) return SystemMenu(WaitForTitle(argv[2]), argv[3]);
   if (step == "key" && argc > 3) return Key(WaitForTitle(argv[2]), argv[3]);
+  if (step == "press") {
+    const WORD key = static_cast<WORD>(std::strtoul(argv[2], nullptr, 16));
+    Press(key, false);
+    Press(key, true);
+    return 0;
+  }
+  if (step == "focus") return Focus(WaitForTitle(argv[2]));
+  if (step == "name" && argc > 3) return AccessibleName(Control(argv[2], argv[3]));
   if (step == "close") {
     HWND top = WaitForTitle(argv[2]);
     if (!top) return Fail("no window", argv[2]);
@@ -381,6 +424,7 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   if (argc < 3) {
     std::fprintf(stderr, "usage: tamblo-window-driver STEP ARGUMENTS...\n");
     return 2;
