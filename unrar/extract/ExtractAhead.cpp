@@ -1,9 +1,11 @@
 #include "ExtractAhead.h"
 
 #include <algorithm>
+#include <new>
 #include <system_error>
 #include <utility>
 
+#include "FileSystem.h"
 #include "ProgressSink.h"
 #include "RarLibrary.h"
 #include "Unpacker.h"
@@ -13,6 +15,12 @@
 #include "verify/VerifyingSink.h"
 
 namespace unrar {
+
+namespace {
+// Address space a task leaves free beside its own: room for the caller to
+// do the same entry itself, should the task fail, and for threads' stacks.
+constexpr uint64_t kAddressMargin = uint64_t{32} << 20;
+}  // namespace
 
 struct ExtractAhead::Job {
   uint64_t index = 0;
@@ -88,20 +96,22 @@ bool ExtractAhead::Fits(uint64_t memory) {
 
 bool ExtractAhead::Launch() {
   while (workers_.size() < workerCount_) {
-    auto worker = std::make_unique<Worker>();
-    Worker& ref = *worker;
     try {
+      auto worker = std::make_unique<Worker>();
+      Worker& ref = *worker;
+      workers_.reserve(workerCount_);
       worker->thread = std::thread([this, &ref] { Work(ref); });
-    } catch (const std::system_error&) {
+      workers_.push_back(std::move(worker));
+    } catch (const std::exception&) {  // no memory or no thread to be had: fewer workers
       break;
     }
-    workers_.push_back(std::move(worker));
   }
   return !workers_.empty();
 }
 
 bool ExtractAhead::Start(uint64_t index, Task task) {
-  auto job = std::make_shared<Job>();
+  std::shared_ptr<Job> job(new (std::nothrow) Job);
+  if (!job) return false;
   job->index = index;
   job->task = std::move(task);
   {
@@ -188,11 +198,14 @@ int ExtractAhead::Claim(uint64_t index, const std::function<int(uint64_t)>& repo
   return RAR_SUCCESS;
 }
 
-std::shared_ptr<ExtractAhead::Job> ExtractAhead::NextFor(const Worker& worker) const {
+std::shared_ptr<ExtractAhead::Job> ExtractAhead::NextFor(const Worker& worker, uint64_t addressLeft) const {
+  const uint64_t spare = addressLeft > kAddressMargin ? addressLeft - kAddressMargin : 0;
   for (const auto& job : jobs_) {
     if (job->state != Job::State::Queued) continue;
     const uint64_t need = std::max(worker.held, job->task.memory + worker.model);
-    if (held_ - worker.held + need <= budget_) return job;
+    // What the worker maps more, and the caller's room to do the entry itself.
+    const bool mappable = need - worker.held <= spare && job->task.memory <= spare - (need - worker.held);
+    if (held_ - worker.held + need <= budget_ && mappable) return job;
   }
   return nullptr;
 }
@@ -201,7 +214,7 @@ void ExtractAhead::Work(Worker& worker) {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     std::shared_ptr<Job> job;
-    while (!stop_ && !(job = NextFor(worker))) {
+    while (!stop_ && !(job = NextFor(worker, os::AddressSpaceLeft()))) {
       const bool blocked = std::any_of(jobs_.begin(), jobs_.end(),
                                        [](const auto& queued) { return queued->state == Job::State::Queued; });
       if (worker.held > 0 && blocked) {
@@ -226,7 +239,14 @@ void ExtractAhead::Work(Worker& worker) {
     held_ += need - worker.held;
     worker.held = need;
     lock.unlock();
-    const int result = Run(worker, *job);
+    int result = RAR_NO_MEMORY;
+    try {
+      result = Run(worker, *job);
+    } catch (const std::exception&) {
+      // Out of memory on the way: the caller does the entry. The decoders
+      // may be half set up; they start afresh.
+      worker.unpacker = Unpacker();
+    }
     lock.lock();
     job->result = result;
     job->state = Job::State::Done;

@@ -89,7 +89,8 @@ private:
   int Run(Worker& worker, Job& job);
   uint64_t DeclaredModel(Worker& worker, const EntryHeader& header);
   bool Reserve(Worker& worker, uint64_t model);
-  std::shared_ptr<Job> NextFor(const Worker& worker) const;  // with mutex_ held
+  // A task that fits the budget and the address space left; with mutex_ held.
+  std::shared_ptr<Job> NextFor(const Worker& worker, uint64_t addressLeft) const;
   void Remove(uint64_t index);                               // with mutex_ held
   bool Launch();                                             // with mutex_ held
 

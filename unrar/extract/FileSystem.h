@@ -58,6 +58,9 @@ void AdviseLargePages(void* memory, std::size_t size);
 // UINT64_MAX when none.
 uint64_t PhysicalMemory();
 uint64_t AddressSpaceLimit();
+// Address space the process may still map (under its limit, and the 2 GiB
+// a 32-bit process has), UINT64_MAX when nothing bounds it.
+uint64_t AddressSpaceLeft();
 
 // ---- The destination folder ----
 

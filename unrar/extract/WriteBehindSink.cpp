@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <system_error>
 
 #include "RarLibrary.h"
@@ -25,7 +26,10 @@ int DecodeChecked(const EntryHeader& header, VerifyingSink& sink, const std::fun
 }
 
 WriteBehindSink::WriteBehindSink(UnpackSink& next) : next_(next) {
-  for (Slot& slot : slots_) slot.bytes.reset(new uint8_t[kBufferSize]);
+  for (Slot& slot : slots_) {
+    slot.bytes.reset(new (std::nothrow) uint8_t[kBufferSize]);
+    if (!slot.bytes) return;  // no room for the ring: Put passes through
+  }
   try {
     thread_ = std::thread([this] { Drain(); });
   } catch (const std::system_error&) {

@@ -6,8 +6,8 @@
 //
 // The next sink sees the same bytes in the same order, on one thread. A
 // failure of the next sink comes back from a later Put (decoding stops soon
-// after) and from Finish. Without a thread to be had, Put passes every piece
-// straight on.
+// after) and from Finish. Without a thread or the ring's memory to be had,
+// Put passes every piece straight on.
 #pragma once
 
 #include <array>

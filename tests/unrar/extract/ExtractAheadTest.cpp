@@ -6,8 +6,12 @@
 // (0: the caller's thread only; 3 workers otherwise, whatever the machine).
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -379,6 +383,72 @@ TEST(ExtractAhead, WorkNotUsedLeavesNothing) {
     std::map<std::string, std::string> got;
     for (const auto& [name, print] : test::Snapshot(dest)) got[name] = test::ReadFile(dest + "/" + name);
     EXPECT_EQ(got, want) << dest;
+  }
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kLimitsAddressSpace = false;  // the sanitizers reserve terabytes of shadow memory
+#else
+constexpr bool kLimitsAddressSpace = true;
+#endif
+
+// body in a child process, so that the limits it sets stay there: its
+// answer, or 128 + the signal that ended it.
+int InChild(const std::function<int()>& body) {
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(body());
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+uint64_t MappedBytes() {
+  unsigned long long pages = 0;
+  if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(statm, "%llu", &pages) != 1) pages = 0;
+    std::fclose(statm);
+  }
+  return pages * static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// Both paths in the caller's process as it is (limits included): 0 when
+// they agree, 1 when not (told on stderr), 2 when even the sequential one
+// failed an entry (the surroundings are too tight to compare anything).
+int CompareBothWays(const std::string& archive, const std::string& root, const char* workers) {
+  UseWorkers("0");
+  const Seen sequential = Extract(archive, root + "/seq");
+  for (const auto& [name, rc] : sequential.results) {
+    if (rc != RAR_SUCCESS) return 2;
+  }
+  UseWorkers(workers);
+  const Seen parallel = Extract(archive, root + "/par");
+  bool same = parallel.results == sequential.results && parallel.end == sequential.end;
+  same = same && test::Snapshot(root + "/par") == test::Snapshot(root + "/seq");
+  same = same && test::CountTemporaries(root + "/par") == 0;
+  if (!same) {
+    for (const auto& [name, rc] : parallel.results) std::fprintf(stderr, "  %s: %d\n", name.c_str(), rc);
+  }
+  return same ? 0 : 1;
+}
+
+// Under an address-space limit that leaves room for the caller but not for
+// every worker's window, ring and thread: no worker dies of it, and the
+// entries come out as sequentially.
+TEST(ExtractAhead, TightAddressSpaceComesOutAsSequentially) {
+  if (!kLimitsAddressSpace) GTEST_SKIP() << "a sanitizer's shadow memory does not fit under an address-space limit";
+  EnvReset reset;
+  test::ScratchDir scratch;
+  // Large enough to be written behind the decoder, on a thread with a ring.
+  const std::string archive = WriteRun(scratch / "run.rar", 10, (4u << 20) + 4096);
+  for (const uint64_t room : {uint64_t{96} << 20, uint64_t{160} << 20, uint64_t{256} << 20}) {
+    const std::string root = scratch / ("room" + std::to_string(room >> 20));
+    const int answer = InChild([&] {
+      const rlimit limit{MappedBytes() + room, RLIM_INFINITY};
+      if (::setrlimit(RLIMIT_AS, &limit) != 0) return 3;
+      return CompareBothWays(archive, root, "8");
+    });
+    EXPECT_EQ(answer, 0) << (room >> 20) << " MiB of room (2: the sequential path failed; over 128: a signal)";
   }
 }
 

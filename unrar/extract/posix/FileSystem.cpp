@@ -12,6 +12,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -116,6 +117,20 @@ uint64_t AddressSpaceLimit() {
   rlimit limit{};
   if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return UINT64_MAX;
   return limit.rlim_cur;
+}
+
+uint64_t AddressSpaceLeft() {
+  uint64_t limit = AddressSpaceLimit();
+  if constexpr (sizeof(void*) == 4) limit = std::min<uint64_t>(limit, uint64_t{2} << 30);
+  if (limit == UINT64_MAX) return limit;
+  // The first figure of statm is the mapped size, in pages.
+  unsigned long long pages = 0;
+  if (FILE* statm = std::fopen("/proc/self/statm", "re")) {
+    if (std::fscanf(statm, "%llu", &pages) != 1) pages = 0;
+    std::fclose(statm);
+  }
+  const uint64_t used = uint64_t{pages} * static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
+  return limit > used ? limit - used : 0;
 }
 
 int OpenDestination(const char* folder, mode_t folderMode, UniqueFd& out) {

@@ -303,6 +303,12 @@ uint64_t AddressSpaceLimit() {
   return GlobalMemoryStatusEx(&status) ? status.ullTotalVirtual : UINT64_MAX;
 }
 
+uint64_t AddressSpaceLeft() {
+  MEMORYSTATUSEX status{};
+  status.dwLength = sizeof status;
+  return GlobalMemoryStatusEx(&status) ? status.ullAvailVirtual : UINT64_MAX;
+}
+
 int OpenDestination(const char* folder, mode_t, UniqueFd& out) {
   const std::string named = (folder && *folder) ? folder : ".";
   const std::wstring path = LongPath(Wide(named));
