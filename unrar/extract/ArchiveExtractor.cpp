@@ -270,6 +270,14 @@ uint64_t ArchiveExtractor::MemoryFor(const EntryHeader& header) {
   return rounded + kBuffers + kRing;
 }
 
+bool ArchiveExtractor::DescriptorsToSpare() const {
+  // A task holds its file open from the start until the caller takes it,
+  // and its worker a volume: two each, the next one's included.
+  const std::size_t pending = ahead_ ? ahead_->Pending() : 0;
+  const std::size_t reserve = ahead_ ? descriptorReserve_ : kDescriptorMargin;
+  return os::DescriptorsLeft() >= reserve + 2 * (pending + 1);
+}
+
 std::shared_ptr<const std::vector<std::string>> ArchiveExtractor::VolumeSnapshot() {
   if (!volumeSnapshot_ || volumeSnapshot_->size() != volumeNames_.size())
     volumeSnapshot_ = std::make_shared<const std::vector<std::string>>(volumeNames_);
@@ -284,6 +292,7 @@ void ArchiveExtractor::Foresee() {
   const uint64_t horizon = index_ + 8 * maxPending;
   while (!walkEnded_ && considered_ < horizon && aheadWorkers_ > 0) {
     if (ahead_ && ahead_->Pending() >= ahead_->MaxPending()) return;
+    if (!DescriptorsToSpare()) return;
     const EntryHeader* next = nullptr;
     if (upcoming_->Peek(static_cast<std::size_t>(considered_ + 1 - index_), next) != RAR_SUCCESS) {
       walkEnded_ = true;
@@ -316,6 +325,7 @@ void ArchiveExtractor::ConsiderAhead(uint64_t index, const EntryHeader& header) 
     constexpr uint64_t kBudget = uint64_t{256} << 20;
     const uint64_t cap = LzWindow::MemoryCap() / 3;  // a quarter of the physical memory
     ahead_ = std::make_unique<ExtractAhead>(aheadWorkers_, kBudget, cap);
+    descriptorReserve_ = std::max<std::size_t>(kDescriptorMargin, os::DescriptorsLeft() / 2);
   }
   if (!ahead_->Fits(task.memory)) return;
   task.header = header;

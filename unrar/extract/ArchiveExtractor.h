@@ -97,6 +97,10 @@ private:
   // What a worker needs while decoding the entry: window and buffers.
   static uint64_t MemoryFor(const EntryHeader& header);
   std::shared_ptr<const std::vector<std::string>> VolumeSnapshot();
+  // Whether one more task can hold its descriptors while the caller keeps
+  // the share it needs (its folders, volume, file, a copy's source).
+  bool DescriptorsToSpare() const;
+  static constexpr std::size_t kDescriptorMargin = 16;
   // Keeps a solid stream in step past an entry whose data was not decoded.
   void PassOver(const EntryHeader& header);
   // An encrypted entry's keys, asked for once per entry before its data is read.
@@ -135,6 +139,8 @@ private:
   uint64_t considered_ = 0;  // the last entry looked at for the workers
   bool walkEnded_ = false;   // nothing after considered_
   std::shared_ptr<const std::vector<std::string>> volumeSnapshot_;
+  // Descriptors the caller keeps: half of what was left when work ahead began.
+  std::size_t descriptorReserve_ = kDescriptorMargin;
   std::unique_ptr<ExtractAhead> ahead_;  // declared last: its workers go before what they refer to
 };
 

@@ -452,6 +452,31 @@ TEST(ExtractAhead, TightAddressSpaceComesOutAsSequentially) {
   }
 }
 
+// Few descriptors left and many entries: the tasks waiting for the caller
+// never take the ones the caller needs for its own entries.
+TEST(ExtractAhead, FewDescriptorsComeOutAsSequentially) {
+  EnvReset reset;
+  test::ScratchDir scratch;
+  rarwriter::ArchiveOptions o;
+  o.format = rarwriter::Format::Rar5;  // stored: 500 entries written in no time
+  std::vector<Entry> entries;
+  for (unsigned i = 0; i < 500; ++i) {
+    Entry e = Entry::File("d" + std::to_string(i % 7) + "/f" + std::to_string(i) + ".txt", Text(3000, i));
+    entries.push_back(e);
+  }
+  const std::string archive = scratch / "many.rar";
+  ASSERT_TRUE(rarwriter::WriteArchive(archive, o, entries));
+  for (const rlim_t files : {20, 40, 100}) {
+    const std::string root = scratch / ("files" + std::to_string(files));
+    const int answer = InChild([&] {
+      const rlimit limit{files, files};
+      if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) return 3;
+      return CompareBothWays(archive, root, "8");
+    });
+    EXPECT_EQ(answer, 0) << files << " open files at most (2: the sequential path failed; over 128: a signal)";
+  }
+}
+
 // The thread behind the decoder passes on every byte in order, and a failure
 // of the sink behind it stops the decoder's next puts and the finish.
 TEST(WriteBehind, PassesBytesInOrderAndStopsOnTheNextSinksFailure) {
