@@ -148,12 +148,14 @@ int ArchiveExtractor::Process(const EntryHeader& header, int operation, const ch
     if (result != RAR_SUCCESS) reason_ = unpacker_.RefusalReason(header);
     if (result == RAR_SUCCESS) result = Unlock(header);
     if (result == RAR_SUCCESS && write) result = UseDestination(destFolder);
-    if (result == RAR_SUCCESS && write) Foresee();
+    if (result == RAR_SUCCESS && write) Foresee(header);
     if (result == RAR_SUCCESS) result = Run(header, path, write);
   }
   if (ahead_) {
     ahead_->Drop(index_);  // passed over: RAR_SKIP, RAR_TEST, or refused
-    if (result == RAR_CANCELLED) ahead_->StopAll();
+    // A caller that tests most likely tests what follows: nothing of it
+    // stays on the disk meanwhile.
+    if (result == RAR_CANCELLED || operation == RAR_TEST) ahead_->StopAll();
   }
   PassOver(header);
   return result;
@@ -270,6 +272,23 @@ uint64_t ArchiveExtractor::MemoryFor(const EntryHeader& header) {
   return rounded + kBuffers + kRing;
 }
 
+bool ArchiveExtractor::SpaceToSpare(const EntryHeader& header, const EntryHeader& current) const {
+  // Files waiting for the caller hold their bytes until it takes them: a
+  // few times the largest of them at most, and never so much that the
+  // caller's own entry would not fit beside them with some to spare.
+  constexpr uint64_t kHeldFloor = uint64_t{64} << 20;
+  constexpr uint64_t kSpaceMargin = uint64_t{4} << 20;
+  uint64_t held = 0, largest = 0;
+  ahead_->PendingBytes(held, largest);
+  held += header.unpackedSize;
+  largest = std::max(largest, header.unpackedSize);
+  if (held > std::max(kHeldFloor, 4 * largest)) return false;
+  const uint64_t free = os::FreeSpace(destination_->RootFd());
+  if (free == UINT64_MAX) return true;
+  const uint64_t wanted = held + current.unpackedSize + kSpaceMargin;
+  return wanted >= held && wanted <= free;
+}
+
 bool ArchiveExtractor::DescriptorsToSpare() const {
   // A task holds its file open from the start until the caller takes it,
   // and its worker a volume: two each, the next one's included.
@@ -284,7 +303,7 @@ std::shared_ptr<const std::vector<std::string>> ArchiveExtractor::VolumeSnapshot
   return volumeSnapshot_;
 }
 
-void ArchiveExtractor::Foresee() {
+void ArchiveExtractor::Foresee(const EntryHeader& current) {
   if (aheadWorkers_ == 0 || !destination_) return;
   considered_ = std::max(considered_, index_);
   const std::size_t maxPending = 2 * std::size_t{aheadWorkers_} + 2;
@@ -299,11 +318,11 @@ void ArchiveExtractor::Foresee() {
       return;
     }
     ++considered_;
-    ConsiderAhead(considered_, *next);
+    ConsiderAhead(considered_, *next, current);
   }
 }
 
-void ArchiveExtractor::ConsiderAhead(uint64_t index, const EntryHeader& header) {
+void ArchiveExtractor::ConsiderAhead(uint64_t index, const EntryHeader& header, const EntryHeader& current) {
   // An entry split across volumes is read at its turn: a volume the caller
   // takes away before then fails it as it always did.
   if (header.kind != EntryKind::File || header.encrypted || header.solid || header.parts.size() != 1 ||
@@ -327,7 +346,7 @@ void ArchiveExtractor::ConsiderAhead(uint64_t index, const EntryHeader& header) 
     ahead_ = std::make_unique<ExtractAhead>(aheadWorkers_, kBudget, cap);
     descriptorReserve_ = std::max<std::size_t>(kDescriptorMargin, os::DescriptorsLeft() / 2);
   }
-  if (!ahead_->Fits(task.memory)) return;
+  if (!ahead_->Fits(task.memory) || !SpaceToSpare(header, current)) return;
   task.header = header;
   task.volumes = VolumeSnapshot();
   if (!ahead_->Start(index, std::move(task))) aheadWorkers_ = 0;

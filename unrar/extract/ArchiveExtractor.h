@@ -88,8 +88,9 @@ private:
   // far its progress went), or with result set when the caller stopped it.
   bool TakeFromAhead(const EntryHeader& header, const EntryPath& path, int& result, uint64_t& reported);
   // Hands entries after the current one to the workers, as far as the bounds allow.
-  void Foresee();
-  void ConsiderAhead(uint64_t index, const EntryHeader& header);
+  // current: the entry the caller is extracting.
+  void Foresee(const EntryHeader& current);
+  void ConsiderAhead(uint64_t index, const EntryHeader& header, const EntryHeader& current);
   // Whether the first later entry that touches this one's decoding stream
   // starts it afresh (or none does): only then can it be decoded apart, the
   // caller's decoders never seeing its bytes.
@@ -100,6 +101,9 @@ private:
   // Whether one more task can hold its descriptors while the caller keeps
   // the share it needs (its folders, volume, file, a copy's source).
   bool DescriptorsToSpare() const;
+  // Whether header's file can wait on the disk beside the others waiting
+  // and the caller's current entry.
+  bool SpaceToSpare(const EntryHeader& header, const EntryHeader& current) const;
   static constexpr std::size_t kDescriptorMargin = 16;
   // Keeps a solid stream in step past an entry whose data was not decoded.
   void PassOver(const EntryHeader& header);

@@ -86,6 +86,7 @@ public:
   int OpenExtractedFile(const EntryPath& path, UniqueFd& out) const;
 
   const Permissions& Mode() const { return mode_; }
+  int RootFd() const { return root_->Fd().Get(); }
 
 private:
   Destination(UniqueFd root, Permissions mode)

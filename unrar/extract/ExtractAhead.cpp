@@ -87,6 +87,15 @@ std::size_t ExtractAhead::Pending() const {
   return jobs_.size();
 }
 
+void ExtractAhead::PendingBytes(uint64_t& total, uint64_t& largest) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  total = largest = 0;
+  for (const auto& job : jobs_) {
+    total += job->task.header.unpackedSize;
+    largest = std::max(largest, job->task.header.unpackedSize);
+  }
+}
+
 bool ExtractAhead::Fits(uint64_t memory) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (memory > cap_) return false;

@@ -61,6 +61,9 @@ public:
   // The most tasks waiting to be claimed at once.
   std::size_t MaxPending() const { return 2 * std::size_t{workerCount_} + 2; }
   std::size_t Pending() const;
+  // The bytes the tasks not yet claimed write (or wrote) together, and the
+  // largest of them: what their files hold on the disk.
+  void PendingBytes(uint64_t& total, uint64_t& largest) const;
   // Whether a task of this much memory can ever run; the budget grows to
   // fit it when the cap allows.
   bool Fits(uint64_t memory);

@@ -61,6 +61,9 @@ uint64_t AddressSpaceLimit();
 // Address space the process may still map (under its limit, and the 2 GiB
 // a 32-bit process has), UINT64_MAX when nothing bounds it.
 uint64_t AddressSpaceLeft();
+// Bytes the process may still write on the file system that holds folder,
+// UINT64_MAX when unknown.
+uint64_t FreeSpace(int folder);
 
 // ---- The destination folder ----
 

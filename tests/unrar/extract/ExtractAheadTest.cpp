@@ -6,6 +6,8 @@
 // (0: the caller's thread only; 3 workers otherwise, whatever the machine).
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -415,14 +417,17 @@ uint64_t MappedBytes() {
 // Both paths in the caller's process as it is (limits included): 0 when
 // they agree, 1 when not (told on stderr), 2 when even the sequential one
 // failed an entry (the surroundings are too tight to compare anything).
-int CompareBothWays(const std::string& archive, const std::string& root, const char* workers) {
+// run(dest) is the caller's calls, made once on each path.
+int CompareBothWays(const std::string& archive, const std::string& root, const char* workers,
+                    const std::function<Seen(const std::string&)>& run = nullptr) {
+  const auto calls = run ? run : [&](const std::string& dest) { return Extract(archive, dest); };
   UseWorkers("0");
-  const Seen sequential = Extract(archive, root + "/seq");
+  const Seen sequential = calls(root + "/seq");
   for (const auto& [name, rc] : sequential.results) {
     if (rc != RAR_SUCCESS) return 2;
   }
   UseWorkers(workers);
-  const Seen parallel = Extract(archive, root + "/par");
+  const Seen parallel = calls(root + "/par");
   bool same = parallel.results == sequential.results && parallel.end == sequential.end;
   same = same && test::Snapshot(root + "/par") == test::Snapshot(root + "/seq");
   same = same && test::CountTemporaries(root + "/par") == 0;
@@ -474,6 +479,85 @@ TEST(ExtractAhead, FewDescriptorsComeOutAsSequentially) {
       return CompareBothWays(archive, root, "8");
     });
     EXPECT_EQ(answer, 0) << files << " open files at most (2: the sequential path failed; over 128: a signal)";
+  }
+}
+
+// A small file system for each path, in a mount namespace of the child's
+// own (gone with it). False where the process may not mount.
+bool MountSmallDisks(const std::string& root, uint64_t bytes) {
+  if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
+  const std::string options = "size=" + std::to_string(bytes);
+  for (const char* side : {"/seq", "/par"}) {
+    const std::string at = root + side;
+    if (::mkdir(at.c_str(), 0755) != 0 || ::mount("tamblo-test", at.c_str(), "tmpfs", 0, options.c_str()) != 0)
+      return false;
+  }
+  return true;
+}
+
+bool CanMount() {
+  test::ScratchDir probe;
+  const std::string root = probe / "";
+  return InChild([&] { return MountSmallDisks(root, 1 << 20) ? 0 : 1; }) == 0;
+}
+
+// A nearly full file system: entries written ahead never take the space the
+// caller's own entry needs, nor are written for entries it only tests.
+TEST(ExtractAhead, NearlyFullDiskComesOutAsSequentially) {
+  if (!CanMount()) GTEST_SKIP() << "this process may not mount a small tmpfs (needs root and mount namespaces)";
+  EnvReset reset;
+  test::ScratchDir scratch;
+  constexpr std::size_t kEntry = 600 * 1024;
+  const std::string archive = scratch / "run.rar";
+  {
+    rarwriter::ArchiveOptions o;  // stored: written in no time
+    std::vector<Entry> entries;
+    for (unsigned i = 0; i < 20; ++i) entries.push_back(Entry::File("f" + std::to_string(i), Text(kEntry, i)));
+    ASSERT_TRUE(rarwriter::WriteArchive(archive, o, entries));
+  }
+  const struct {
+    const char* name;
+    uint64_t disk;
+    std::function<Seen(const std::string&)> calls;
+  } rows[] = {
+      // Over an earlier extraction: each entry needs room only while it replaces its old copy.
+      {"extracted again over the first", 20 * kEntry + (2u << 20),
+       [&](const std::string& dest) {
+         Extract(archive, dest);
+         return Extract(archive, dest);
+       }},
+      // One entry extracted, the rest tested: room for little more than that one.
+      {"one extracted, the rest tested", 2 * kEntry,
+       [&](const std::string& dest) {
+         return Extract(archive, dest, -1, [](std::size_t i, std::string&) { return i == 0 ? RAR_EXTRACT : RAR_TEST; });
+       }},
+      // Room for half of them: the first ones fit, the rest fail on both paths alike.
+      {"room for half", 10 * kEntry + (1u << 20), nullptr},
+  };
+  for (const auto& row : rows) {
+    const std::string root = scratch / row.name;
+    ASSERT_EQ(::mkdir(root.c_str(), 0755), 0);
+    const int answer = InChild([&] {
+      if (!MountSmallDisks(root, row.disk)) return 3;
+      if (!row.calls) {
+        // Failures expected: compared whole rather than required to succeed.
+        UseWorkers("0");
+        const Seen sequential = Extract(archive, root + "/seq");
+        UseWorkers("8");
+        const Seen parallel = Extract(archive, root + "/par");
+        const bool same = parallel.results == sequential.results &&
+                          test::Snapshot(root + "/par") == test::Snapshot(root + "/seq") &&
+                          test::CountTemporaries(root + "/par") == 0;
+        if (!same) {
+          for (std::size_t i = 0; i < parallel.results.size(); ++i)
+            std::fprintf(stderr, "  %s: %d / %d\n", parallel.results[i].first.c_str(), parallel.results[i].second,
+                         i < sequential.results.size() ? sequential.results[i].second : -1);
+        }
+        return same ? 0 : 1;
+      }
+      return CompareBothWays(archive, root, "8", row.calls);
+    });
+    EXPECT_EQ(answer, 0) << row.name << " (2: the sequential path failed; 3: no tmpfs; over 128: a signal)";
   }
 }
 

@@ -9,6 +9,7 @@
 #include <sys/random.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -131,6 +132,12 @@ uint64_t AddressSpaceLeft() {
   }
   const uint64_t used = uint64_t{pages} * static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
   return limit > used ? limit - used : 0;
+}
+
+uint64_t FreeSpace(int folder) {
+  struct statvfs facts {};
+  if (::fstatvfs(folder, &facts) != 0) return UINT64_MAX;
+  return uint64_t{facts.f_bavail} * uint64_t{facts.f_frsize};
 }
 
 int OpenDestination(const char* folder, mode_t folderMode, UniqueFd& out) {

@@ -309,6 +309,14 @@ uint64_t AddressSpaceLeft() {
   return GlobalMemoryStatusEx(&status) ? status.ullAvailVirtual : UINT64_MAX;
 }
 
+uint64_t FreeSpace(int folder) {
+  std::wstring path;
+  if (!OpenFolders().Find(folder, path)) path = PathOfHandle(HandleOf(folder));
+  ULARGE_INTEGER available{};
+  if (path.empty() || !GetDiskFreeSpaceExW(path.c_str(), &available, nullptr, nullptr)) return UINT64_MAX;
+  return available.QuadPart;
+}
+
 int OpenDestination(const char* folder, mode_t, UniqueFd& out) {
   const std::string named = (folder && *folder) ? folder : ".";
   const std::wstring path = LongPath(Wide(named));
