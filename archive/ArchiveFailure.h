@@ -34,4 +34,5 @@ struct ArchiveFailure {
   bool firstVolumeMissing = false;  // ... and it is the first volume of the set a later one was chosen from
   CString folderProblem;   // create/write errors: what is wrong with the destination, when it can be told
   std::vector<RefusedEntry> refused;  // unsafe entries skipped by an Extract (which went on)
+  std::vector<CString> damaged;       // damaged entries an Extract was told to go on past
 };

@@ -9,8 +9,10 @@
 #include <stdexcept>
 
 #include "CodePage.h"
+#include "EntryDestination.h"
 #include "FolderProblem.h"
 #include "Module.h"
+#include "PathKind.h"
 #include "PathSeparators.h"
 #include "VolumeNames.h"
 
@@ -26,6 +28,7 @@ constexpr const char* kEntryPointError = "Load Error: unrar.dll lacks an entry p
 constexpr const char* kCancelError = "Extract Error: Cancelled";
 constexpr const char* kListCancelError = "Open Error: Cancelled";
 constexpr const char* kRefusedError = "Extract Error: %d unsafe entries were not extracted";
+constexpr const char* kDamagedError = "Extract Error: %d damaged entries were not extracted";
 
 using Stage = ArchiveFailure::Stage;
 
@@ -279,9 +282,11 @@ bool CRarArchive::Extract() {
 
   // A failing entry stops the walk, as does a damaged header; only the
   // archive's own end counts as success. An unsafe entry is only noted: it
-  // leaves nothing on disk and says nothing about the entries after it.
+  // leaves nothing on disk and says nothing about the entries after it. A
+  // damaged one is passed only when the user says so.
   int failed = RAR_SUCCESS;
   m_progressDone = 0;
+  OverwriteRule overwrite;
   for (;;) {
     const int read = m_pfnReadHeader(handle, header.get());
     if (read != 0) {
@@ -291,10 +296,17 @@ bool CRarArchive::Extract() {
     header->FileName[sizeof header->FileName - 1] = '\0';
     m_failure.entry = header->FileName;
     m_progressEntrySize = 0;
-    const int processed = m_pfnProcessFile(handle, RAR_EXTRACT, oemFolder.get(), nullptr);
-    m_progressDone += m_progressEntrySize;
+    const int operation = OperationFor(*header, m_strDestFolder, overwrite);
+    if (operation < 0) {
+      failed = RAR_CANCELLED;
+      break;
+    }
+    const int processed = m_pfnProcessFile(handle, operation, oemFolder.get(), nullptr);
+    m_progressDone += operation == RAR_SKIP ? header->UnpSize : m_progressEntrySize;
     if (processed == RAR_UNSAFE_ENTRY) {
       Refuse(*header);
+    } else if (processed == RAR_BAD_DATA && m_pQuestions && m_pQuestions->GoOnAfterDamage(m_failure.entry)) {
+      m_failure.damaged.push_back(m_failure.entry);
     } else if (processed != RAR_SUCCESS) {
       failed = processed;
       break;
@@ -304,14 +316,35 @@ bool CRarArchive::Extract() {
   return Finish(failed);
 }
 
+// Only a file entry that would land on something already there is asked
+// about; folders merge, and what the module refuses is left to it.
+int CRarArchive::OperationFor(const RARHeaderData& header, const char* folder, OverwriteRule& rule) {
+  if (m_pQuestions == nullptr || (header.Flags & RAR_ENTRY_DIRECTORY)) return RAR_EXTRACT;
+  const std::string path = EntryDestination(folder, header.FileName);
+  if (platform::KindOfPath(path) != platform::PathKind::Other) return RAR_EXTRACT;
+  const CString name(header.FileName);
+  switch (rule.ForExisting([&] { return m_pQuestions->AskOverwrite(name, CString(path.c_str())); })) {
+    case OverwriteRule::Action::Write: return RAR_EXTRACT;
+    case OverwriteRule::Action::Skip: return RAR_SKIP;
+    case OverwriteRule::Action::Stop: break;
+  }
+  return -1;
+}
+
 void CRarArchive::Refuse(const RARHeaderData& header) {
   m_failure.refused.push_back({CString(header.FileName), ReasonOf(header)});
 }
 
 bool CRarArchive::Finish(int failed) {
-  if (failed == RAR_SUCCESS && m_failure.refused.empty()) {
+  if (failed == RAR_SUCCESS && m_failure.refused.empty() && m_failure.damaged.empty()) {
     m_failure.entry.Empty();
     return true;
+  }
+  if (failed == RAR_SUCCESS && !m_failure.damaged.empty()) {
+    CString text;
+    text.Format(kDamagedError, static_cast<int>(m_failure.damaged.size()));
+    m_failure.entry.Empty();  // the walk reached the archive's end
+    return Fail(Stage::Extract, RAR_BAD_DATA, text);
   }
   if (failed == RAR_SUCCESS) {
     CString text;

@@ -19,6 +19,13 @@
 // module produces it and stops when told to (RAR_CANCELLED, its own error
 // text); the entry being written is discarded, the ones before it stay.
 //
+// Questions: with ExtractQuestions set, Extract asks before an entry would
+// land on a file already there (the answer decides whether the module is
+// asked to extract or to skip the entry), and after an entry whose data fails
+// its checks, whether to go on with the rest; the entries it went on past are
+// listed in the failure (GetFailure().damaged) and make Extract fail once the
+// rest are written.
+//
 // Encrypted archives: with a PasswordSource set (and a module that has the
 // callback entry point), the module's questions go to it. A wrong or refused
 // password fails Open when the headers are encrypted, else Extract.
@@ -32,7 +39,9 @@
 #include "CString.h"
 #include "CStringArray.h"
 #include "ExtractProgress.h"
+#include "ExtractQuestions.h"
 #include "ListProgress.h"
+#include "OverwriteRule.h"
 #include "PasswordSource.h"
 #include "RarEntry.h"
 #include "RarLibrary.h"
@@ -58,6 +67,9 @@ public:
   void SetPasswordSource(PasswordSource* source) { m_pPasswordSource = source; }
   // Not owned; null (the default) reports nothing and never cancels.
   void SetExtractProgress(ExtractProgress* progress) { m_pProgress = progress; }
+  // Not owned; null (the default) asks nothing: the module replaces existing
+  // files, and a damaged entry stops the extraction.
+  void SetExtractQuestions(ExtractQuestions* questions) { m_pQuestions = questions; }
   // Not owned; null (the default) reports nothing and never stops a listing.
   void SetListProgress(ListProgress* progress) { m_pListProgress = progress; }
 
@@ -77,6 +89,8 @@ private:
   bool ModuleMissing(const char* entryPoint);
   bool Fail(ArchiveFailure::Stage stage, int result, const char* text);
   void Refuse(const RARHeaderData& header);
+  // RAR_EXTRACT or RAR_SKIP for this entry, or -1 when the user cancelled.
+  int OperationFor(const RARHeaderData& header, const char* folder, OverwriteRule& rule);
   bool Finish(int failed);
   bool OpenArchive(const CString& path, unsigned mode, RAR_HANDLE& handle, unsigned* flags = nullptr);
   // List, from the first volume when `path` is a later one and that flag
@@ -107,6 +121,7 @@ private:
   const CString* m_pAskingFor = nullptr;  // archive named to the source during a call
   ExtractProgress* m_pProgress = nullptr;
   ListProgress* m_pListProgress = nullptr;
+  ExtractQuestions* m_pQuestions = nullptr;
   CString m_strListedPath;       // the archive m_entries came from
   uint64_t m_listedBytes = 0;    // their unpacked sizes, summed
   uint64_t m_progressDone = 0;   // bytes of the entries finished in this Extract

@@ -9,6 +9,8 @@
 #define IDS_MESSAGE_CAPTION 103
 #define IDD_PASSWORD 104
 #define IDD_PROGRESS 105
+#define IDD_OVERWRITE 106
+#define IDD_DAMAGED 107
 #define IDI_MAIN 128
 
 #define IDC_ENTRY_LIST 1001
@@ -21,6 +23,15 @@
 #define IDC_PROGRESS_ENTRY 1021
 #define IDC_PROGRESS_BAR 1022
 #define IDC_PROGRESS_AMOUNT 1023
+#define IDC_QUESTION_TEXT 1030
+// The answers of the question dialogs: each ends its dialog with its id.
+#define IDC_ANSWER_FIRST 1031
+#define IDC_REPLACE 1031
+#define IDC_SKIP 1032
+#define IDC_REPLACE_ALL 1033
+#define IDC_SKIP_ALL 1034
+#define IDC_CONTINUE 1035
+#define IDC_ANSWER_LAST 1039
 
 // System-menu command of the About entry; the low four bits are the
 // window system's own, so it is matched under the 0xFFF0 mask.

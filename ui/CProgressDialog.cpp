@@ -25,11 +25,17 @@ BEGIN_MESSAGE_MAP(CProgressDialog, CDialog)
   ON_MESSAGE(WM_TASK_START, OnTaskStart)
   ON_MESSAGE(WM_TASK_PROGRESS, OnTaskProgress)
   ON_MESSAGE(WM_TASK_PASSWORD, OnTaskPassword)
+  ON_MESSAGE(WM_TASK_QUESTION, OnTaskQuestion)
   ON_MESSAGE(WM_TASK_DONE, OnTaskDone)
 END_MESSAGE_MAP()
 
-CProgressDialog::CProgressDialog(const CString& archiveName, CWnd* pParent, Work work, PasswordSource* passwords)
-    : CDialog(IDD_PROGRESS, pParent), m_strArchiveName(archiveName), m_work(work), m_pPasswords(passwords) {}
+CProgressDialog::CProgressDialog(const CString& archiveName, CWnd* pParent, Work work, PasswordSource* passwords,
+                                 ExtractQuestions* questions)
+    : CDialog(IDD_PROGRESS, pParent),
+      m_strArchiveName(archiveName),
+      m_work(work),
+      m_pPasswords(passwords),
+      m_pQuestions(questions) {}
 
 CProgressDialog::~CProgressDialog() = default;
 
@@ -136,6 +142,21 @@ LRESULT CProgressDialog::OnTaskPassword(WPARAM, LPARAM lParam) {
   const CString archive(question->archive);
   const bool given = m_pPasswords != nullptr && m_pPasswords->GetPassword(archive, question->attempt, password);
   m_channel->Answer(*question, given, password);
+  return 0;
+}
+
+LRESULT CProgressDialog::OnTaskQuestion(WPARAM, LPARAM lParam) {
+  auto* question = reinterpret_cast<CTaskChannel::ExtractQuestion*>(lParam);
+  if (!m_channel || question == nullptr) return 0;
+  using Kind = CTaskChannel::ExtractQuestion::Kind;
+  const CString entry(question->entry);
+  if (question->kind == Kind::Overwrite) {
+    question->overwrite =
+        m_pQuestions ? m_pQuestions->AskOverwrite(entry, CString(question->path)) : OverwriteAnswer::Cancel;
+  } else {
+    question->goOn = m_pQuestions != nullptr && m_pQuestions->GoOnAfterDamage(entry);
+  }
+  m_channel->Answered(*question);
   return 0;
 }
 

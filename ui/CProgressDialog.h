@@ -25,9 +25,11 @@ public:
   // The task runs on the worker; it reports to, and asks through, the channel.
   using Task = std::function<bool(CTaskChannel& channel)>;
 
-  // `passwords` answers the task's questions here, on the UI thread (null:
-  // every question is refused).
-  CProgressDialog(const CString& archiveName, CWnd* pParent, Work work, PasswordSource* passwords);
+  // `passwords` and `questions` answer the task's questions here, on the UI
+  // thread (null: every question is refused, an overwrite is cancelled, and
+  // a damaged entry stops the task).
+  CProgressDialog(const CString& archiveName, CWnd* pParent, Work work, PasswordSource* passwords,
+                  ExtractQuestions* questions = nullptr);
   ~CProgressDialog() override;
 
   // The task's result, once it has ended and the window has gone.
@@ -40,6 +42,7 @@ protected:
   afx_msg LRESULT OnTaskStart(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnTaskProgress(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnTaskPassword(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnTaskQuestion(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnTaskDone(WPARAM wParam, LPARAM lParam);
 
   DECLARE_MESSAGE_MAP()
@@ -60,6 +63,7 @@ private:
   CString m_strArchiveName;
   Work m_work;
   PasswordSource* m_pPasswords;
+  ExtractQuestions* m_pQuestions;
   CProgressCtrl m_bar;
   std::unique_ptr<CTaskChannel> m_channel;
   WorkerStart* m_pStart = nullptr;  // during RunTask

@@ -171,13 +171,16 @@ void CRarDialog::OnExtractAll() {
   m_archive.SetDestFolder(path.data());
   // Text of its own: the worker copies the wrapper's strings meanwhile.
   const CString archivePath(m_archive.GetArchivePath().str());
-  CProgressDialog progress(FileNameOf(archivePath), this, CProgressDialog::Work::Extract, &m_passwordPrompt);
+  CProgressDialog progress(FileNameOf(archivePath), this, CProgressDialog::Work::Extract, &m_passwordPrompt,
+                           &m_extractPrompt);
   const bool extracted = progress.RunTask([this](CTaskChannel& channel) {
     m_archive.SetExtractProgress(&channel);
     m_archive.SetPasswordSource(&channel);
+    m_archive.SetExtractQuestions(&channel);
     const bool result = m_archive.Extract();
     m_archive.SetExtractProgress(nullptr);
     m_archive.SetPasswordSource(nullptr);
+    m_archive.SetExtractQuestions(nullptr);
     return result;
   });
   if (!extracted) ShowFailure(archivePath);

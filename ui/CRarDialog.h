@@ -5,12 +5,14 @@
 // the list and on disk only. An encrypted archive's password is asked once
 // and kept while that archive stays loaded. Load and Extract All run on a
 // worker (the window stays live) and show a progress window with Cancel
-// once they have run for a moment. A failed Load leaves the archive loaded
+// once they have run for a moment. Extract All asks before it writes over
+// a file already there, and whether to go on after a damaged entry. A failed Load leaves the archive loaded
 // before, rows and all. An archive given at start, or dropped on the
 // window, loads as the one "Load RAR" chooses.
 #pragma once
 
 #include "Afx.h"
+#include "CExtractPrompt.h"
 #include "CPasswordPrompt.h"
 #include "CRarArchive.h"
 
@@ -47,6 +49,7 @@ private:
   CListCtrl m_list;
   // Before the archive, so it outlives the archive's last question.
   CPasswordPrompt m_passwordPrompt{this};
+  CExtractPrompt m_extractPrompt{this};
   CRarArchive m_archive;
   HICON m_hIcon;
   CString m_strStartArchive;

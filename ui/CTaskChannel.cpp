@@ -57,22 +57,45 @@ bool CTaskChannel::OnListed(int entries) {
   return !m_bCancelled;
 }
 
-bool CTaskChannel::GetPassword(const CString& archiveName, unsigned attempt, std::string& password) {
+bool CTaskChannel::Ask(UINT message, void* question, const bool& answered) {
   if (!m_hWnd) return false;
-  PasswordQuestion question;
-  question.archive = archiveName.str();
-  question.attempt = attempt;
   {
     const std::lock_guard<std::mutex> lock(m_lock);
     if (m_bAbandoned) return false;
   }
-  Post(WM_TASK_PASSWORD, 0, reinterpret_cast<LPARAM>(&question));
+  Post(message, 0, reinterpret_cast<LPARAM>(question));
   std::unique_lock<std::mutex> lock(m_lock);
-  m_answered.wait(lock, [&] { return question.answered || m_bAbandoned; });
-  const bool given = question.answered && question.given;
+  m_answered.wait(lock, [&] { return answered || m_bAbandoned; });
+  return answered;
+}
+
+bool CTaskChannel::GetPassword(const CString& archiveName, unsigned attempt, std::string& password) {
+  PasswordQuestion question;
+  question.archive = archiveName.str();
+  question.attempt = attempt;
+  const bool given = Ask(WM_TASK_PASSWORD, &question, question.answered) && question.given;
+  const std::lock_guard<std::mutex> lock(m_lock);
   if (given) password.swap(question.answer);
   explicit_bzero(question.answer.data(), question.answer.size());
   return given;
+}
+
+OverwriteAnswer CTaskChannel::AskOverwrite(const CString& entryName, const CString& path) {
+  ExtractQuestion question;
+  question.entry = entryName.str();
+  question.path = path.str();
+  if (!Ask(WM_TASK_QUESTION, &question, question.answered)) return OverwriteAnswer::Cancel;
+  const std::lock_guard<std::mutex> lock(m_lock);
+  return question.overwrite;
+}
+
+bool CTaskChannel::GoOnAfterDamage(const CString& entryName) {
+  ExtractQuestion question;
+  question.kind = ExtractQuestion::Kind::Damaged;
+  question.entry = entryName.str();
+  if (!Ask(WM_TASK_QUESTION, &question, question.answered)) return false;
+  const std::lock_guard<std::mutex> lock(m_lock);
+  return question.goOn;
 }
 
 void CTaskChannel::Finish(bool result) { Post(WM_TASK_DONE, result ? 1 : 0); }
@@ -89,6 +112,12 @@ void CTaskChannel::Answer(PasswordQuestion& question, bool given, std::string& p
   explicit_bzero(password.data(), password.size());
   password.clear();
   question.given = given;
+  question.answered = true;
+  m_answered.notify_all();
+}
+
+void CTaskChannel::Answered(ExtractQuestion& question) {
+  const std::lock_guard<std::mutex> lock(m_lock);
   question.answered = true;
   m_answered.notify_all();
 }

@@ -1,6 +1,7 @@
 // What a worker doing a wrapper call and the progress window share: the
 // latest progress report, Cancel, and the password question. The worker
-// side is the wrapper's progress and password sinks; it posts to the
+// side is the wrapper's progress sink and its source of answers (passwords,
+// existing files, damaged entries); it posts to the
 // window and never touches it. The window side takes the report, sets
 // Cancel and answers the question, all on the UI thread.
 //
@@ -18,6 +19,7 @@
 
 #include "Afx.h"
 #include "ExtractProgress.h"
+#include "ExtractQuestions.h"
 #include "ListProgress.h"
 #include "PasswordSource.h"
 
@@ -26,8 +28,9 @@ constexpr UINT WM_TASK_START = WM_APP + 0;     // the window's own: its loop run
 constexpr UINT WM_TASK_PROGRESS = WM_APP + 1;  // a report waits in TakeReport
 constexpr UINT WM_TASK_PASSWORD = WM_APP + 2;  // lParam: the PasswordQuestion to Answer
 constexpr UINT WM_TASK_DONE = WM_APP + 3;      // wParam: the task's result (0 or 1)
+constexpr UINT WM_TASK_QUESTION = WM_APP + 4;  // lParam: the ExtractQuestion to Answer
 
-class CTaskChannel : public ExtractProgress, public ListProgress, public PasswordSource {
+class CTaskChannel : public ExtractProgress, public ListProgress, public PasswordSource, public ExtractQuestions {
 public:
   struct Report {
     std::string entry;  // the entry being written (UTF-8)
@@ -46,6 +49,14 @@ public:
     bool given = false;
     bool answered = false;
   };
+  struct ExtractQuestion {
+    enum class Kind { Overwrite, Damaged } kind = Kind::Overwrite;
+    std::string entry;
+    std::string path;  // Overwrite: the file on disk
+    OverwriteAnswer overwrite = OverwriteAnswer::Cancel;
+    bool goOn = false;  // Damaged
+    bool answered = false;
+  };
 
   // `window` receives the messages (null: none, and every question is
   // refused); `intervalMs` is the least time between two progress messages.
@@ -60,6 +71,10 @@ public:
   bool OnListed(int entries) override;
   // Posts the question and waits for the answer (or Abandon).
   bool GetPassword(const CString& archiveName, unsigned attempt, std::string& password) override;
+  // Both post the question and wait for the answer; Abandon answers Cancel
+  // and Stop.
+  OverwriteAnswer AskOverwrite(const CString& entryName, const CString& path) override;
+  bool GoOnAfterDamage(const CString& entryName) override;
   // The task's last word: posts WM_TASK_DONE.
   void Finish(bool result);
 
@@ -70,6 +85,8 @@ public:
   void Cancel() { m_bCancelled = true; }
   bool Cancelled() const { return m_bCancelled; }
   void Answer(PasswordQuestion& question, bool given, std::string& password);
+  // Once the question's answer fields are filled in.
+  void Answered(ExtractQuestion& question);
   // The window stops listening before the task ends: cancel it and refuse
   // every question, so that the worker can be waited for.
   void Abandon();
@@ -80,6 +97,9 @@ private:
   // Under m_lock: true when a progress message should be posted now.
   bool DueLocked();
   void Post(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+  // Posts the question (unless abandoned) and waits until it is answered;
+  // false when abandoned instead.
+  bool Ask(UINT message, void* question, const bool& answered);
 
   const HWND m_hWnd;
   const Clock::duration m_interval;

@@ -77,6 +77,15 @@ std::string RefusedList(const std::string& archive, const ArchiveFailure& failur
   return text;
 }
 
+std::string DamagedList(const std::string& archive, const ArchiveFailure& failure) {
+  const size_t count = failure.damaged.size();
+  std::string text = "Extracted " + Quoted(archive) + " except " + std::to_string(count) +
+                     (count == 1 ? " damaged entry, which was" : " damaged entries, which were") + " not written:\n";
+  for (size_t i = 0; i < count && i < kRefusedShown; ++i) text += "\n" + failure.damaged[i].str();
+  if (count > kRefusedShown) text += "\nand " + std::to_string(count - kRefusedShown) + " more";
+  return text;
+}
+
 std::string Headline(const std::string& archive, const ArchiveFailure& failure) {
   using Stage = ArchiveFailure::Stage;
   switch (failure.stage) {
@@ -86,6 +95,8 @@ std::string Headline(const std::string& archive, const ArchiveFailure& failure) 
       return "Could not open " + Quoted(archive) + ": " + ArchiveReason(failure.result, failure) + ".";
     case Stage::Extract:
       if (failure.result == RAR_UNSAFE_ENTRY) return RefusedList(archive, failure);
+      // Gone on past every damaged entry to the archive's end: no entry stopped it.
+      if (failure.result == RAR_BAD_DATA && !failure.damaged.empty() && failure.entry.IsEmpty()) return DamagedList(archive, failure);
       if (failure.result == RAR_CANCELLED)
         return "Extracting " + Quoted(archive) + " was cancelled; " + failure.entry.str() + " was not written.";
       return "Could not extract " + Quoted(archive) + ": " + EntryReason(failure) + ".";

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "MainDialogTest.h"
+#include "WinUser.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ struct Situation {
   std::function<std::pair<std::string, std::optional<std::string>>()> make;
   const char* headline;
   const char* detail;
+  const char* question = nullptr;  // the caption of the question answered with Cancel/Stop on the way
 };
 
 TEST_F(FailureMessages, EachSituationSaysWhichArchiveAndWhatWentWrong) {
@@ -58,7 +60,8 @@ TEST_F(FailureMessages, EachSituationSaysWhichArchiveAndWhatWentWrong) {
          const std::string path = WriteArchive("crc.rar", {Entry::File("a.txt", "alpha"), bad});
          return std::make_pair(path, std::optional<std::string>(NewFolder("out-crc").string()));
        },
-       "Could not extract \"crc.rar\": entry b.txt is damaged.", "Extract Error: Failed to extract RAR file"},
+       "Could not extract \"crc.rar\": entry b.txt is damaged.", "Extract Error: Failed to extract RAR file",
+       "Damaged Entry"},
       {"a volume set whose second volume is gone",
        [this] {
          ArchiveOptions options;
@@ -83,7 +86,10 @@ TEST_F(FailureMessages, EachSituationSaysWhichArchiveAndWhatWentWrong) {
   for (const Situation& situation : situations) {
     SCOPED_TRACE(situation.what);
     const auto [archive, folder] = situation.make();
-    const std::vector<std::string> texts = MessagesOf(archive, folder);
+    std::vector<platform::HeadlessBackend::Step> answers;
+    if (const char* caption = situation.question)
+      answers.push_back([caption] { platform::PostButtonClick(GetDlgItem(platform::FindTopLevel(caption), IDCANCEL)); });
+    const std::vector<std::string> texts = MessagesOf(archive, folder, answers);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(Headline(texts[0]), situation.headline);
     EXPECT_EQ(Detail(texts[0]), situation.detail);

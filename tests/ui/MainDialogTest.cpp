@@ -75,13 +75,15 @@ std::string MainDialogTest::WriteArchive(const std::string& name, const std::vec
 }
 
 std::vector<std::string> MainDialogTest::MessagesOf(const std::string& archive,
-                                                    const std::optional<std::string>& folder) {
+                                                    const std::optional<std::string>& folder,
+                                                    const std::vector<platform::HeadlessBackend::Step>& duringExtract) {
   const size_t before = m_backend->MessageBoxes().size();
   m_backend->AnswerOpenFile(archive);
   Then([] { Click(IDC_LOAD); });
   if (folder) {
     m_backend->AnswerFolder(*folder);
     Then([] { Click(IDC_EXTRACT); });
+    for (const platform::HeadlessBackend::Step& step : duringExtract) Then(step);
   }
   Then([] { PressEscape(); });
   RunMainDialog();

@@ -53,9 +53,11 @@ protected:
   // Writes a stored RAR5 archive of these entries below the scratch folder.
   std::string WriteArchive(const std::string& name, const std::vector<rarwriter::Entry>& entries,
                            const rarwriter::ArchiveOptions& options = {});
-  // Loads the archive, extracts it into `folder` when one is given, closes the
+  // Loads the archive, extracts it into `folder` when one is given (running
+  // `duringExtract`, such as the answers to its questions), closes the
   // window, and returns the texts of the message boxes shown meanwhile.
-  std::vector<std::string> MessagesOf(const std::string& archive, const std::optional<std::string>& folder);
+  std::vector<std::string> MessagesOf(const std::string& archive, const std::optional<std::string>& folder,
+                                      const std::vector<platform::HeadlessBackend::Step>& duringExtract = {});
   static std::vector<rarwriter::Entry> Files(const std::vector<std::pair<std::string, std::string>>& files);
   // The files below a folder as "relative path=contents", sorted.
   static std::vector<std::string> Tree(const std::filesystem::path& folder);
