@@ -6,6 +6,13 @@
 
 namespace {
 
+// The system's own separator, so that the path reads as its others do.
+#ifdef _WIN32
+constexpr char kSeparator = '\\';
+#else
+constexpr char kSeparator = '/';
+#endif
+
 bool HasDrivePrefix(std::string_view name) {
   return name.size() >= 3 && std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':' &&
          (name[2] == '/' || name[2] == '\\');
@@ -23,7 +30,7 @@ std::string EntryDestination(const std::string& folder, const std::string& entry
     rest.remove_prefix(std::min(length + 1, rest.size()));
     if (part.empty() || part == ".") continue;
     if (part == "..") return {};
-    below += '/';
+    below += kSeparator;
     below += part;
   }
   if (below.empty()) return {};

@@ -15,14 +15,15 @@ import subprocess
 import time
 
 from e2e_support import (
-    ListTable, Program, check, check_equal, click, dismiss_message, find, fixture_path, keys, run, screenshot, type_text,
-    wait_for,
+    ListTable, Program, check, check_equal, click, dismiss_message, find, fixture_path, keys, run, screenshot, texts,
+    type_text, wait_for,
 )
 
 CAPTION = "Tamblo Demo"
 MESSAGE_CAPTION = "Tamblo"
 OPEN_TITLE = "Open"
 FOLDER_TITLE = "RAR Output Folder"
+EXISTS_TITLE = "File Already There"
 
 SOURCE_FILES = {
     "a.txt": b"alpha\n",
@@ -183,6 +184,27 @@ def test(args):
         choose_in_chooser(program, FOLDER_TITLE, dest)
         wait_for(lambda: sorted(tree(dest)) == sorted(tree(source)), "the extracted tree", timeout=30)
         check_same_tree(dest, source, "extracted tree")
+
+        # Extracting again over the same files asks first: Skip keeps the user's
+        # own copy, Replace all answers for the rest without asking again.
+        mine = os.path.join(dest, "a.txt")
+        with open(mine, "wb") as out:
+            out.write(b"the user's own\n")
+        click(extract)
+        choose_in_chooser(program, FOLDER_TITLE, dest)
+        question = program.window(EXISTS_TITLE)
+        wait_for(lambda: any('"a.txt" is already there' in text for text in texts(question)), "the question about a.txt")
+        screenshot(question, os.path.join(args.artifacts, "overwrite-question.png"))
+        click(find(question, "push button", "Skip"))
+        question = wait_for(lambda: any('"empty.txt"' in text for text in texts(program.window(EXISTS_TITLE)))
+                            and program.window(EXISTS_TITLE), "the question about empty.txt")
+        click(find(question, "push button", "Replace all"))
+        program.window_gone(EXISTS_TITLE)
+        with open(mine, "rb") as data:
+            check_equal(data.read(), b"the user's own\n", "the file skipped")
+        for rel, data in SOURCE_FILES.items():
+            with open(os.path.join(dest, rel), "rb") as written:
+                check_equal(written.read(), data if rel != "a.txt" else b"the user's own\n", f"{rel} after the questions")
         visible = [name for name in os.listdir(os.environ["HOME"]) if not name.startswith(".")]
         check_equal(visible, [], "files in the home folder (GTK's own settings aside)")
 

@@ -91,7 +91,7 @@ TEST_F(ExtractQuestions, TheQuestionNamesTheEntryAndTheFileOnDisk) {
   Then([] { PressEscape(); });
   RunMainDialog();
   ASSERT_EQ(asked.texts.size(), 1u);
-  EXPECT_EQ(asked.texts[0], "\"docs/read me.txt\" is already there:\n" + (out / "docs" / "read me.txt").generic_string() +
+  EXPECT_EQ(asked.texts[0], "\"docs/read me.txt\" is already there:\n" + (out / "docs" / "read me.txt").string() +
                                 "\n\nReplace it with the one from the archive?");
 }
 

@@ -10,7 +10,7 @@ listing of the same archive, last entry first.
     test_window.py CASE --app DIR --host-bin DIR --work DIR --artifacts DIR
 
 CASE: executable, main-and-about, choosers, download, opened-from-outside, planted-module, load-and-extract, failed-load,
-password, progress-cancel.
+password, progress-cancel, questions.
 Exit status 77: skipped (no Wine, no X server, no host tools, no module).
 """
 import argparse
@@ -32,10 +32,13 @@ MESSAGE_CAPTION = "Tamblo"
 ABOUT_CAPTION = "About Tamblo"
 PASSWORD_CAPTION = "Password"
 PROGRESS_CAPTION = "Extracting"
+EXISTS_CAPTION = "File Already There"
+DAMAGED_CAPTION = "Damaged Entry"
 IDOK, IDCANCEL = "1", "2"
 IDC_ENTRY_LIST, IDC_LOAD, IDC_EXTRACT = "1001", "1002", "1003"
 IDC_PASSWORD_EDIT = "1011"
 IDC_PROGRESS_BAR = "1022"
+IDC_SKIP, IDC_CONTINUE = "1032", "1035"
 PROGRAM = "d:\\Tamblo.exe"
 DRIVER = "d:\\tamblo-window-driver.exe"
 
@@ -291,6 +294,34 @@ def progress_cancel(args, program):
         check(os.path.getsize(path) == 8192, f"size of {path}")
 
 
+def questions(args, program):
+    """A file already there (Skip keeps it) and a damaged entry (Continue writes the rest)."""
+    write_archive(args, os.path.join(program.session.files, "mixed.rar"),
+                  ["file:a.txt=from the archive", "file+badcrc:b.txt=bravo", "file:c.txt=charlie"])
+    destination = os.path.join(program.session.files, "out")
+    os.mkdir(destination)
+    with open(os.path.join(destination, "a.txt"), "w") as out:
+        out.write("the user's own")
+    program.load("T:\\mixed.rar")
+    program.wait_rows(3)
+    program.extract("T:\\out")
+    program.step("wait", EXISTS_CAPTION)
+    texts = " ".join(program.step("texts", EXISTS_CAPTION))
+    check('"a.txt" is already there:' in texts and "T:\\out\\a.txt" in texts, f"the question: {texts}")
+    program.session.screenshot(shot(args, "overwrite-question.png"))
+    program.step("click", EXISTS_CAPTION, IDC_SKIP)
+    program.step("wait", DAMAGED_CAPTION)
+    texts = " ".join(program.step("texts", DAMAGED_CAPTION))
+    check('"b.txt" is damaged' in texts, f"the question: {texts}")
+    program.session.screenshot(shot(args, "damaged-entry.png"))
+    program.step("click", DAMAGED_CAPTION, IDC_CONTINUE)
+    texts = program.message(shot(args, "damaged-message.png"))
+    check("except 1 damaged entry" in texts and "b.txt" in texts, f"the message: {texts}")
+    with open(os.path.join(destination, "a.txt")) as kept:
+        check(kept.read() == "the user's own", "the file skipped was written over")
+    check(sorted(os.listdir(destination)) == ["a.txt", "c.txt"], f"written: {os.listdir(destination)}")
+
+
 # What a PE may import: the system's own DLLs, and no C++ or threads runtime.
 SYSTEM_DLLS = {"advapi32.dll", "bcrypt.dll", "comctl32.dll", "comdlg32.dll", "gdi32.dll", "kernel32.dll",
                "msvcrt.dll", "ole32.dll", "oleacc.dll", "oleaut32.dll", "shell32.dll", "user32.dll", "version.dll", "ws2_32.dll"}
@@ -420,6 +451,7 @@ CASES = {
     "failed-load": failed_load,
     "password": password,
     "progress-cancel": progress_cancel,
+    "questions": questions,
 }
 
 
