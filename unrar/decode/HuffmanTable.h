@@ -42,7 +42,16 @@ public:
   // per decoded symbol or two is the usual pattern).
   template <typename Reader>
   int Decode(Reader& in) const {
-    const uint32_t entry = primary_[in.Peek(primaryBits_)];
+    return DecodeAt(primaryBits_, in);
+  }
+
+protected:
+  // Inlined with a constant `bits` (FixedHuffmanTable), the lookup shifts by
+  // a constant and never reloads the width from the table, which a hot loop
+  // would otherwise do after every store into its window.
+  template <typename Reader>
+  int DecodeAt(unsigned bits, Reader& in) const {
+    const uint32_t entry = primary_[in.Peek(bits)];
     if (entry & kLengthMask) [[likely]] {
       in.Skip(entry & kLengthMask);
       return static_cast<int>(entry >> kSymbolShift);
@@ -80,6 +89,20 @@ private:
   std::array<uint32_t, kMaxLength + 1> limit_{};
   std::array<uint16_t, kMaxLength + 1> first_{};
   std::array<uint16_t, kMaxSymbols> sorted_{};
+};
+
+// A table of a primary width fixed at compile time, for the decoders' hot
+// loops.
+template <unsigned PrimaryBits>
+class FixedHuffmanTable : public HuffmanTable {
+public:
+  static_assert(PrimaryBits >= 1 && PrimaryBits <= kMaxPrimaryBits);
+  FixedHuffmanTable() : HuffmanTable(PrimaryBits) {}
+
+  template <typename Reader>
+  int Decode(Reader& in) const {
+    return DecodeAt(PrimaryBits, in);
+  }
 };
 
 }  // namespace unrar

@@ -16,32 +16,47 @@ uint64_t LzWindow::MemoryCap() {
   return cap;
 }
 
-int LzWindow::Allocate(uint64_t size, uint64_t cap) {
+uint64_t LzWindow::RingBytes(uint64_t size, uint64_t cap) {
   size = std::max<uint64_t>(size, kMinSize);
-  if (size > (uint64_t{1} << 62)) return RAR_NO_MEMORY;
+  if (size > (uint64_t{1} << 61)) return 0;
   size = std::bit_ceil(size);
-  if (size > cap || size > SIZE_MAX / 2) return RAR_NO_MEMORY;
+  if (size > cap || size > SIZE_MAX / 2) return 0;
+  return 2 * size <= cap && size <= SIZE_MAX / 4 ? 2 * size : size;
+}
+
+int LzWindow::Allocate(uint64_t size, uint64_t cap) {
+  const uint64_t ring = RingBytes(size, cap);
+  if (ring == 0) return RAR_NO_MEMORY;
+  const size_t dictionary = static_cast<size_t>(std::bit_ceil(std::max<uint64_t>(size, kMinSize)));
   Clear();
-  if (data_ != nullptr && size_ >= size) return RAR_SUCCESS;
+  if (data_ != nullptr && size_ >= ring) {
+    // A larger ring than needed: the dictionary may grow into it, as long
+    // as the wide copy keeps its spare half.
+    dictionary_ = std::max(dictionary, size_ / 2);
+    return RAR_SUCCESS;
+  }
   Release();
-  void* memory = os::MapPages(static_cast<size_t>(size));
+  void* memory = os::MapPages(static_cast<size_t>(ring) + kCopyOverrun);
   if (memory == nullptr) return RAR_NO_MEMORY;
   data_ = static_cast<uint8_t*>(memory);
-  size_ = static_cast<size_t>(size);
+  size_ = static_cast<size_t>(ring);
+  dictionary_ = dictionary;
   return RAR_SUCCESS;
 }
 
 int LzWindow::AllocateZeroed(uint64_t size, uint64_t cap) {
-  const size_t used = Allocated() ? static_cast<size_t>(std::min<uint64_t>(written_, size_)) : 0;
+  // A last match's junk lies past Written(), so that far more.
+  const size_t used = Allocated() ? static_cast<size_t>(std::min<uint64_t>(written_ + kCopyOverrun, size_)) : 0;
   if (const int result = Allocate(size, cap); result != RAR_SUCCESS) return result;
   std::memset(data_, 0, used);
   return RAR_SUCCESS;
 }
 
 void LzWindow::Release() {
-  if (data_ != nullptr) os::UnmapPages(data_, size_);
+  if (data_ != nullptr) os::UnmapPages(data_, size_ + kCopyOverrun);
   data_ = nullptr;
   size_ = 0;
+  dictionary_ = 0;
   Clear();
 }
 

@@ -265,11 +265,10 @@ uint64_t ArchiveExtractor::MemoryFor(const EntryHeader& header) {
   constexpr uint64_t kRar29Window = uint64_t{4} << 20;
   constexpr uint64_t kLargeStored = uint64_t{8} << 20;  // StoredCopy's two pieces
   if (!IsCompressed(header)) return kBuffers + (header.packedSize >= (uint64_t{16} << 20) ? kLargeStored : 0);
-  uint64_t window = header.format == 4 ? kRar29Window : std::max<uint64_t>(header.windowSize, uint64_t{1} << 16);
-  if (window > (uint64_t{1} << 62)) return UINT64_MAX;
-  uint64_t rounded = 1;
-  while (rounded < window) rounded <<= 1;
-  return rounded + kBuffers + kRing;
+  const uint64_t window = header.format == 4 ? kRar29Window : header.windowSize;
+  const uint64_t ring = LzWindow::RingBytes(window);
+  if (ring == 0) return UINT64_MAX;
+  return ring + kBuffers + kRing;
 }
 
 bool ArchiveExtractor::SpaceToSpare(const EntryHeader& header, const EntryHeader& current) const {

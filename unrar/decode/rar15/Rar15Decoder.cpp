@@ -13,7 +13,8 @@ namespace rar15 {
 
 namespace {
 
-constexpr uint32_t kMaxMatch = 300;  // above the longest match (266)
+constexpr uint32_t kMaxMatch = 300;  // above the longest match (266) and the copy's overrun
+static_assert(kMaxMatch >= 266 + LzWindow::kCopyOverrun);
 constexpr unsigned kFlagCode = 2;     // the Huffman code of flag bytes, near distances and stored-mode matches
 
 // Adds v to a running average that forgets at 2^-shift per step.
@@ -259,7 +260,7 @@ void Rar15Decoder::Remember(uint32_t distance, uint32_t length) {
 void Rar15Decoder::Copy(uint64_t& written, uint32_t distance, uint32_t length) {
   // Distance 0 names the slot being written: the byte one window size back.
   const size_t back = distance == 0 ? kWindowSize : distance;
-  LzWindow::Copy(window_.Data(), window_.Mask(), static_cast<size_t>(written & window_.Mask()), back, length);
+  LzWindow::Copy(window_.Data(), window_.Mask(), window_.WideSpan(), static_cast<size_t>(written & window_.Mask()), back, length);
   written += length;
 }
 

@@ -40,7 +40,7 @@ int Rar20Decoder::DecodeEntry(PackedSource& in, UnpackSink& out, const DecodePar
   while (window_.Written() < entryEnd) {
     if (const int result = bits_.Ensure(); result != RAR_SUCCESS) return result;
     if (bits_.Exhausted()) return Fail("stream ends before the entry's size");
-    const uint64_t stopAt = std::min(entryEnd, window_.Flushed() + window_.Size() - kMaxMatch);
+    const uint64_t stopAt = std::min(entryEnd, window_.Flushed() + window_.Size() - kMaxMatch - LzWindow::kCopyOverrun);
     if (const int result = audio_ ? DecodeAudio(stopAt) : DecodeLz(stopAt); result != RAR_SUCCESS) return result;
     if (const int result = window_.FlushTo(std::min(window_.Written(), entryEnd), out); result != RAR_SUCCESS)
       return result;
@@ -134,6 +134,7 @@ int Rar20Decoder::DecodeLz(uint64_t stopAt) {
   BitInput in = bits_.In();  // locals, so stores into the window cannot alias them
   uint8_t* const ring = window_.Data();
   const size_t mask = window_.Mask();
+  const size_t wideSpan = window_.WideSpan();
   uint64_t written = window_.Written();
   const uint64_t safeEnd = bits_.SafeEnd();
   uint32_t recent[4] = {recent_[0], recent_[1], recent_[2], recent_[3]};
@@ -191,8 +192,8 @@ int Rar20Decoder::DecodeLz(uint64_t stopAt) {
     lastLength = length;
     // Distance 0 (a repeat before any match) names the slot being written:
     // the byte one window size back.
-    const size_t back = distance == 0 ? window_.Size() : distance;
-    LzWindow::Copy(ring, mask, static_cast<size_t>(written & mask), back, length);
+    const size_t back = distance == 0 ? kWindowSize : distance;
+    LzWindow::Copy(ring, mask, wideSpan, static_cast<size_t>(written & mask), back, length);
     written += length;
   }
 

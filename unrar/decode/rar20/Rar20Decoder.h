@@ -49,9 +49,9 @@ private:
   // the one array, so a block that changes lengths changes whichever mode's
   // were there.
   uint8_t lengths_[kAllLengths] = {};
-  HuffmanTable main_;
-  HuffmanTable distance_;
-  HuffmanTable length_;
+  FixedHuffmanTable<10> main_;
+  FixedHuffmanTable<10> distance_;
+  FixedHuffmanTable<10> length_;
   HuffmanTable audioCodes_[kMaxChannels];
   bool audio_ = false;
   unsigned channels_ = 1;

@@ -21,7 +21,7 @@ namespace {
 constexpr uint32_t kMaxMatch = 287;
 // Decoding stops this far short of overwriting bytes not yet passed on.
 constexpr uint32_t kMargin = 1024;
-static_assert(kMargin > kMaxMatch);
+static_assert(kMargin >= kMaxMatch + LzWindow::kCopyOverrun);
 
 inline void PushRecent(uint32_t* recent, uint32_t distance) {
   recent[3] = recent[2];
@@ -214,16 +214,20 @@ int Rar29Decoder::ReadLzTables() {
 //    zeros cannot spin on the padding.
 //  - output: stopAt is at least kMargin short of the oldest byte not yet
 //    passed on, and no match is longer than kMaxMatch, so a match started
-//    before stopAt never overwrites output; LzWindow::Copy writes no byte
-//    past the match, so the history a legal distance reaches stays intact.
+//    before stopAt never overwrites output, nor does the junk LzWindow::Copy
+//    may leave after it; the ring is twice the 4 MiB a distance reaches, so
+//    that junk never lands in history a legal distance reads.
 // State lives in locals (the bit cursor included) and goes back on exit.
 // Tried and found slower or no better (bench/RESULTS.md, 64 MiB of text,
 // best of 7): the cursor refilled through its own out-of-line slow path,
 // which lets its address escape so every window store reloads it (0.268 s
 // against 0.252 s); a __restrict window pointer instead (no change); two-byte
 // pieces for the many two- and three-byte matches in LzWindow::Copy (0.267 s).
-// The old 8-byte chunk copy that ran past the match is out for good: it
-// wrote into history a full-window distance still reads.
+// The old 8-byte chunk copy that ran past the match wrote into history a
+// full-window distance still read; the doubled ring made a copy that runs
+// past the match sound, and its one 16-byte piece for the short matches
+// took the 64 MiB from 0.216-0.238 s to 0.166-0.182 s (best of 3, three
+// alternating rounds).
 int Rar29Decoder::DecodeLz(uint64_t stopAt, Step* step) {
   BitStream in = bits_;
   const auto refill = [&in, this] {
@@ -237,6 +241,7 @@ int Rar29Decoder::DecodeLz(uint64_t stopAt, Step* step) {
   };
   uint8_t* const ring = window_.Data();
   const size_t mask = window_.Mask();
+  const size_t wideSpan = window_.WideSpan();
   uint64_t written = window_.Written();
   uint32_t recent[4] = {recent_[0], recent_[1], recent_[2], recent_[3]};
   uint32_t lastDistance = lastDistance_;
@@ -335,7 +340,7 @@ int Rar29Decoder::DecodeLz(uint64_t stopAt, Step* step) {
       result = Fail("distance beyond the data decoded so far");
       break;
     }
-    LzWindow::Copy(ring, mask, static_cast<size_t>(written & mask), distance, length);
+    LzWindow::Copy(ring, mask, wideSpan, static_cast<size_t>(written & mask), distance, length);
     written += length;
   }
 
@@ -353,7 +358,7 @@ int Rar29Decoder::DecodeLz(uint64_t stopAt, Step* step) {
 int Rar29Decoder::CopyMatch(uint32_t distance, uint32_t length) {
   const uint64_t written = window_.Written();
   if (distance > std::min<uint64_t>(written, kWindowSize)) return Fail("distance beyond the data decoded so far");
-  LzWindow::Copy(window_.Data(), window_.Mask(), static_cast<size_t>(written & window_.Mask()), distance, length);
+  LzWindow::Copy(window_.Data(), window_.Mask(), window_.WideSpan(), static_cast<size_t>(written & window_.Mask()), distance, length);
   window_.SetWritten(written + length);
   return RAR_SUCCESS;
 }

@@ -61,7 +61,7 @@ private:
 
   // LZ
   uint8_t lengths_[kTableSize] = {};
-  HuffmanTable main_, distance_, lowDistance_, length_;
+  FixedHuffmanTable<10> main_, distance_, lowDistance_, length_;
   bool tablesRead_ = false;
   uint32_t recent_[4] = {};
   uint32_t lastDistance_ = 0;

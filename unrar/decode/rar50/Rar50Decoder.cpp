@@ -65,7 +65,7 @@ int Rar50Decoder::DecodeEntry(PackedSource& in, UnpackSink& out, const DecodePar
   if (params.solid) {
     // A solid entry needs the stream before it, in a window at least as large.
     if (!continuable || !window_.Allocated()) return Fail("solid entry without a sound stream before it");
-    if (params.windowSize > window_.Size()) return Fail("solid entry declares a larger dictionary than the stream's");
+    if (params.windowSize > window_.Dictionary()) return Fail("solid entry declares a larger dictionary than the stream's");
   } else {
     if (const int result = window_.Allocate(params.windowSize); result != RAR_SUCCESS) return result;
     tables_.Clear();
@@ -148,8 +148,14 @@ int Rar50Decoder::DecodeBlock(const Block& block, UnpackSink& out) {
     return Fail("block without tables and none before it");
   }
   while (!in.AtOrPastLimit() && window_.Written() < entryEnd_) {
-    const uint64_t roomEnd = window_.Flushed() + std::min<uint64_t>(window_.Size(), kFlushChunk) - kMaxMatch;
-    if (const int result = DecodeSymbols(in, std::min(roomEnd, entryEnd_)); result != RAR_SUCCESS) return result;
+    const uint64_t roomEnd = window_.Flushed() + std::min<uint64_t>(window_.Size(), kFlushChunk) - kMaxMatch - LzWindow::kCopyOverrun;
+    bool filterNext = false;
+    if (const int result = DecodeSymbols(in, std::min(roomEnd, entryEnd_), filterNext); result != RAR_SUCCESS) return result;
+    if (filterNext) {
+      if (const int result = ReadFilter(in); result != RAR_SUCCESS) return result;
+      // A full queue goes to the flush, which runs the finished blocks.
+      if (filters_.size() < kMaxFilters) continue;
+    }
     if (const int result = Flush(out, std::min(window_.Written(), entryEnd_)); result != RAR_SUCCESS) return result;
   }
   return in.Overrun() ? Fail("symbols run past the block's end") : RAR_SUCCESS;
@@ -162,15 +168,19 @@ int Rar50Decoder::DecodeBlock(const Block& block, UnpackSink& out) {
 //    leaves enough bits for a main symbol with its length bits; the distance
 //    part refills again. The loop stops once the bit position reaches the block's valid
 //    bits, and DecodeBlock fails a block whose symbols ran past them.
-//  - output: stopAt is kMaxMatch short of the oldest byte not yet passed on,
-//    and LzWindow::Copy writes no byte past a match, so the history a legal
-//    distance reaches (up to the whole ring) stays intact.
-// State lives in locals and goes back on exit.
-int Rar50Decoder::DecodeSymbols(BitInput& bits, uint64_t stopAt) {
+//  - output: stopAt is kMaxMatch and the copy's overrun short of the oldest
+//    byte not yet passed on; distances are bounded by the dictionary, and
+//    the ring (twice that where it fits, else no copy runs past its match)
+//    keeps the junk LzWindow::Copy leaves after a match out of their reach.
+// State lives in locals and goes back on exit; the bit reader's address
+// never leaves the loop (a filter record is read by the caller, after it),
+// so it stays in registers however many bytes go into the window.
+int Rar50Decoder::DecodeSymbols(BitInput& bits, uint64_t stopAt, bool& filterNext) {
   BitInput in = bits;  // locals, so stores into the window cannot alias them
   uint8_t* const ring = window_.Data();
   const size_t mask = window_.Mask();
-  const uint64_t ringSize = window_.Size();
+  const size_t wideSpan = window_.WideSpan();
+  const uint64_t ringSize = window_.Dictionary();
   uint64_t written = window_.Written();
   const uint64_t limit = in.Limit();
   uint64_t repeats[4] = {repeats_[0], repeats_[1], repeats_[2], repeats_[3]};
@@ -230,11 +240,8 @@ int Rar50Decoder::DecodeSymbols(BitInput& bits, uint64_t stopAt) {
       distance = repeats[0];
       length = lastLength;
     } else if (symbol == 256) {
-      window_.SetWritten(written);
-      result = ReadFilter(in);
-      // A full queue goes back for a flush, which runs the finished blocks.
-      if (result != RAR_SUCCESS || filters_.size() == kMaxFilters) break;
-      continue;
+      filterNext = true;
+      break;
     } else {
       result = Fail("symbol read with a code the main table lacks");
       break;
@@ -245,7 +252,7 @@ int Rar50Decoder::DecodeSymbols(BitInput& bits, uint64_t stopAt) {
       result = Fail("distance beyond the data decoded so far");
       break;
     }
-    LzWindow::Copy(ring, mask, static_cast<size_t>(written & mask), static_cast<size_t>(distance), length);
+    LzWindow::Copy(ring, mask, wideSpan, static_cast<size_t>(written & mask), static_cast<size_t>(distance), length);
     written += length;
   }
 

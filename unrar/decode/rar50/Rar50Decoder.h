@@ -40,7 +40,8 @@ private:
 
   int ReadBlockHeader(Block& block);
   int DecodeBlock(const Block& block, UnpackSink& out);
-  int DecodeSymbols(BitInput& in, uint64_t stopAt);
+  // Stops early with `filterNext` set where a filter record follows.
+  int DecodeSymbols(BitInput& in, uint64_t stopAt, bool& filterNext);
   int ReadFilter(BitInput& in);
   int Flush(UnpackSink& out, uint64_t upTo);
 

@@ -23,10 +23,10 @@ public:
   void Clear() { valid_ = false; }
   bool Valid() const { return valid_; }
 
-  HuffmanTable main{10};
-  HuffmanTable distance{8};
-  HuffmanTable lowDistance{7};
-  HuffmanTable length{8};
+  FixedHuffmanTable<10> main;
+  FixedHuffmanTable<8> distance;
+  FixedHuffmanTable<7> lowDistance;
+  FixedHuffmanTable<8> length;
 
 private:
   bool valid_ = false;
