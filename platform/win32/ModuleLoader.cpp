@@ -9,12 +9,18 @@
 
 namespace {
 
-// A drive's root keeps its separator ("D:\\"): "D:" alone names the drive's working directory.
+constexpr char kLongPrefix[] = "\\\\?\\";  // "\\?\": the rest is taken as it is, no parsing
+
+bool HasLongPrefix(const std::string& path) { return path.rfind(kLongPrefix, 0) == 0; }
+
+// A drive's root keeps its separator ("D:\\", "\\?\D:\\"): "D:" alone names
+// the drive's working directory, and "\\?\D:" the drive as a device.
 std::string FolderOf(const std::string& path) {
-  const size_t separator = path.find_last_of("\\/");
+  const size_t separator = path.find_last_of(HasLongPrefix(path) ? "\\" : "\\/");
   if (separator == std::string::npos) return {};
   const std::string folder = path.substr(0, separator);
-  return folder.size() == 2 && folder[1] == ':' ? folder + "\\" : folder;
+  const size_t drive = HasLongPrefix(folder) ? sizeof kLongPrefix - 1 : 0;
+  return folder.size() == drive + 2 && folder[drive + 1] == ':' ? folder + "\\" : folder;
 }
 
 std::string Join(const std::string& folder, const char* name) {

@@ -8,13 +8,15 @@
 
 namespace platform::win32 {
 
+// Asked of the process rather than of the loader's module list: for a
+// program started outside any drive letter (Wine's "\\?\unix\..." paths)
+// the loader's copy has lost its "\\?\" and reads as a relative path.
 std::string ExecutablePath() {
   std::vector<wchar_t> path(MAX_PATH);
   for (;;) {
-    const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (n == 0) return {};
-    if (n < path.size()) return Narrow(std::wstring_view(path.data(), n));
-    if (path.size() >= 32768) return {};
+    DWORD n = static_cast<DWORD>(path.size());
+    if (QueryFullProcessImageNameW(GetCurrentProcess(), 0, path.data(), &n)) return Narrow(std::wstring_view(path.data(), n));
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || path.size() >= 32768) return {};
     path.resize(path.size() * 2);
   }
 }
