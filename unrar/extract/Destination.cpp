@@ -5,6 +5,7 @@
 #include "FileSystem.h"
 #include "RarLibrary.h"
 #include "TempName.h"
+#include "WindowsNames.h"
 
 namespace unrar {
 
@@ -16,6 +17,13 @@ bool OutOfDescriptors(int err) { return err == EMFILE || err == ENFILE; }
 int FolderError(int parent, const std::string& name, int err) {
   if (err == ELOOP || os::KindAt(parent, name) == os::Kind::Link) return RAR_UNSAFE_ENTRY;
   return RAR_CREATE_ERROR;
+}
+
+// A name in the shape of a short alias is taken only when it is nobody's
+// alias: nothing is there yet, or what is there has it as its own name.
+int AliasCheck(int folder, const std::string& name) {
+  if (!WindowsFileSystem() || !IsShortAliasShape(name)) return RAR_SUCCESS;
+  return os::NameIsItsOwnAt(folder, name) ? RAR_SUCCESS : RAR_UNSAFE_ENTRY;
 }
 
 }  // namespace
@@ -55,6 +63,7 @@ int Destination::OpenAt(int parent, const std::string& name, UniqueFd& out) cons
 
 int Destination::OpenChild(int parent, const std::string& name, bool create, UniqueFd& out, bool& created) const {
   created = false;
+  if (const int rc = AliasCheck(parent, name)) return rc;
   int err = OpenAt(parent, name, out);
   if (err == 0) return RAR_SUCCESS;
   if (err != ENOENT || !create) return err == ENOENT ? RAR_CREATE_ERROR : FolderError(parent, name, err);
@@ -116,6 +125,7 @@ int Destination::BeginFile(const EntryPath& path, mode_t permissions, AtomicFile
   std::shared_ptr<const FolderHandle> parent;
   int rc = OpenFolder(path.Folders(), true, parent);
   if (rc != RAR_SUCCESS) return rc;
+  if (const int alias = AliasCheck(parent->Get(), path.Leaf())) return alias;
   AtomicFile::Options options;
   options.mode = permissions;
   options.modeIsExact = mode_.UmaskLeaves(permissions) && parent->KeepsNewModes();
@@ -146,12 +156,14 @@ int Destination::LooseFileOptions(mode_t permissions, AtomicFile::Options& optio
 int Destination::PlaceLooseFile(const EntryPath& path, AtomicFile& file) const {
   std::shared_ptr<const FolderHandle> parent;
   if (const int rc = OpenFolder(path.Folders(), true, parent)) return rc;
+  if (const int rc = AliasCheck(parent->Get(), path.Leaf())) return rc;
   const std::shared_ptr<const UniqueFd> folder(parent, &parent->Fd());
   return file.Rehome(folder, path.Leaf(), namesTaken_) ? RAR_SUCCESS : RAR_CREATE_ERROR;
 }
 
 int Destination::PlaceByRename(int folder, const std::string& leaf, const std::function<int(const char*)>& make,
                                std::optional<int64_t> mtime) const {
+  if (const int rc = AliasCheck(folder, leaf)) return rc;
   std::string temp;
   const int err = TempName::Create(make, temp);
   // ENOTSUP: a link the system makes only for an elevated process (Windows).

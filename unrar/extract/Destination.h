@@ -9,7 +9,9 @@
 // entry instead of being followed. Final names are only ever created by linking a finished file
 // to a free name or renaming it over a taken one, in the same folder
 // (AtomicFile), so a link at the final name is replaced as a name and never
-// written through.
+// written through. On a Windows file system a name in the shape of a short
+// alias ("PROGRA~1") is taken only when it is no alias of something already
+// there (WindowsNames.h), for folders walked through and final names alike.
 //
 // Folders walked to are remembered by name and kept open in a bounded
 // cache (FolderCache), so an entry in a folder seen before, and the walk to

@@ -85,6 +85,7 @@ int EntryPath::Split(std::string_view name, NameRules rules, bool allowRebase, E
   if (!allowRebase && IsAbsoluteOrDrive(rest, rules)) return RAR_UNSAFE_ENTRY;
   rest = DropRoot(rest, rules);
   std::vector<std::string> parts;
+  bool tooLong = false;
   while (!rest.empty()) {
     const std::size_t slash = rest.find('/');
     const std::string_view part = rest.substr(0, slash);
@@ -92,9 +93,11 @@ int EntryPath::Split(std::string_view name, NameRules rules, bool allowRebase, E
     if (part.empty() || part == ".") continue;
     if (part == "..") return RAR_UNSAFE_ENTRY;
     if (kWindowsFileSystem && !IsPlainWindowsComponent(part)) return RAR_UNSAFE_ENTRY;
+    if (kWindowsFileSystem && Utf16Units(part) > kMaxWindowsComponentUnits) tooLong = true;
     parts.emplace_back(part);
   }
   if (parts.empty()) return RAR_UNSAFE_ENTRY;
+  if (tooLong) return RAR_CREATE_ERROR;
   out.leaf_ = std::move(parts.back());
   parts.pop_back();
   out.folders_ = std::move(parts);

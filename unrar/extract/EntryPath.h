@@ -15,7 +15,10 @@
 // - where the files land on a Windows file system (the Windows build), so
 //   does any component that is not a plain Windows name and a device prefix
 //   (WindowsNames.h): never altered into some other name.
-// Over-long components are left for the file system to refuse.
+// Over-long components are left for the file system to refuse, except on
+// a Windows file system: there one over 255 UTF-16 units fails the entry
+// here as the file system would (RAR_CREATE_ERROR), before anything of it
+// is made, where the system would only refuse the final rename.
 #pragma once
 
 #include <string>
@@ -33,7 +36,7 @@ NameRules NameRulesOf(const EntryHeader& header);
 
 class EntryPath {
 public:
-  // RAR_SUCCESS or RAR_UNSAFE_ENTRY.
+  // RAR_SUCCESS, RAR_UNSAFE_ENTRY, or RAR_CREATE_ERROR (above).
   static int Parse(std::string_view name, NameRules rules, EntryPath& out);
   static int Parse(std::string_view name, EntryPath& out) { return Parse(name, NameRules::Windows, out); }
   // As Parse, but a name that is absolute or carries a drive prefix is refused

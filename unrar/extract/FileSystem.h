@@ -78,6 +78,10 @@ int OpenFileAt(int parent, const std::string& name, UniqueFd& out);
 
 enum class Kind { Missing, File, Folder, Link, Other };
 Kind KindAt(int parent, const std::string& name);
+// False when name below parent reaches something whose own (long) name is
+// another, case ignored: a short alias of it. True when nothing is there,
+// and always where names have no aliases.
+bool NameIsItsOwnAt(int parent, const std::string& name);
 
 // Replaces to's entry (a file or link, never a folder) with from's.
 int RenameAt(int folder, const std::string& from, const std::string& to);

@@ -17,8 +17,6 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 // "COM" or "LPT" and one digit 1-9 or a superscript one, two or three
 // (UTF-8 C2 B9, C2 B2, C2 B3), which Windows takes as devices too.
 bool IsNumberedPort(std::string_view base) {
@@ -42,19 +40,11 @@ bool IsForbiddenCharacter(unsigned char c) {
   return c < 0x20 || c == '<' || c == '>' || c == '"' || c == '|' || c == '?' || c == '*' || c == ':';
 }
 
-// NAME~N or NAME~N.EXT in the 8.3 shape: at most eight characters before
-// the dot (the tilde and digits included), at most three after it.
-bool LooksLikeShortAlias(std::string_view component) {
-  const std::size_t dot = component.find('.');
-  const std::string_view base = component.substr(0, dot);
-  const std::string_view ext = dot == std::string_view::npos ? std::string_view{} : component.substr(dot + 1);
-  if (base.size() > 8 || ext.size() > 3 || ext.find('.') != std::string_view::npos) return false;
-  const std::size_t tilde = base.rfind('~');
-  if (tilde == std::string_view::npos || tilde == 0 || tilde + 1 == base.size()) return false;
-  for (std::size_t i = tilde + 1; i < base.size(); ++i) {
-    if (!IsDigit(base[i])) return false;
-  }
-  return true;
+// Characters, not bytes: an alias may hold any the code page has.
+std::size_t CodePoints(std::string_view utf8) {
+  std::size_t count = 0;
+  for (unsigned char c : utf8) count += (c & 0xC0) != 0x80;
+  return count;
 }
 
 }  // namespace
@@ -73,7 +63,25 @@ bool IsPlainWindowsComponent(std::string_view component) {
   for (unsigned char c : component) {
     if (IsForbiddenCharacter(c)) return false;
   }
-  return !IsWindowsDeviceName(component) && !LooksLikeShortAlias(component);
+  return !IsWindowsDeviceName(component);
+}
+
+bool IsShortAliasShape(std::string_view component) {
+  const std::size_t dot = component.find('.');
+  const std::string_view base = component.substr(0, dot);
+  const std::string_view ext = dot == std::string_view::npos ? std::string_view{} : component.substr(dot + 1);
+  if (base.empty() || CodePoints(base) > 8 || CodePoints(ext) > 3 || ext.find('.') != std::string_view::npos)
+    return false;
+  return base.find('~') != std::string_view::npos;
+}
+
+std::size_t Utf16Units(std::string_view utf8) {
+  std::size_t units = 0;
+  for (unsigned char c : utf8) {
+    if ((c & 0xC0) == 0x80) continue;  // a continuation byte
+    units += c >= 0xF0 ? 2 : 1;         // four-byte sequences are surrogate pairs
+  }
+  return units;
 }
 
 bool HasWindowsDevicePrefix(std::string_view name) {

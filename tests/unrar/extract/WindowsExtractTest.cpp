@@ -13,6 +13,7 @@
 #include "RarLibrary.h"
 #include "RarWriter.h"
 #include "ScratchDir.h"
+#include "extract/WindowsNames.h"
 
 namespace unrar {
 namespace {
@@ -148,11 +149,11 @@ TEST(WindowsExtract, NamesWindowsWouldTakeForOthersAreRefusedAndTheRestLands) {
   test::ScratchDir dir;
   const std::string archive = Write(dir / "names.rar", {Entry::File("CON", "c"), Entry::File("dir/nul.txt", "n"),
                                                         Entry::File("a.txt:stream", "s"), Entry::File("trail.", "t"),
-                                                        Entry::File("PROGRA~1.TXT", "p"), Entry::File("fine.txt", "f")},
+                                                        Entry::File("fine.txt", "f")},
                                     rarwriter::Host::Unix);
   const std::string dest = dir / "out";
   const test::RunOutcome run = test::RunArchive(archive, RAR_EXTRACT, dest);
-  ASSERT_EQ(run.entries.size(), 6u);
+  ASSERT_EQ(run.entries.size(), 5u);
   for (std::size_t i = 0; i + 1 < run.entries.size(); ++i) {
     EXPECT_EQ(run.entries[i].result, RAR_UNSAFE_ENTRY) << run.entries[i].name;
   }
@@ -160,6 +161,73 @@ TEST(WindowsExtract, NamesWindowsWouldTakeForOthersAreRefusedAndTheRestLands) {
   const auto tree = test::Snapshot(dest, false);
   EXPECT_EQ(tree.size(), 1u) << "only fine.txt (a name is refused before any folder on its way is made)";
   EXPECT_EQ(test::ReadFile(dest + "/fine.txt"), "f");
+}
+
+// The short alias the system gives dest/name (Wine's hashed ones such as
+// "PROG~FBU", Windows' "PROGRA~1"), or empty when it gives none.
+std::string ShortAlias(const std::string& dest, const std::string& name) {
+  std::wstring wide(1024, L'\0');
+  const DWORD n = GetShortPathNameW(Long(dest + "/" + name).c_str(), wide.data(), static_cast<DWORD>(wide.size()));
+  if (n == 0 || n >= wide.size()) return {};
+  wide.resize(n);
+  const std::wstring leaf = wide.substr(wide.rfind(L'\\') + 1);
+  std::string out(leaf.size() * 3, '\0');
+  out.resize(static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, leaf.c_str(), static_cast<int>(leaf.size()),
+                                                          out.data(), static_cast<int>(out.size()), nullptr, nullptr)));
+  return out;
+}
+
+// A name in the shape of a short alias that is the alias of something
+// already there (made by this extraction or before) would reach that
+// instead: refused, and what it names is left alone. Such a name that is
+// nobody's alias is a long name like any other and lands.
+TEST(WindowsExtract, ShortAliasesOfWhatIsThereAreRefusedAndTildeNamesLand) {
+  test::ScratchDir dir;
+  const std::string dest = dir / "out";
+  const test::RunOutcome first = test::RunArchive(
+      Write(dir / "long.rar", {Entry::File("Program Files/app.exe", "app"), Entry::File("longname_first.txt", "long")}),
+      RAR_EXTRACT, dest);
+  ASSERT_EQ(first.Failures(), 0) << first.Describe();
+  const std::string folderAlias = ShortAlias(dest, "Program Files");
+  const std::string fileAlias = ShortAlias(dest, "longname_first.txt");
+  if (folderAlias.empty() || folderAlias == "Program Files" || fileAlias.empty() || fileAlias == "longname_first.txt")
+    GTEST_SKIP() << "this file system gives no short aliases";
+  ASSERT_TRUE(IsShortAliasShape(folderAlias) && IsShortAliasShape(fileAlias)) << folderAlias << " " << fileAlias;
+
+  const std::string archive = Write(dir / "alias.rar", {Entry::File(folderAlias + "/planted.exe", "p"),
+                                                        Entry::File(fileAlias, "overwritten"), Entry::Directory(folderAlias),
+                                                        Entry::File("notes~", "n"), Entry::File("A~B.TXT", "ab")});
+  const test::RunOutcome run = test::RunArchive(archive, RAR_EXTRACT, dest);
+  ASSERT_EQ(run.entries.size(), 5u);
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(run.entries[i].result, RAR_UNSAFE_ENTRY) << run.entries[i].name;
+  EXPECT_EQ(run.entries[3].result, RAR_SUCCESS);
+  EXPECT_EQ(run.entries[4].result, RAR_SUCCESS);
+  EXPECT_EQ(test::ReadFile(dest + "/longname_first.txt"), "long");
+  EXPECT_EQ(Attributes(dest + "/Program Files/planted.exe"), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(test::ReadFile(dest + "/notes~"), "n");
+  EXPECT_EQ(test::ReadFile(dest + "/A~B.TXT"), "ab");
+  // Extracted again, a tilde name is its own file's name and is replaced as usual.
+  EXPECT_EQ(test::RunArchive(archive, RAR_EXTRACT, dest).entries.at(4).result, RAR_SUCCESS);
+  EXPECT_EQ(test::CountTemporaries(dest), 0);
+}
+
+// A component longer than Windows takes (255 UTF-16 units) fails its entry
+// as creating it would, before anything of it is made: no folder on its
+// way, no temporary; the longest allowed one lands.
+TEST(WindowsExtract, OverLongComponentsFailBeforeAnythingIsMade) {
+  test::ScratchDir dir;
+  const std::string dest = dir / "out";
+  const std::string longest(255, 'm');
+  const test::RunOutcome run = test::RunArchive(
+      Write(dir / "long.rar", {Entry::File("made/" + longest + "n", "x"), Entry::File("way/" + longest + "n/f", "x"),
+                               Entry::Directory("dir/" + longest + "n"), Entry::File("ok/" + longest, "max")}),
+      RAR_EXTRACT, dest);
+  ASSERT_EQ(run.entries.size(), 4u);
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(run.entries[i].result, RAR_CREATE_ERROR) << i;
+  EXPECT_EQ(run.entries[3].result, RAR_SUCCESS);
+  EXPECT_EQ(test::ReadFile(dest + "/ok/" + longest), "max");
+  for (const char* folder : {"made", "way", "dir"}) EXPECT_EQ(Attributes(dest + "/" + folder), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(test::CountTemporaries(dest), 0);
 }
 
 // A junction below the destination (made by someone else, or before) is not

@@ -55,13 +55,30 @@ INSTANTIATE_TEST_SUITE_P(Table, WindowsComponents, ::testing::Values(
     ComponentCase{"a<b", false}, ComponentCase{"a>b", false}, ComponentCase{"say\"hi\"", false},
     ComponentCase{"a|b", false}, ComponentCase{"what?", false}, ComponentCase{"*.txt", false},
     ComponentCase{"tab\there", false},
-    // Short-name aliases; tildes elsewhere are ordinary.
-    ComponentCase{"PROGRA~1", false}, ComponentCase{"LONGFI~1.TXT", false}, ComponentCase{"a~12.c", false},
-    ComponentCase{"~1", true}, ComponentCase{"backup~", true}, ComponentCase{"longername~1.txt", true},
-    ComponentCase{"a~1.html5", true},
     // Ordinary names, including non-ASCII and inner dots and spaces.
     ComponentCase{"read me.txt", true}, ComponentCase{".hidden", true}, ComponentCase{"a.b.c", true},
     ComponentCase{"\xC3\xA9t\xC3\xA9", true}));
+
+// The names the destination asks the disk about before it takes them
+// (an alias of something there is refused, a long name of its own is not).
+TEST(WindowsNames, ShortAliasShapes) {
+  for (const char* name : {"PROGRA~1", "LONGFI~1.TXT", "a~12.c", "PROG~FBU", "LONG~Q2R.TXT", "PR1A2B~1", "~1", "~",
+                           "backup~", "\xC3\xA9t\xC3\xA9~1.\xC3\xA9"}) {
+    EXPECT_TRUE(IsShortAliasShape(name)) << name;
+    EXPECT_TRUE(IsPlainWindowsComponent(name)) << name;
+  }
+  for (const char* name : {"longername~1.txt", "a~1.html5", "PROGRA~1.TXT.BAK", "PROGRAM1", ".~1", "a.b~1"}) {
+    EXPECT_FALSE(IsShortAliasShape(name)) << name;
+  }
+}
+
+TEST(WindowsNames, ComponentsAreCountedInUtf16Units) {
+  EXPECT_EQ(Utf16Units(""), 0u);
+  EXPECT_EQ(Utf16Units("abc"), 3u);
+  EXPECT_EQ(Utf16Units("\xC3\xA9t\xC3\xA9"), 3u);     // two-byte characters count one
+  EXPECT_EQ(Utf16Units("\xE2\x82\xAC"), 1u);          // and three-byte ones
+  EXPECT_EQ(Utf16Units("\xF0\x9F\x98\x80x"), 3u);     // a character beyond the BMP is a surrogate pair
+}
 
 TEST(WindowsNames, DevicePrefixesLeaveTheFileNameSpace) {
   for (const char* name : {"\\\\?\\C:\\x", "\\\\.\\PhysicalDrive0", "//?/C:/x", "//./pipe/p", "\\??\\C:\\x"}) {
@@ -82,7 +99,7 @@ TEST(WindowsNames, EntryNamesOnAWindowsFileSystem) {
   } cases[] = {
       {"dir/CON", nullptr},          {"nul.txt", nullptr},           {"a/b.txt:stream", nullptr},
       {"trailing./x", nullptr},      {"x/y ", nullptr},              {"\\\\?\\C:\\Windows\\x", nullptr},
-      {"//./COM1", nullptr},         {"d/PROGRA~1/x", nullptr},      {"a/what?", nullptr},
+      {"//./COM1", nullptr},         {"a/what?", nullptr},
       {"\\\\server\\share\\f.txt", "server/share/f.txt"}, {"C:\\dir\\f.txt", "dir/f.txt"},
       {"Dir/Sub/file.TXT", "Dir/Sub/file.TXT"},
   };
@@ -96,6 +113,19 @@ TEST(WindowsNames, EntryNamesOnAWindowsFileSystem) {
       EXPECT_EQ(path.Joined(), c.joined);
     }
   }
+  // A component Windows cannot hold fails the entry as creating it would,
+  // before anything is made; one unsafe anywhere still refuses it as unsafe.
+  const std::string longest(255, 'n');
+  const std::string pairs = [] {
+    std::string out;
+    for (int i = 0; i < 128; ++i) out += "\xF0\x9F\x98\x80";  // 256 units in 128 characters
+    return out;
+  }();
+  EntryPath path;
+  EXPECT_EQ(EntryPath::Parse("d/" + longest, NameRules::Windows, path), RAR_SUCCESS);
+  EXPECT_EQ(EntryPath::Parse(longest + "n/f", NameRules::Windows, path), RAR_CREATE_ERROR);
+  EXPECT_EQ(EntryPath::Parse("d/" + pairs, NameRules::Windows, path), RAR_CREATE_ERROR);
+  EXPECT_EQ(EntryPath::Parse(longest + "n/CON", NameRules::Windows, path), RAR_UNSAFE_ENTRY);
   std::string target;
   EXPECT_EQ(LinkTarget::Check("../aux", 1, target), RAR_UNSAFE_ENTRY);
   EXPECT_EQ(LinkTarget::Check("sub/file.txt:s", 0, target), RAR_UNSAFE_ENTRY);

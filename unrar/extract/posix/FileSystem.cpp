@@ -192,6 +192,8 @@ int RenameAt(int folder, const std::string& from, const std::string& to) {
   return ::renameat(folder, from.c_str(), folder, to.c_str()) == 0 ? 0 : Fail();
 }
 
+bool NameIsItsOwnAt(int, const std::string&) { return true; }
+
 void RemoveAt(int folder, const std::string& name) { ::unlinkat(folder, name.c_str(), 0); }
 
 int SymlinkAt(const std::string& target, int folder, const std::string& name) {

@@ -388,6 +388,19 @@ Kind KindAt(int parent, const std::string& name) {
   return (attributes & FILE_ATTRIBUTE_DEVICE) ? Kind::Other : Kind::File;
 }
 
+// The directory listing holds each entry's long name whatever name found
+// it; the names asked about never hold the wildcards * and ?.
+bool NameIsItsOwnAt(int parent, const std::string& name) {
+  const std::wstring path = ChildPath(parent, name);
+  if (path.empty()) return false;
+  WIN32_FIND_DATAW found{};
+  const HANDLE search = FindFirstFileExW(path.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND;
+  FindClose(search);
+  const std::wstring own = path.substr(path.rfind(L'\\') + 1);
+  return CompareStringOrdinal(found.cFileName, -1, own.c_str(), static_cast<int>(own.size()), TRUE) == CSTR_EQUAL;
+}
+
 int RenameAt(int folder, const std::string& from, const std::string& to) {
   const std::wstring source = ChildPath(folder, from);
   const std::wstring target = ChildPath(folder, to);
