@@ -25,6 +25,7 @@ struct ArchiveFailure {
     Load,     // the module is missing or lacks an entry point
     Open,     // the archive could not be opened or listed
     Extract,  // an entry (or the walk to it) failed, or entries were refused
+    Test,     // as Extract, for a Test (which writes nothing)
   };
 
   Stage stage = Stage::None;

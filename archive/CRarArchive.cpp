@@ -29,6 +29,9 @@ constexpr const char* kCancelError = "Extract Error: Cancelled";
 constexpr const char* kListCancelError = "Open Error: Cancelled";
 constexpr const char* kRefusedError = "Extract Error: %d unsafe entries were not extracted";
 constexpr const char* kDamagedError = "Extract Error: %d damaged entries were not extracted";
+constexpr const char* kDamagedTestError = "Test Error: %d damaged entries";
+constexpr const char* kTestError = "Test Error: Failed to test RAR file";
+constexpr const char* kTestCancelError = "Test Error: Cancelled";
 
 using Stage = ArchiveFailure::Stage;
 
@@ -266,13 +269,21 @@ void CRarArchive::GetNames(CStringArray& names) const {
 
 void CRarArchive::SetDestFolder(const CString& folder) { m_strDestFolder = folder; }
 
-bool CRarArchive::Extract() {
+bool CRarArchive::Extract() { return Walk(false); }
+
+bool CRarArchive::Test() { return Walk(true); }
+
+bool CRarArchive::Walk(bool testing) {
   m_failure = ArchiveFailure();
   m_failureReason.clear();
+  m_tested = 0;
   if (!m_hLibrary) return ModuleMissing(nullptr);
   if (!(LookUpEntryPoints() & LookUpInto("RARReadHeader", m_pfnReadHeader))) return ModuleMissing(kEntryPointError);
   RAR_HANDLE handle = nullptr;
-  if (!OpenArchive(m_strArchivePath, RAR_OM_EXTRACT, handle)) return false;
+  if (!OpenArchive(m_strArchivePath, RAR_OM_EXTRACT, handle)) {
+    if (testing) m_failure.stage = Stage::Test;
+    return false;
+  }
 
   auto header = std::make_unique<RARHeaderData>();
   header->CmtBuf = nullptr;
@@ -283,7 +294,8 @@ bool CRarArchive::Extract() {
   // A failing entry stops the walk, as does a damaged header; only the
   // archive's own end counts as success. An unsafe entry is only noted: it
   // leaves nothing on disk and says nothing about the entries after it. A
-  // damaged one is passed only when the user says so.
+  // damaged one is passed when testing (that is what a test is for), and
+  // when extracting only when the user says so.
   int failed = RAR_SUCCESS;
   m_progressDone = 0;
   OverwriteRule overwrite;
@@ -296,16 +308,18 @@ bool CRarArchive::Extract() {
     header->FileName[sizeof header->FileName - 1] = '\0';
     m_failure.entry = header->FileName;
     m_progressEntrySize = 0;
-    const int operation = OperationFor(*header, m_strDestFolder, overwrite);
+    const int operation = testing ? RAR_TEST : OperationFor(*header, m_strDestFolder, overwrite);
     if (operation < 0) {
       failed = RAR_CANCELLED;
       break;
     }
-    const int processed = m_pfnProcessFile(handle, operation, oemFolder.get(), nullptr);
+    const int processed = m_pfnProcessFile(handle, operation, testing ? nullptr : oemFolder.get(), nullptr);
     m_progressDone += operation == RAR_SKIP ? header->UnpSize : m_progressEntrySize;
+    ++m_tested;
     if (processed == RAR_UNSAFE_ENTRY) {
       Refuse(*header);
-    } else if (processed == RAR_BAD_DATA && m_pQuestions && m_pQuestions->GoOnAfterDamage(m_failure.entry)) {
+    } else if (processed == RAR_BAD_DATA &&
+               (testing || (m_pQuestions && m_pQuestions->GoOnAfterDamage(m_failure.entry)))) {
       m_failure.damaged.push_back(m_failure.entry);
     } else if (processed != RAR_SUCCESS) {
       failed = processed;
@@ -313,7 +327,7 @@ bool CRarArchive::Extract() {
     }
   }
   m_pfnCloseArchive(handle);
-  return Finish(failed);
+  return Finish(failed, testing);
 }
 
 // Only a file entry that would land on something already there is asked
@@ -335,23 +349,28 @@ void CRarArchive::Refuse(const RARHeaderData& header) {
   m_failure.refused.push_back({CString(header.FileName), ReasonOf(header)});
 }
 
-bool CRarArchive::Finish(int failed) {
+bool CRarArchive::Finish(int failed, bool testing) {
+  const Stage stage = testing ? Stage::Test : Stage::Extract;
   if (failed == RAR_SUCCESS && m_failure.refused.empty() && m_failure.damaged.empty()) {
     m_failure.entry.Empty();
     return true;
   }
   if (failed == RAR_SUCCESS && !m_failure.damaged.empty()) {
     CString text;
-    text.Format(kDamagedError, static_cast<int>(m_failure.damaged.size()));
+    text.Format(testing ? kDamagedTestError : kDamagedError, static_cast<int>(m_failure.damaged.size()));
     m_failure.entry.Empty();  // the walk reached the archive's end
-    return Fail(Stage::Extract, RAR_BAD_DATA, text);
+    return Fail(stage, RAR_BAD_DATA, text);
   }
   if (failed == RAR_SUCCESS) {
     CString text;
     text.Format(kRefusedError, static_cast<int>(m_failure.refused.size()));
-    return Fail(Stage::Extract, RAR_UNSAFE_ENTRY, text);
+    return Fail(stage, RAR_UNSAFE_ENTRY, text);
   }
-  Fail(Stage::Extract, failed, failed == RAR_CANCELLED ? kCancelError : kExtractError);
+  if (testing) {
+    Fail(stage, failed, failed == RAR_CANCELLED ? kTestCancelError : kTestError);
+  } else {
+    Fail(stage, failed, failed == RAR_CANCELLED ? kCancelError : kExtractError);
+  }
   if (failed == RAR_MISSING_VOLUME) m_failure.missingVolume = FirstMissingVolume(m_strArchivePath.str()).c_str();
   if (IsFolderFailure(failed)) m_failure.folderProblem = FolderProblem(m_strDestFolder.str()).c_str();
   return false;

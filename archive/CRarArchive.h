@@ -63,6 +63,13 @@ public:
   void GetNames(CStringArray& names) const;
   void SetDestFolder(const CString& folder);
   bool Extract();
+  // Decodes and checks every entry of the archive Extract would write,
+  // writing nothing. Damaged entries do not stop it: they make it fail
+  // (Stage::Test, RAR_BAD_DATA, no entry named) and are listed in
+  // GetFailure().damaged; any other failure stops it as it stops Extract.
+  bool Test();
+  // The entries the last Extract or Test worked on, refused and damaged ones included.
+  int GetProcessedCount() const { return m_tested; }
   // Not owned; null (the default) answers no question.
   void SetPasswordSource(PasswordSource* source) { m_pPasswordSource = source; }
   // Not owned; null (the default) reports nothing and never cancels.
@@ -91,7 +98,8 @@ private:
   void Refuse(const RARHeaderData& header);
   // RAR_EXTRACT or RAR_SKIP for this entry, or -1 when the user cancelled.
   int OperationFor(const RARHeaderData& header, const char* folder, OverwriteRule& rule);
-  bool Finish(int failed);
+  bool Finish(int failed, bool testing);
+  bool Walk(bool testing);
   bool OpenArchive(const CString& path, unsigned mode, RAR_HANDLE& handle, unsigned* flags = nullptr);
   // List, from the first volume when `path` is a later one and that flag
   // is given; `listed` is the archive whose entries were read.
@@ -124,6 +132,7 @@ private:
   ExtractQuestions* m_pQuestions = nullptr;
   CString m_strListedPath;       // the archive m_entries came from
   uint64_t m_listedBytes = 0;    // their unpacked sizes, summed
+  int m_tested = 0;              // entries the last Extract or Test processed
   uint64_t m_progressDone = 0;   // bytes of the entries finished in this Extract
   uint64_t m_progressEntrySize = 0;  // the current entry's size, as last reported
 };

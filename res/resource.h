@@ -11,6 +11,7 @@
 #define IDD_PROGRESS 105
 #define IDD_OVERWRITE 106
 #define IDD_DAMAGED 107
+#define IDS_TEST_MENU 108
 #define IDI_MAIN 128
 
 #define IDC_ENTRY_LIST 1001
@@ -36,6 +37,8 @@
 // System-menu command of the About entry; the low four bits are the
 // window system's own, so it is matched under the 0xFFF0 mask.
 #define IDM_ABOUT 0x0010
+// The program's commands in the system menu, under the same rule.
+#define IDM_TEST_ARCHIVE 0x0020
 
 #ifndef IDC_STATIC
 #define IDC_STATIC (-1)

@@ -45,6 +45,7 @@ BOOL CProgressDialog::OnInitDialog() {
   m_bar.SetRange32(0, kBarRange);
   ::SetAccessibleName(m_bar.m_hWnd, "Progress");
   SetItemText(IDC_PROGRESS_ARCHIVE, m_strArchiveName);
+  if (m_work == Work::Test) SetWindowText("Testing");
   if (m_work == Work::Load) {
     SetWindowText("Loading");
     m_bar.ShowWindow(SW_HIDE);

@@ -1,7 +1,8 @@
 // The progress window of a task on a worker thread: Extract All (the
 // archive's name, the entry being written, a bar for the whole archive,
 // "1.2 GB of 3.2 GB, 38 %, about 4 seconds left" and "Cancel") or Load RAR
-// (captioned "Loading", with the count of entries listed and no bar).
+// (captioned "Loading", with the count of entries listed and no bar) or
+// Test Archive (as Extract All, captioned "Testing").
 //
 // RunTask runs the task on a worker while this thread runs the window's
 // loop: the worker posts its reports, its password questions and its end
@@ -21,7 +22,7 @@
 
 class CProgressDialog : public CDialog {
 public:
-  enum class Work { Extract, Load };
+  enum class Work { Extract, Load, Test };
   // The task runs on the worker; it reports to, and asks through, the channel.
   using Task = std::function<bool(CTaskChannel& channel)>;
 

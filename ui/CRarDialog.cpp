@@ -40,6 +40,7 @@ BOOL CRarDialog::OnInitDialog() {
   CDialog::OnInitDialog();
 
   if (CMenu* pSysMenu = GetSystemMenu(FALSE)) {
+    AddCommands(*pSysMenu);
     CString strAboutMenu;
     strAboutMenu.LoadString(IDS_ABOUT_MENU);
     if (!strAboutMenu.IsEmpty()) {
@@ -86,10 +87,21 @@ void CRarDialog::AddColumns() {
   m_list.InsertColumn(2, "Unpacked Size", LVCFMT_LEFT, 100, 0);
 }
 
+// Before the About entry, which stays the menu's last.
+void CRarDialog::AddCommands(CMenu& systemMenu) {
+  CString test;
+  test.LoadString(IDS_TEST_MENU);
+  if (test.IsEmpty()) return;
+  systemMenu.AppendMenu(MF_SEPARATOR);
+  systemMenu.AppendMenu(MF_STRING, IDM_TEST_ARCHIVE, test);
+}
+
 void CRarDialog::OnSysCommand(UINT nID, LPARAM lParam) {
   if ((nID & 0xFFF0) == IDM_ABOUT) {
     CAboutDialog dlgAbout;
     dlgAbout.DoModal();
+  } else if ((nID & 0xFFF0) == IDM_TEST_ARCHIVE) {
+    OnTestArchive();
   } else {
     CDialog::OnSysCommand(nID, lParam);
   }
@@ -184,6 +196,26 @@ void CRarDialog::OnExtractAll() {
     return result;
   });
   if (!extracted) ShowFailure(archivePath);
+}
+
+void CRarDialog::OnTestArchive() {
+  const CString archivePath(m_archive.GetArchivePath().str());
+  CProgressDialog progress(FileNameOf(archivePath), this, CProgressDialog::Work::Test, &m_passwordPrompt);
+  const bool intact = progress.RunTask([this](CTaskChannel& channel) {
+    m_archive.SetExtractProgress(&channel);
+    m_archive.SetPasswordSource(&channel);
+    const bool result = m_archive.Test();
+    m_archive.SetExtractProgress(nullptr);
+    m_archive.SetPasswordSource(nullptr);
+    return result;
+  });
+  if (!intact) {
+    ShowFailure(archivePath);
+    return;
+  }
+  CString caption;
+  caption.LoadString(IDS_MESSAGE_CAPTION);
+  MessageBox(TestedMessage(archivePath, m_archive.GetProcessedCount()), caption, MB_ICONINFORMATION | MB_OK);
 }
 
 void CRarDialog::ShowFailure(const CString& archivePath) {

@@ -6,7 +6,8 @@
 // and kept while that archive stays loaded. Load and Extract All run on a
 // worker (the window stays live) and show a progress window with Cancel
 // once they have run for a moment. Extract All asks before it writes over
-// a file already there, and whether to go on after a damaged entry. A failed Load leaves the archive loaded
+// a file already there, and whether to go on after a damaged entry. The
+// system menu adds Test Archive, which says whether every entry is intact. A failed Load leaves the archive loaded
 // before, rows and all. An archive given at start, or dropped on the
 // window, loads as the one "Load RAR" chooses.
 #pragma once
@@ -45,6 +46,9 @@ private:
   void LoadArchive(const CString& path);
   void ShowEntries();
   void ShowFailure(const CString& archivePath);
+  void AddCommands(CMenu& systemMenu);
+  // Test Archive: every entry decoded and checked, nothing written.
+  void OnTestArchive();
 
   CListCtrl m_list;
   // Before the archive, so it outlives the archive's last question.

@@ -1,6 +1,7 @@
 #include "FailureMessage.h"
 
 #include <string>
+#include <vector>
 
 #include "PathSeparators.h"
 #include "RarLibrary.h"
@@ -77,13 +78,25 @@ std::string RefusedList(const std::string& archive, const ArchiveFailure& failur
   return text;
 }
 
+// The first few names, one a line, and how many more there are.
+std::string NameLines(const std::vector<CString>& names) {
+  std::string text;
+  for (size_t i = 0; i < names.size() && i < kRefusedShown; ++i) text += "\n" + names[i].str();
+  if (names.size() > kRefusedShown) text += "\nand " + std::to_string(names.size() - kRefusedShown) + " more";
+  return text;
+}
+
 std::string DamagedList(const std::string& archive, const ArchiveFailure& failure) {
   const size_t count = failure.damaged.size();
-  std::string text = "Extracted " + Quoted(archive) + " except " + std::to_string(count) +
-                     (count == 1 ? " damaged entry, which was" : " damaged entries, which were") + " not written:\n";
-  for (size_t i = 0; i < count && i < kRefusedShown; ++i) text += "\n" + failure.damaged[i].str();
-  if (count > kRefusedShown) text += "\nand " + std::to_string(count - kRefusedShown) + " more";
-  return text;
+  return "Extracted " + Quoted(archive) + " except " + std::to_string(count) +
+         (count == 1 ? " damaged entry, which was" : " damaged entries, which were") + " not written:\n" +
+         NameLines(failure.damaged);
+}
+
+std::string DamagedTested(const std::string& archive, const ArchiveFailure& failure) {
+  const size_t count = failure.damaged.size();
+  return "Tested " + Quoted(archive) + ": " + std::to_string(count) +
+         (count == 1 ? " entry is damaged:\n" : " entries are damaged:\n") + NameLines(failure.damaged);
 }
 
 std::string Headline(const std::string& archive, const ArchiveFailure& failure) {
@@ -100,12 +113,23 @@ std::string Headline(const std::string& archive, const ArchiveFailure& failure) 
       if (failure.result == RAR_CANCELLED)
         return "Extracting " + Quoted(archive) + " was cancelled; " + failure.entry.str() + " was not written.";
       return "Could not extract " + Quoted(archive) + ": " + EntryReason(failure) + ".";
+    case Stage::Test:
+      if (failure.result == RAR_BAD_DATA && !failure.damaged.empty() && failure.entry.IsEmpty())
+        return DamagedTested(archive, failure);
+      if (failure.result == RAR_CANCELLED) return "Testing " + Quoted(archive) + " was cancelled.";
+      return "Could not test " + Quoted(archive) + ": " + EntryReason(failure) + ".";
     case Stage::None: break;
   }
   return "Could not finish with " + Quoted(archive) + ".";
 }
 
 }  // namespace
+
+CString TestedMessage(const CString& archivePath, int entries) {
+  const std::string archive = Quoted(platform::FileNameOf(archivePath.str()));
+  if (entries == 1) return CString("The only entry of " + archive + " is intact.");
+  return CString("All " + std::to_string(entries) + " entries of " + archive + " are intact.");
+}
 
 CString FailureMessage(const CString& archivePath, const ArchiveFailure& failure, const CString& errorText) {
   std::string text = archivePath.IsEmpty() ? std::string("No archive is loaded: load one first.")

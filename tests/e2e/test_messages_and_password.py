@@ -4,7 +4,8 @@ Loading a text file named .rar shows a warning box naming the file and
 saying it is not a RAR archive. An archive with encrypted headers (made by
 tamblo-rarwriter) asks for its password in a small dialog with a masked
 field; a wrong answer asks again with "Wrong password" shown, the right one
-lists the entries, and Cancel on a later load refuses with a message.
+lists the entries (and Test Archive finds them intact with the password
+kept), and Cancel on a later load refuses with a message.
 """
 import os
 import subprocess
@@ -73,6 +74,12 @@ def test(args):
         program.window_gone(PASSWORD_TITLE)
         wait_for(lambda: table.row_count() == 2, "the encrypted archive's two rows")
         check_equal([table.row(0)[0], table.row(1)[0]], ["second.txt", "inside.txt"], "rows")
+
+        # Test Archive, from the system menu, decodes every entry with the password kept.
+        click(find(frame, name="System menu"))
+        click(wait_for(lambda: find(program.app, "menu item", "Test Archive"), "Test Archive in the system menu"))
+        dismiss_message(program, MESSAGE_CAPTION, 'All 2 entries of "locked.rar" are intact.',
+                        os.path.join(args.artifacts, "test-archive.png"))
 
         # Another archive (the same bytes under another name): the kept password is
         # forgotten and asked for afresh; Cancel refuses, with a message.

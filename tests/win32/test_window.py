@@ -295,7 +295,7 @@ def progress_cancel(args, program):
 
 
 def questions(args, program):
-    """A file already there (Skip keeps it) and a damaged entry (Continue writes the rest)."""
+    """A file already there (Skip keeps it), a damaged entry (Continue writes the rest), Test Archive."""
     write_archive(args, os.path.join(program.session.files, "mixed.rar"),
                   ["file:a.txt=from the archive", "file+badcrc:b.txt=bravo", "file:c.txt=charlie"])
     destination = os.path.join(program.session.files, "out")
@@ -320,6 +320,10 @@ def questions(args, program):
     with open(os.path.join(destination, "a.txt")) as kept:
         check(kept.read() == "the user's own", "the file skipped was written over")
     check(sorted(os.listdir(destination)) == ["a.txt", "c.txt"], f"written: {os.listdir(destination)}")
+    # Test Archive, from the system menu by its mnemonic, names the damaged entry.
+    program.step("sysmenu", CAPTION, "T")
+    texts = program.message(shot(args, "test-archive.png"))
+    check('1 entry is damaged' in texts and "b.txt" in texts, f"the message: {texts}")
 
 
 # What a PE may import: the system's own DLLs, and no C++ or threads runtime.
