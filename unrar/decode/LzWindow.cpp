@@ -4,7 +4,7 @@
 #include <bit>
 
 #include "RarLibrary.h"
-#include "extract/FileSystem.h"
+#include "os/FileSystem.h"
 
 namespace unrar {
 

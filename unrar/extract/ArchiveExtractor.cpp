@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "FileSystem.h"
+#include "os/FileSystem.h"
 #include "LinkTarget.h"
 #include "headers/FileMode.h"
 #include "decode/LzWindow.h"

@@ -31,7 +31,7 @@
 #include <optional>
 #include <string>
 
-#include "UniqueFd.h"
+#include "os/UniqueFd.h"
 
 namespace unrar {
 

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "FileSystem.h"
+#include "os/FileSystem.h"
 #include "RarLibrary.h"
 #include "TempName.h"
 #include "WindowsNames.h"

@@ -44,7 +44,7 @@
 #include "EntryPath.h"
 #include "FolderCache.h"
 #include "Permissions.h"
-#include "UniqueFd.h"
+#include "os/UniqueFd.h"
 
 namespace unrar {
 

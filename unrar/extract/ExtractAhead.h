@@ -32,7 +32,7 @@
 
 #include "AtomicFile.h"
 #include "headers/EntryHeader.h"
-#include "UniqueFd.h"
+#include "os/UniqueFd.h"
 
 namespace unrar {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "FileSystem.h"
+#include "os/FileSystem.h"
 
 namespace unrar {
 

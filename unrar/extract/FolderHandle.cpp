@@ -1,6 +1,6 @@
 #include "FolderHandle.h"
 
-#include "FileSystem.h"
+#include "os/FileSystem.h"
 
 namespace unrar {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <utility>
 
-#include "UniqueFd.h"
+#include "os/UniqueFd.h"
 
 namespace unrar {
 

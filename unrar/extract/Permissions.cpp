@@ -1,6 +1,6 @@
 #include "Permissions.h"
 
-#include "FileSystem.h"
+#include "os/FileSystem.h"
 
 namespace unrar {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "FileSystem.h"
+#include "os/FileSystem.h"
 
 namespace unrar {
 

@@ -4,8 +4,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "extract/FileSystem.h"
-#include "extract/UniqueFd.h"
+#include "os/FileSystem.h"
+#include "os/UniqueFd.h"
 
 namespace unrar {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "RarLibrary.h"
-#include "extract/FileSystem.h"
+#include "os/FileSystem.h"
 
 namespace unrar {
 

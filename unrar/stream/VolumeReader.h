@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "extract/UniqueFd.h"
+#include "os/UniqueFd.h"
 
 namespace unrar {
 

@@ -1,6 +1,6 @@
 #include "decode/ppmd/MappedBlocks.h"
 
-#include "extract/FileSystem.h"
+#include "os/FileSystem.h"
 
 namespace unrar::ppmd {
 

@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "RarLibrary.h"
-#include "extract/FileSystem.h"
+#include "os/FileSystem.h"
 #include "extract/TempName.h"
 
 namespace unrar {

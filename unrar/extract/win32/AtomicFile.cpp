@@ -12,9 +12,9 @@
 #include <cerrno>
 #include <utility>
 
-#include "Handles.h"
+#include "os/win32/Handles.h"
 #include "RarLibrary.h"
-#include "extract/FileSystem.h"
+#include "os/FileSystem.h"
 #include "extract/TempName.h"
 
 namespace unrar {

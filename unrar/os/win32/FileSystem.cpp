@@ -6,7 +6,7 @@
 // so nobody can move a folder while the walk stands in it. A name below an
 // open folder is reached through that folder's real path, asked of the
 // handle itself (GetFinalPathNameByHandleW).
-#include "extract/FileSystem.h"
+#include "os/FileSystem.h"
 
 #include <windows.h>
 // (after windows.h, which it needs)
@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "Handles.h"
-#include "extract/UniqueFd.h"
+#include "os/UniqueFd.h"
 
 namespace unrar {
 

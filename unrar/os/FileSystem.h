@@ -1,7 +1,7 @@
 // The module's one seam to the operating system: every call into it that
 // extraction, volume reading and the decoders' window make goes through
-// here. Two sides, chosen at build time: extract/posix/ (Linux and the like)
-// and extract/win32/ (Windows, wide-character APIs on "\\?\" paths). No file
+// here. Two sides, chosen at build time: os/posix/ (Linux and the like)
+// and os/win32/ (Windows, wide-character APIs on "\\?\" paths). No file
 // outside those two folders includes a system header of either.
 //
 // Open files and folders are descriptors (int) on both sides: POSIX ones,

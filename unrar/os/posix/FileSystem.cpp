@@ -1,7 +1,7 @@
 // The POSIX side of the seam (FileSystem.h): descriptors relative to open
 // folders (openat and friends), so nothing below the destination is ever
 // reached by a joined path.
-#include "extract/FileSystem.h"
+#include "os/FileSystem.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -19,7 +19,7 @@
 #include <cstring>
 
 #include "RarLibrary.h"
-#include "extract/UniqueFd.h"
+#include "os/UniqueFd.h"
 
 namespace unrar::os {
 
