@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "DataCipher.h"
+#include "stream/DataCipher.h"
 
 namespace unrar {
 

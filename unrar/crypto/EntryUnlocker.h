@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "DataCipher.h"
+#include "stream/DataCipher.h"
 #include "headers/EntryHeader.h"
 #include "KeyRing.h"
 #include "PasswordKeeper.h"

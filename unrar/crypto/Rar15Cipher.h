@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "DataCipher.h"
+#include "stream/DataCipher.h"
 
 namespace unrar {
 

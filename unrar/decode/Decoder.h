@@ -18,9 +18,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "PackedSource.h"
+#include "stream/PackedSource.h"
 #include "RarLibrary.h"
-#include "UnpackSink.h"
+#include "stream/UnpackSink.h"
 
 namespace unrar {
 

@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "PackedSource.h"
+#include "stream/PackedSource.h"
 
 namespace unrar {
 

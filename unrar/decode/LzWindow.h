@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "UnpackSink.h"
+#include "stream/UnpackSink.h"
 
 namespace unrar {
 

@@ -17,7 +17,7 @@
 
 #include "BitInput.h"
 #include "InputBuffer.h"
-#include "PackedSource.h"
+#include "stream/PackedSource.h"
 
 namespace unrar {
 

@@ -9,7 +9,7 @@
 
 #include "headers/EntryHeader.h"
 #include "ProgressReport.h"
-#include "decode/UnpackSink.h"
+#include "stream/UnpackSink.h"
 
 namespace unrar {
 

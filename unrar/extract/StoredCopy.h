@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "decode/PackedSource.h"
-#include "decode/UnpackSink.h"
+#include "stream/PackedSource.h"
+#include "stream/UnpackSink.h"
 
 namespace unrar {
 

@@ -20,7 +20,7 @@
 
 #include <functional>
 
-#include "decode/UnpackSink.h"
+#include "stream/UnpackSink.h"
 #include "headers/EntryHeader.h"
 #include "verify/VerifyingSink.h"
 

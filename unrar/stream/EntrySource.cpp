@@ -1,7 +1,7 @@
 #include "EntrySource.h"
 
 #include "PartStream.h"
-#include "crypto/DecryptingSource.h"
+#include "stream/DecryptingSource.h"
 #include "crypto/EntryUnlocker.h"
 #include "RarLibrary.h"
 

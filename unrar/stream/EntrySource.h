@@ -6,7 +6,7 @@
 
 #include "headers/EntryHeader.h"
 #include "VolumeReader.h"
-#include "decode/PackedSource.h"
+#include "PackedSource.h"
 
 namespace unrar {
 

@@ -12,7 +12,7 @@
 
 #include "headers/EntryHeader.h"
 #include "VolumeReader.h"
-#include "decode/PackedSource.h"
+#include "PackedSource.h"
 
 namespace unrar {
 

@@ -5,7 +5,7 @@
 #include "extract/AtomicFile.h"
 #include "RarLibrary.h"
 #include "DataVerifier.h"
-#include "decode/UnpackSink.h"
+#include "stream/UnpackSink.h"
 
 namespace unrar {
 

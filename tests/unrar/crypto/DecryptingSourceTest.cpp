@@ -6,7 +6,7 @@
 
 #include "RarLibrary.h"
 #include "crypto/AesCbc.h"
-#include "crypto/DecryptingSource.h"
+#include "stream/DecryptingSource.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "decode/PackedSource.h"
+#include "stream/PackedSource.h"
 #include "decode/ppmd/ByteFeed.h"
 
 namespace unrar::rar29 {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "RarLibrary.h"
-#include "SecretBytes.h"
+#include "os/Wipe.h"
 
 namespace unrar {
 

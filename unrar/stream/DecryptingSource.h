@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "DataCipher.h"
-#include "decode/PackedSource.h"
+#include "PackedSource.h"
 
 namespace unrar {
 
