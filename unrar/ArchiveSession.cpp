@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "OldComment.h"
-#include "ProgressReport.h"
+#include "extract/ProgressReport.h"
 
 namespace unrar {
 

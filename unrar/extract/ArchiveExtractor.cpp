@@ -11,7 +11,7 @@
 #include "WriteBehindSink.h"
 #include "verify/VerifyingSink.h"
 #include "RarLibrary.h"
-#include "stream/EntrySource.h"
+#include "EntrySource.h"
 
 namespace unrar {
 

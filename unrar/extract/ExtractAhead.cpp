@@ -10,7 +10,7 @@
 #include "RarLibrary.h"
 #include "Unpacker.h"
 #include "WriteBehindSink.h"
-#include "stream/EntrySource.h"
+#include "EntrySource.h"
 #include "stream/VolumeReader.h"
 #include "verify/VerifyingSink.h"
 

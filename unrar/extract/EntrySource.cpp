@@ -1,6 +1,6 @@
 #include "EntrySource.h"
 
-#include "PartStream.h"
+#include "stream/PartStream.h"
 #include "stream/DecryptingSource.h"
 #include "crypto/EntryUnlocker.h"
 #include "RarLibrary.h"

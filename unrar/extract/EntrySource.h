@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "headers/EntryHeader.h"
-#include "VolumeReader.h"
-#include "PackedSource.h"
+#include "stream/VolumeReader.h"
+#include "stream/PackedSource.h"
 
 namespace unrar {
 
