@@ -5,7 +5,7 @@
 #include <system_error>
 #include <utility>
 
-#include "FileSystem.h"
+#include "os/FileSystem.h"
 #include "ProgressSink.h"
 #include "RarLibrary.h"
 #include "Unpacker.h"
