@@ -58,6 +58,7 @@ public:
   void Wake() override { m_inner->Wake(); }
   std::optional<std::string> ChooseFolder(const platform::FolderRequest&) override { return std::nullopt; }
   int ShowMessageBox(const platform::MessageBoxRequest& request) override { return m_inner->ShowMessageBox(request); }
+  platform::SettingsStore& Settings() override { return m_inner->Settings(); }
   void WorkerEnded() override { m_inner->WorkerEnded(); }
   int RefreshIntervalMs() const override { return m_inner->RefreshIntervalMs(); }
 

@@ -15,6 +15,20 @@ constexpr UINT WM_LOAD_AT_START = WM_APP + 16;
 
 CString FileNameOf(const CString& path) { return CString(platform::FileNameOf(path.str())); }
 
+// What the user's settings keep between runs: where the choosers start.
+constexpr char kFoldersSection[] = "Folders";
+constexpr char kLastArchiveFolder[] = "LastArchiveFolder";
+constexpr char kLastDestination[] = "LastDestination";
+
+CString Remembered(const char* entry) {
+  CWinApp* app = AfxGetApp();
+  return app ? app->GetProfileString(kFoldersSection, entry) : CString();
+}
+
+void Remember(const char* entry, const CString& value) {
+  if (CWinApp* app = AfxGetApp()) app->WriteProfileString(kFoldersSection, entry, value);
+}
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CRarDialog, CDialog)
@@ -128,6 +142,9 @@ HCURSOR CRarDialog::OnQueryDragIcon() { return static_cast<HCURSOR>(m_hIcon); }
 
 void CRarDialog::OnLoad() {
   CFileDialog dlg(TRUE, nullptr, nullptr, 0, nullptr, nullptr);
+  // In the folder of the archive loaded last, even in an earlier run.
+  const CString lastFolder = Remembered(kLastArchiveFolder);
+  if (!lastFolder.IsEmpty()) dlg.m_ofn.lpstrInitialDir = lastFolder;
   dlg.DoModal();
   const CString path = dlg.GetPathName();
   if (path == "") return;
@@ -153,6 +170,7 @@ void CRarDialog::LoadArchive(const CString& path) {
     ShowFailure(path);
     return;
   }
+  Remember(kLastArchiveFolder, CString(platform::FolderOf(path.str())));
   ShowEntries();
 }
 
@@ -175,11 +193,17 @@ void CRarDialog::OnExtractAll() {
   BROWSEINFO bi = {};
   bi.hwndOwner = m_hWnd;
   bi.lpszTitle = "RAR Output Folder";
+  // Starting at the folder extracted into last; a typed path and a new folder are welcome.
+  bi.ulFlags = BIF_RETURNONLYFSDIRS | BIF_USENEWUI;
+  const CString lastDestination = Remembered(kLastDestination);
+  const UniqueItemIdList start(lastDestination.IsEmpty() ? nullptr : ILCreateFromPath(lastDestination));
+  bi.pidlRoot = start.get();
   const UniqueItemIdList pidl(SHBrowseForFolder(&bi));
   if (!pidl) return;
 
   std::vector<char> path(MAX_PATH);
   if (!SHGetPathFromIDList(pidl.get(), path.data())) return;
+  Remember(kLastDestination, path.data());
   m_archive.SetDestFolder(path.data());
   // Text of its own: the worker copies the wrapper's strings meanwhile.
   const CString archivePath(m_archive.GetArchivePath().str());

@@ -21,4 +21,7 @@ inline std::size_t FileNameStart(const std::string& path) {
 
 inline std::string FileNameOf(const std::string& path) { return path.substr(FileNameStart(path)); }
 
+// The folder part of a path with its last separator ("" when no folder is named).
+inline std::string FolderOf(const std::string& path) { return path.substr(0, FileNameStart(path)); }
+
 }  // namespace platform

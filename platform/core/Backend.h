@@ -16,6 +16,7 @@
 //    [X] GTK's file chooser for files and folders; message boxes
 //    [X] local files dropped on a top level that accepts them
 //    [X] controls' names for assistive tools (ATK)
+//    [X] settings in a key file in the user's configuration folder
 //    [ ] other control classes (no widget), resizable frames
 //    [ ] keyboard navigation beyond GTK's own focus chain
 //   win32 (Win32Backend.h), the program's on Windows:
@@ -23,9 +24,10 @@
 //    [X] push buttons, texts, icon statics, edit field (masked), progress bar
 //    [X] the common controls' list view, report view
 //    [X] the real system menu with the program's items, minimising, icons from the .ico
-//    [X] the system's file-open dialog, the shell's folder browser, message boxes
+//    [X] the system's file-open dialog, its folder picker, message boxes
 //    [X] Escape and Return through the dialog manager; files dropped from the shell
 //    [X] controls' names for assistive tools (MSAA, UI Automation through it)
+//    [X] settings in the user's part of the registry
 //    [ ] moving or resizing a dialog after it is made
 //    [ ] drawing what the core records beyond the minimised window's icon
 //   headless (HeadlessBackend.h), for tests:
@@ -33,6 +35,7 @@
 //    [X] choosers answered from scripted queues; message boxes recorded, answered IDOK
 //    [X] fixed font and system metrics; a record of the change batches
 //    [X] workers in step with the UI thread (each report seen)
+//    [X] settings in memory for the backend's life
 //    [ ] drawing, moving or sizing windows, focus, a keyboard
 //
 // Contract, for a backend's author:
@@ -90,6 +93,7 @@
 #include <string>
 
 #include "Handles.h"
+#include "SettingsStore.h"
 #include "Window.h"
 
 namespace platform {
@@ -102,7 +106,7 @@ struct FontMetrics {
 struct OpenFileRequest {
   HWND owner = nullptr;
   std::string title;          // "Open" unless the caller gave one
-  std::string initialFolder;  // the working directory unless the caller gave one
+  std::string initialFolder;  // empty: the backend's usual place (the user's documents, else home)
   std::string initialName;
   std::string defaultExtension;
   std::string filter;         // "Name|*.ext|...|" pairs; empty: all files
@@ -112,7 +116,7 @@ struct OpenFileRequest {
 struct FolderRequest {
   HWND owner = nullptr;
   std::string title;          // shown above the folder tree ("RAR Output Folder")
-  std::string initialFolder;  // where browsing starts (the desktop folder or home)
+  std::string initialFolder;  // where browsing starts (the caller's root, else the desktop folder or home)
 };
 
 struct MessageBoxRequest {
@@ -177,6 +181,10 @@ public:
   // How often, at most, a change is worth showing, in milliseconds: the
   // display's frame interval. Workers post their progress no more often.
   virtual int RefreshIntervalMs() const { return 16; }
+
+  // The user's settings for this program, kept between runs where the
+  // platform keeps such things (UI thread only).
+  virtual SettingsStore& Settings() = 0;
 };
 
 // Installs the backend the framework uses from now on (replacing any other).

@@ -1,8 +1,9 @@
 // The shell's folder browser. An item list names the chosen folder; it is
 // allocated by SHBrowseForFolder and released by the caller with ILFree
 // (or CoTaskMemFree). Only file-system folders can be chosen on this
-// platform, so BIF_ flags and the callback are accepted and ignored; a
-// root item, when given, is where browsing starts.
+// platform, and every backend's browser takes a typed path and makes new
+// folders, so BIF_ flags and the callback are accepted and ignored; a root
+// item, when given, is where browsing starts (not a limit on it).
 #pragma once
 
 #include <cstddef>
@@ -19,7 +20,9 @@ using PCIDLIST_ABSOLUTE = LPCITEMIDLIST;
 using BFFCALLBACK = int (*)(HWND window, UINT message, LPARAM lParam, LPARAM data);
 
 constexpr UINT BIF_RETURNONLYFSDIRS = 0x0001;
+constexpr UINT BIF_EDITBOX = 0x0010;
 constexpr UINT BIF_NEWDIALOGSTYLE = 0x0040;
+constexpr UINT BIF_USENEWUI = BIF_NEWDIALOGSTYLE | BIF_EDITBOX;  // a typed path, a new folder
 
 struct BROWSEINFO {
   HWND hwndOwner;

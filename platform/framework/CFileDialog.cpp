@@ -1,20 +1,9 @@
 #include "CFileDialog.h"
 
-#include <unistd.h>
-
-#include <climits>
-
 #include "Backend.h"
 #include "CWinApp.h"
 #include "Messages.h"
 #include "WindowSystem.h"
-
-namespace {
-std::string WorkingDirectory() {
-  char buffer[PATH_MAX];
-  return getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
-}
-}  // namespace
 
 CFileDialog::CFileDialog(BOOL openFileDialog, LPCTSTR defaultExtension, LPCTSTR fileName, DWORD flags,
                          LPCTSTR filter, CWnd* parent)
@@ -32,8 +21,9 @@ INT_PTR CFileDialog::DoModal() {
   platform::OpenFileRequest request;
   CWnd* owner = m_pParentWnd ? m_pParentWnd : AfxGetMainWnd();
   request.owner = owner ? owner->m_hWnd : nullptr;
-  request.title = "Open";
-  request.initialFolder = WorkingDirectory();
+  // Not the working directory: started from a file manager, that is the program's own folder.
+  request.title = m_ofn.lpstrTitle ? m_ofn.lpstrTitle : "Open";
+  request.initialFolder = m_ofn.lpstrInitialDir ? m_ofn.lpstrInitialDir : "";
   request.initialName = m_strFileName.str();
   request.defaultExtension = m_strDefExt.str();
   request.filter = m_strFilter.str();

@@ -13,6 +13,12 @@ constexpr DWORD OFN_OVERWRITEPROMPT = 0x00000002;
 constexpr DWORD OFN_HIDEREADONLY = 0x00000004;
 constexpr DWORD OFN_FILEMUSTEXIST = 0x00001000;
 
+// The part of the dialog's request a caller may change before DoModal.
+struct OPENFILENAME {
+  LPCTSTR lpstrInitialDir = nullptr;  // where the dialog starts; null: the user's documents
+  LPCTSTR lpstrTitle = nullptr;       // null: "Open"
+};
+
 class CFileDialog {
 public:
   explicit CFileDialog(BOOL openFileDialog, LPCTSTR defaultExtension = nullptr, LPCTSTR fileName = nullptr,
@@ -26,6 +32,8 @@ public:
   CString GetPathName() const { return m_strPathName; }
   // The chosen file's name without its folder.
   CString GetFileName() const;
+
+  OPENFILENAME m_ofn;
 
 private:
   BOOL m_bOpenFileDialog;

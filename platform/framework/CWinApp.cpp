@@ -9,6 +9,7 @@
 #include <unistd.h>
 #endif
 
+#include "Backend.h"
 #include "Resources.h"
 #include "WinUser.h"
 
@@ -66,6 +67,19 @@ void CWinApp::ParseCommandLine(CCommandLineInfo& info) {
     const bool flag = flags && argument.size() > 1 && argument[0] == '-';
     info.ParseParam(flag ? argument.c_str() + 1 : argument.c_str(), flag ? TRUE : FALSE, last);
   }
+}
+
+CString CWinApp::GetProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR fallback) {
+  platform::Backend* backend = platform::CurrentBackend();
+  std::optional<std::string> value;
+  if (backend && section && entry) value = backend->Settings().Get(section, entry);
+  return value ? CString(*value) : CString(fallback ? fallback : "");
+}
+
+BOOL CWinApp::WriteProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR value) {
+  platform::Backend* backend = platform::CurrentBackend();
+  if (!backend || !section || !entry) return FALSE;
+  return backend->Settings().Set(section, entry, value ? value : "") ? TRUE : FALSE;
 }
 
 BOOL CWinApp::Enable3dControls() { return TRUE; }

@@ -30,6 +30,11 @@ public:
 
   // The icon resource with this id, or null.
   HICON LoadIcon(UINT resourceId) const;
+  // The user's settings for the program (the backend's SettingsStore):
+  // the value under section and entry, or `fallback` when none is kept.
+  CString GetProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR fallback = nullptr);
+  // FALSE when the value could not be kept.
+  BOOL WriteProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR value);
   // The three-dimensional look is the only look on this platform; kept for callers.
   BOOL Enable3dControls();
 

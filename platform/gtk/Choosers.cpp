@@ -16,9 +16,10 @@ using GText = std::unique_ptr<gchar, GFreeDeleter>;
 
 bool IsFolder(const std::string& path) { return !path.empty() && g_file_test(path.c_str(), G_FILE_TEST_IS_DIR); }
 
-std::string WorkingFolder() {
-  GText cwd(g_get_current_dir());
-  if (cwd && IsFolder(cwd.get())) return cwd.get();
+// Where a file chooser starts when the caller names no folder.
+std::string DocumentsFolder() {
+  const char* documents = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS);
+  if (documents && IsFolder(documents)) return documents;
   return g_get_home_dir();
 }
 
@@ -82,7 +83,7 @@ std::string FolderChooserStart() {
 
 std::optional<std::string> ChooseFileToOpen(GtkWindow* parent, const std::string& title, const std::string& folder) {
   ChooserDialog dialog(parent, title, GTK_FILE_CHOOSER_ACTION_OPEN, "_Open");
-  gtk_file_chooser_set_current_folder(dialog.Chooser(), (IsFolder(folder) ? folder : WorkingFolder()).c_str());
+  gtk_file_chooser_set_current_folder(dialog.Chooser(), (IsFolder(folder) ? folder : DocumentsFolder()).c_str());
   return dialog.Run();
 }
 

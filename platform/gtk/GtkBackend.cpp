@@ -156,7 +156,7 @@ gboolean DispatchFromIdle(gpointer) {
 
 }  // namespace
 
-GtkBackend::GtkBackend() { InstallStyle(); }
+GtkBackend::GtkBackend() : m_settings(std::string(g_get_user_config_dir()) + "/tamblo") { InstallStyle(); }
 
 GtkBackend::~GtkBackend() = default;
 

@@ -5,7 +5,8 @@
 // caption icon, system menu and close box), push buttons, static text and
 // icon statics, report-style list views over the control's row store, the
 // iconic paint replay, GTK's file chooser for opening files and folders,
-// local files dropped on a top level that accepts them (text/uri-list).
+// local files dropped on a top level that accepts them (text/uri-list),
+// settings in a key file in the user's configuration folder.
 // Does not support: other control classes (they get no widget), resizable or
 // minimisable frames, keyboard navigation beyond GTK's own focus chain.
 #pragma once
@@ -14,6 +15,7 @@
 
 #include "Backend.h"
 #include "IconCache.h"
+#include "KeyFileSettings.h"
 
 namespace platform::gtk {
 
@@ -37,6 +39,7 @@ public:
   std::optional<std::string> ChooseOpenFile(const OpenFileRequest& request) override;
   std::optional<std::string> ChooseFolder(const FolderRequest& request) override;
   int ShowMessageBox(const MessageBoxRequest& request) override;
+  SettingsStore& Settings() override { return m_settings; }
 
 private:
   void CreateControl(Window& control, Window& topLevel);
@@ -45,6 +48,7 @@ private:
   void ApplyTopLevelIcons(Window& topLevel);
 
   IconCache m_icons;
+  KeyFileSettings m_settings;
 };
 
 }  // namespace platform::gtk

@@ -93,6 +93,8 @@ public:
   int ShowMessageBox(const MessageBoxRequest& request) override;
   // Every report: a test decides what happens at each one.
   int RefreshIntervalMs() const override { return 0; }
+  // In memory, for the life of the backend (one test).
+  SettingsStore& Settings() override { return m_settings; }
 
 private:
   std::optional<std::string> NextAnswer(std::deque<std::optional<std::string>>& answers);
@@ -119,6 +121,7 @@ private:
   uint64_t m_posted = 0;
   uint64_t m_watched = 0;
   uint64_t m_released = 0;
+  MemorySettings m_settings;
   FontMetrics m_font{6.0, 13.0};
   int m_unanswered = 0;
   int m_listWillChange = 0;

@@ -1,8 +1,10 @@
-// The system's own file-open dialog, the shell's folder browser and the
+// The system's own file-open dialog, its folder picker and the
 // message box, each with its own modal loop.
 #include <windows.h>
 #include <commdlg.h>
 #include <shlobj.h>
+#include <shobjidl.h>
+#include <knownfolders.h>
 
 #include <vector>
 
@@ -28,9 +30,47 @@ std::wstring WindowsSeparators(std::wstring path) {
   return path;
 }
 
-int CALLBACK StartInFolder(HWND browser, UINT message, LPARAM, LPARAM data) {
-  if (message == BFFM_INITIALIZED && data) SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, data);
-  return 0;
+// One reference to a COM object, released with the scope.
+template <typename T>
+class ComRef {
+public:
+  ComRef() = default;
+  ComRef(const ComRef&) = delete;
+  ComRef& operator=(const ComRef&) = delete;
+  ~ComRef() {
+    if (m_object) m_object->Release();
+  }
+  T* operator->() const { return m_object; }
+  T* get() const { return m_object; }
+  explicit operator bool() const { return m_object != nullptr; }
+  T** Receive() { return &m_object; }
+  void** ReceiveVoid() { return reinterpret_cast<void**>(&m_object); }
+
+private:
+  T* m_object = nullptr;
+};
+
+struct CoTaskText {
+  wchar_t* text = nullptr;
+  CoTaskText() = default;
+  CoTaskText(const CoTaskText&) = delete;
+  CoTaskText& operator=(const CoTaskText&) = delete;
+  ~CoTaskText() { CoTaskMemFree(text); }
+};
+
+// The user's documents folder, where a file dialog opens when the caller names none.
+std::wstring DocumentsFolder() {
+  CoTaskText path;
+  if (FAILED(SHGetKnownFolderPath(FOLDERID_Documents, 0, nullptr, &path.text)) || !path.text) return {};
+  return path.text;
+}
+
+// The folder as a shell item for a dialog to start in; empty when it does not exist.
+void StartIn(IFileDialog& dialog, const std::wstring& folder) {
+  ComRef<IShellItem> item;
+  if (folder.empty() || FAILED(SHCreateItemFromParsingName(folder.c_str(), nullptr, IID_IShellItem, item.ReceiveVoid())))
+    return;
+  dialog.SetFolder(item.get());
 }
 
 }  // namespace
@@ -41,7 +81,8 @@ std::optional<std::string> ChooseOpenFile(const OpenFileQuestion& question) {
   const std::wstring initialName = Widen(question.initialName);
   initialName.copy(file.data(), file.size() - 1);
   const std::wstring filter = question.filter.empty() ? std::wstring() : FilterPairs(question.filter);
-  const std::wstring folder = WindowsSeparators(Widen(question.initialFolder));
+  const std::wstring folder =
+      question.initialFolder.empty() ? DocumentsFolder() : WindowsSeparators(Widen(question.initialFolder));
   const std::wstring title = Widen(question.title);
   const std::wstring extension = Widen(question.defaultExtension);
 
@@ -60,23 +101,26 @@ std::optional<std::string> ChooseOpenFile(const OpenFileQuestion& question) {
   return Narrow(file.data());
 }
 
+// The system's folder picker: the file dialog in its folders-only form,
+// which takes a typed path and makes new folders (the older folder browser
+// did neither, and held the path in MAX_PATH characters).
 std::optional<std::string> ChooseFolder(NativeWindow owner, const std::string& title, const std::string& initialFolder) {
+  ComRef<IFileOpenDialog> dialog;
+  if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileOpenDialog,
+                              dialog.ReceiveVoid())))
+    return std::nullopt;
+  FILEOPENDIALOGOPTIONS options = 0;
+  dialog->GetOptions(&options);
+  dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST | FOS_NOCHANGEDIR);
   const std::wstring heading = Widen(title);
-  const std::wstring start = WindowsSeparators(Widen(initialFolder));
-  wchar_t displayName[MAX_PATH] = {};
-  BROWSEINFOW request{};
-  request.hwndOwner = static_cast<HWND>(owner);
-  request.pszDisplayName = displayName;
-  request.lpszTitle = heading.c_str();
-  request.ulFlags = BIF_RETURNONLYFSDIRS;
-  request.lpfn = StartInFolder;
-  request.lParam = start.empty() ? 0 : reinterpret_cast<LPARAM>(start.c_str());
-  PIDLIST_ABSOLUTE chosen = SHBrowseForFolderW(&request);
-  if (!chosen) return std::nullopt;
-  wchar_t path[MAX_PATH] = {};
-  const bool inFileSystem = SHGetPathFromIDListW(chosen, path) != FALSE;
-  CoTaskMemFree(chosen);
-  return inFileSystem ? Narrow(path) : std::string();
+  if (!heading.empty()) dialog->SetTitle(heading.c_str());
+  StartIn(*dialog.get(), WindowsSeparators(Widen(initialFolder)));
+  if (FAILED(dialog->Show(static_cast<HWND>(owner)))) return std::nullopt;
+  ComRef<IShellItem> chosen;
+  if (FAILED(dialog->GetResult(chosen.Receive()))) return std::nullopt;
+  CoTaskText path;
+  if (FAILED(chosen->GetDisplayName(SIGDN_FILESYSPATH, &path.text)) || !path.text) return std::string();
+  return Narrow(path.text);
 }
 
 int ShowMessageBox(NativeWindow owner, const std::string& text, const std::string& caption, unsigned type) {

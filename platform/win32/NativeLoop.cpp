@@ -48,7 +48,7 @@ HINSTANCE Instance() { return GetModuleHandleW(nullptr); }
 bool StartWindowSystem(NativeInput& input) {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
   if (!InitCommonControlsEx(&controls)) return false;
-  // The shell's folder browser needs a single-threaded apartment.
+  // The folder picker and the accessibility objects need a single-threaded apartment.
   g_comStarted = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
   g_input = &input;
   return CreateWakeWindow();

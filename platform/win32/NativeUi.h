@@ -51,7 +51,7 @@ protected:
 };
 
 // ---- Process ---------------------------------------------------------------
-// Common controls, COM for the shell's folder browser, the wake-up window.
+// Common controls, COM for the folder picker, the wake-up window.
 bool StartWindowSystem(NativeInput& input);
 void StopWindowSystem();
 
@@ -113,6 +113,11 @@ struct FontSize {
 };
 FontSize MeasureFont(const std::string& face, int pointSize, int weight, bool italic);
 int SystemMetric(int index);
+
+// ---- Settings (NativeSettings.cpp) --------------------------------------------
+// The user's settings for the program, in the registry.
+std::optional<std::string> ReadSetting(const std::string& section, const std::string& key);
+bool WriteSetting(const std::string& section, const std::string& key, const std::string& value);
 
 // ---- Choosers and message boxes (NativeChoosers.cpp) ------------------------
 struct OpenFileQuestion {

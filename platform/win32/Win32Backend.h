@@ -5,9 +5,9 @@
 // icon statics, the edit control (masked for passwords), the progress bar,
 // the common controls' list view in report view, the real system menu with
 // the program's items appended, icons from the executable's .ico, the
-// system's file-open dialog, the shell's folder browser and message boxes,
+// system's file-open dialog, the file dialog's folder picker and message boxes,
 // Escape and Return through the dialog manager, minimising, files dropped
-// from the shell, controls' names for assistive tools.
+// from the shell, controls' names for assistive tools, settings in the registry.
 // Does not: move or resize a dialog after it is made (the dialog manager
 // places it), or draw what the core records beyond the minimised window's icon.
 //
@@ -21,6 +21,16 @@
 #include "NativeUi.h"
 
 namespace platform::win32 {
+
+class RegistrySettings final : public SettingsStore {
+public:
+  std::optional<std::string> Get(const std::string& section, const std::string& key) override {
+    return ReadSetting(section, key);
+  }
+  bool Set(const std::string& section, const std::string& key, const std::string& value) override {
+    return WriteSetting(section, key, value);
+  }
+};
 
 class Win32Backend : public Backend, private NativeInput {
 public:
@@ -39,6 +49,7 @@ public:
   std::optional<std::string> ChooseOpenFile(const OpenFileRequest& request) override;
   std::optional<std::string> ChooseFolder(const FolderRequest& request) override;
   int ShowMessageBox(const MessageBoxRequest& request) override;
+  SettingsStore& Settings() override { return m_settings; }
 
 private:
   // NativeInput
@@ -55,6 +66,7 @@ private:
   void TopLevelChanged(Window& top, unsigned changes);
   void ControlChanged(Window& control, unsigned changes);
 
+  RegistrySettings m_settings;
   bool m_started = false;
 };
 

@@ -5,12 +5,13 @@ the test knows every byte independently of the program. Choices are typed
 into GTK's file chooser (ctrl+L, the path, Return). Also: Extract All before
 any load writes nothing, both choosers' cancel paths change nothing, a
 second archive (one made by a real archiver) replaces the first one's rows
-and extracts like bsdtar does, the folder chooser starts at the desktop
-folder once there is one, and a third of 3,000 entries shows them all
+and extracts like bsdtar does, the folder chooser starts at the folder
+extracted into last (kept in the settings file), and a third of 3,000 entries shows them all
 (checked by count and a sample of rows).
 """
 import filecmp
 import os
+import shutil
 import subprocess
 import time
 
@@ -208,16 +209,27 @@ def test(args):
         visible = [name for name in os.listdir(os.environ["HOME"]) if not name.startswith(".")]
         check_equal(visible, [], "files in the home folder (GTK's own settings aside)")
 
-        # The folder chooser starts at the desktop folder where one exists: "Select"
-        # with nothing chosen takes the folder the chooser is showing.
-        desktop = os.path.join(os.environ["HOME"], "Desktop")
-        os.mkdir(desktop)
+        # The folder chooser starts at the folder extracted into last: "Select" with
+        # nothing chosen takes the folder the chooser is showing. Emptied first, once
+        # the last extraction is over: until then the window takes no click.
+        def chooser_opened():
+            click(extract)
+            return wait_for(lambda: FOLDER_TITLE in program.window_names(), "the folder chooser", timeout=1.0)
+        wait_for(chooser_opened, "the extraction to end and the chooser to open")
+        cancel_chooser(program, FOLDER_TITLE)
+        shutil.rmtree(dest)
+        os.mkdir(dest)
         click(extract)
         chooser = program.window(FOLDER_TITLE)
         click(wait_for(lambda: find(chooser, "push button", "Select"), "the chooser's Select button"))
         program.window_gone(FOLDER_TITLE)
-        wait_for(lambda: sorted(tree(desktop)) == sorted(tree(source)), "the tree extracted on the desktop")
-        check_same_tree(desktop, source, "tree extracted on the desktop")
+        wait_for(lambda: sorted(tree(dest)) == sorted(tree(source)), "the tree extracted again into the last folder")
+        check_same_tree(dest, source, "tree extracted into the folder the chooser started at")
+        # Kept in the user's settings for the next run, under the configuration folder.
+        with open(os.path.join(os.environ["HOME"], ".config", "tamblo", "settings.ini"), encoding="utf-8") as kept:
+            settings = kept.read()
+        check(f"LastDestination={dest}" in settings and f"LastArchiveFolder={work}/" in settings,
+              f"the settings file: {settings}")
 
         # A real archiver's archive replaces every row and extracts as bsdtar does.
         fixture, why = fixture_path(args, "test_read_format_rar.rar")

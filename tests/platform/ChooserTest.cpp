@@ -1,8 +1,5 @@
 // The two choosers: what they ask the backend, what a cancel or an answer
 // gives the caller, and the item list's path conversion and its limits.
-#include <unistd.h>
-
-#include <climits>
 #include <string>
 
 #include "Afx.h"
@@ -12,11 +9,6 @@ namespace {
 
 using Choosers = HeadlessTest;
 
-std::string WorkingDirectory() {
-  char buffer[PATH_MAX];
-  return getcwd(buffer, sizeof buffer) ? buffer : "";
-}
-
 TEST_F(Choosers, FileDialogGivesThePathOrNothing) {
   Backend().AnswerOpenFile("/tmp/some archive.rar");
   Backend().CancelOpenFile();
@@ -25,12 +17,15 @@ TEST_F(Choosers, FileDialogGivesThePathOrNothing) {
   EXPECT_EQ(std::string(chosen.GetPathName()), "/tmp/some archive.rar");
   EXPECT_EQ(std::string(chosen.GetFileName()), "some archive.rar");
   CFileDialog cancelled(TRUE, nullptr, nullptr, 0, nullptr, nullptr);
+  cancelled.m_ofn.lpstrInitialDir = "/srv/archives";
   EXPECT_EQ(cancelled.DoModal(), IDCANCEL);
   EXPECT_TRUE(cancelled.GetPathName().IsEmpty());
   ASSERT_EQ(Backend().OpenFileRequests().size(), 2u);
   const platform::OpenFileRequest& request = Backend().OpenFileRequests()[0];
   EXPECT_EQ(request.title, "Open");
-  EXPECT_EQ(request.initialFolder, WorkingDirectory());
+  // Not the working directory (the program's own folder when a file manager starts it): the backend's usual place.
+  EXPECT_EQ(request.initialFolder, "");
+  EXPECT_EQ(Backend().OpenFileRequests()[1].initialFolder, "/srv/archives");
   EXPECT_EQ(request.owner, nullptr);
   EXPECT_EQ(request.flags, 0u);
 }

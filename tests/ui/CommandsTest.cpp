@@ -149,6 +149,37 @@ TEST_F(Commands, AfterAFailedLoadExtractAllExtractsTheArchiveWhoseRowsAreShown) 
   EXPECT_EQ(Backend().MessageBoxes()[0].text.rfind("Could not open \"plain.rar\": not a RAR archive.", 0), 0u);
 }
 
+TEST_F(Commands, TheChoosersStartWhereTheUserLastLoadedAndExtracted) {
+  const std::filesystem::path elsewhere = NewFolder("elsewhere");
+  const std::string notRar = (elsewhere / "plain.rar").string();
+  std::ofstream(notRar) << "not an archive";
+  const std::filesystem::path out = NewFolder("out");
+  const std::string kept = WriteArchive("kept.rar", Files({{"kept.txt", "k"}}));
+  Backend().AnswerOpenFile(kept);
+  Backend().AnswerOpenFile(notRar);  // a failed Load does not move the next chooser
+  Backend().CancelOpenFile();
+  Backend().AnswerFolder(out.string());
+  Backend().CancelFolder();
+  for (int i = 0; i < 3; ++i) Then([] { Click(IDC_LOAD); });
+  Then([] { Click(IDC_EXTRACT); });
+  Then([] { Click(IDC_EXTRACT); });
+  Then([] { PressEscape(); });
+  RunMainDialog();
+  const auto& opened = Backend().OpenFileRequests();
+  ASSERT_EQ(opened.size(), 3u);
+  EXPECT_EQ(opened[0].initialFolder, "");  // nothing kept yet: the backend's usual place
+  const std::string keptFolder = kept.substr(0, kept.size() - std::string("kept.rar").size());
+  EXPECT_EQ(opened[1].initialFolder, keptFolder);
+  EXPECT_EQ(opened[2].initialFolder, keptFolder);
+  const auto& folders = Backend().FolderRequests();
+  ASSERT_EQ(folders.size(), 2u);
+  EXPECT_NE(folders[0].initialFolder, out.string());
+  EXPECT_EQ(folders[1].initialFolder, out.string());
+  // Kept in the user's settings, for the next run.
+  EXPECT_EQ(theApp.GetProfileString("Folders", "LastArchiveFolder"), CString(keptFolder));
+  EXPECT_EQ(theApp.GetProfileString("Folders", "LastDestination"), CString(out.string()));
+}
+
 TEST_F(Commands, AnArchiveGivenAtStartOrDroppedOnTheWindowLoadsAsLoadRarWould) {
   const std::string given = WriteArchive("given.rar", Files({{"given.txt", "g"}}));
   const std::string dropped = WriteArchive("dropped.rar", Files({{"one.txt", "1"}, {"two.txt", "22"}}));

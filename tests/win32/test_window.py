@@ -133,6 +133,8 @@ class Program:
         check({IDC_LOAD, IDC_EXTRACT} <= seen, f"after {after}, Tab reached the controls {sorted(seen)}")
 
     def close(self):
+        if self.process.poll() is not None:
+            return  # closed by the case already, and checked then
         self.step("close", CAPTION)
         try:
             status = self.process.wait(timeout=30)
@@ -224,6 +226,19 @@ def load_and_extract(args, program):
     check(same_tree(destination, source), "the extracted tree is not the source, byte for byte")
     program.session.screenshot(shot(args, "extracted.png"))
     program.keyboard_back("Extract All")
+
+    # Where the user was last is kept in the registry for the choosers of the next run: the file dialog
+    # starts in the last archive's folder (the folder picker's start is the ui suite's to check).
+    kept = program.step("setting", "Folders", "LastDestination")
+    check(kept == ["T:\\sortie-\u00e9-\u76ee\u5f55"], f"the last destination kept: {kept}")
+    program.close()
+    again = Program(program.session)
+    again.step("click", CAPTION, IDC_LOAD)
+    folder = again.step("open-folder", "15000")
+    check(folder == ["T:\\"], f"the file dialog of the next run starts at {folder}, not the last archive's folder")
+    again.step("click", "Open", IDCANCEL)
+    again.step("gone", "Open")
+    again.close()
     check(not os.path.exists(os.path.join(program.session.files, "planted-module-ran")),
           "the unrar.dll planted in the working directory was loaded beside the real one")
 

@@ -13,7 +13,10 @@
 //   enabled TITLE ID            prints 1 or 0
 //   progress TITLE ID           prints "POS LOW HIGH"
 //   open-file PATH [MS]         fills the file-open dialog's name and confirms it
-//   folder PATH [MS]            selects PATH in the folder browser and confirms it; prints the browser's texts
+//   open-folder [MS]            prints the folder the file-open dialog shows
+//   setting SECTION KEY         prints the program's setting (HKCU\Software\Tamblo\SECTION, value KEY)
+//   folder PATH [MS]            picks PATH in the folder picker (or the older browser) and confirms it; prints its
+//                               caption and texts
 //   sysmenu TITLE LETTER        opens the system menu with Alt+Space and picks LETTER ("-": leaves it open)
 //   key TITLE VK                presses a key in the window (hexadecimal virtual-key code)
 //   press VK                    presses a key in whatever window has the keyboard (no activation first)
@@ -25,6 +28,7 @@
 //   drop TITLE PATH             drops the file on the window, as from the shell
 #include <windows.h>
 #include <commctrl.h>
+#include <commdlg.h>
 #include <oleacc.h>
 #include <shlobj.h>
 
@@ -199,11 +203,56 @@ int OpenFile(const char* path, DWORD ms) {
   return 0;
 }
 
+int OpenFolder(DWORD ms) {
+  HWND dialog = WaitForTitle("Open", ms);
+  if (!dialog) return Fail("no file-open dialog");
+  constexpr int kChars = 32768;
+  RemoteBuffer remote(dialog, kChars * sizeof(wchar_t));
+  if (!remote.Valid()) return Fail("cannot reach the dialog's process");
+  const LRESULT length = SendMessageW(dialog, CDM_GETFOLDERPATH, kChars, reinterpret_cast<LPARAM>(remote.Address()));
+  if (length <= 0) return Fail("the dialog names no folder");
+  std::vector<wchar_t> folder(kChars, L'\0');
+  remote.Read(folder.data(), (kChars - 1) * sizeof(wchar_t));
+  PrintLine(Narrow(folder.data()));
+  return 0;
+}
+
+int Setting(const char* section, const char* key) {
+  const std::wstring path = L"Software\\Tamblo\\" + Widen(section);
+  wchar_t value[4096] = {};
+  DWORD bytes = sizeof value - sizeof(wchar_t);
+  if (RegGetValueW(HKEY_CURRENT_USER, path.c_str(), Widen(key).c_str(), RRF_RT_REG_SZ, nullptr, value, &bytes) !=
+      ERROR_SUCCESS)
+    return Fail("no such setting", key);
+  PrintLine(Narrow(value));
+  return 0;
+}
+
+BOOL CALLBACK FindEdit(HWND child, LPARAM found) {
+  if (ClassOf(child) == L"Edit" && IsWindowVisible(child)) {
+    *reinterpret_cast<HWND*>(found) = child;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// The file dialog in its folders-only form: the folder typed as the name, then Open.
+int PickFolder(HWND picker, const char* path, HWND nameField) {
+  PrintLine(Narrow(WindowText(picker)));
+  EnumChildWindows(picker, PrintStatic, 0);
+  if (SetText(nameField, path) != 0) return 1;
+  PostMessageW(picker, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(picker, IDOK)));
+  return 0;
+}
+
 int Folder(const char* path, DWORD ms) {
   Search search;
   search.needTree = true;
   HWND browser = WaitFor(search, ms);
   if (!browser) return Fail("no folder browser");
+  HWND nameField = nullptr;
+  EnumChildWindows(browser, FindEdit, reinterpret_cast<LPARAM>(&nameField));
+  if (nameField) return PickFolder(browser, path, nameField);
   EnumChildWindows(browser, PrintStatic, 0);
   const std::wstring wide = Widen(path);
   RemoteBuffer remote(browser, (wide.size() + 1) * sizeof(wchar_t));
@@ -398,6 +447,8 @@ int Run(int argc, char** argv) {
   }
   if (step == "open-file") return OpenFile(argv[2], WaitArgument(argc, argv, 3));
   if (step == "folder") return Folder(argv[2], WaitArgument(argc, argv, 3));
+  if (step == "open-folder") return OpenFolder(WaitArgument(argc, argv, 2));
+  if (step == "setting" && argc > 3) return Setting(argv[2], argv[3]);
   if (step == "sysmenu" && argc > 3) return SystemMenu(WaitForTitle(argv[2]), argv[3]);
   if (step == "key" && argc > 3) return Key(WaitForTitle(argv[2]), argv[3]);
   if (step == "press") {
