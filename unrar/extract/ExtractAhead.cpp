@@ -28,7 +28,7 @@ struct ExtractAhead::Job {
   enum class State { Queued, Running, Done } state = State::Queued;  // guarded by the pool's mutex
   int result = RAR_SUCCESS;  // guarded by the pool's mutex
   AtomicFile file;           // the worker's until Done, then the claimer's
-  std::atomic<uint64_t> done{0};
+  std::vector<uint64_t> points;  // where the caller's own decoding would have reported; guarded by the pool's mutex
   std::atomic<bool> stop{false};
 };
 
@@ -41,8 +41,10 @@ struct ExtractAhead::Worker {
   uint64_t model = 0;  // of held, the PPMd model its decoder may keep; guarded by the pool's mutex
 };
 
-// Between the decoder and the rest: counts the task's bytes, wakes a waiting
-// claimer every kReportEvery of them, and stops the task when told.
+// Between the decoder and the rest, where the caller's ProgressSink would
+// be: keeps the points at which the caller's own decoding would have
+// reported (the same decoder's pieces give the same points), wakes a waiting
+// claimer at each, and stops the task when told.
 class ExtractAhead::Watch final : public UnpackSink {
 public:
   Watch(ExtractAhead& pool, Job& job, UnpackSink& next) : pool_(pool), job_(job), next_(next) {}
@@ -50,10 +52,11 @@ public:
     if (job_.stop.load(std::memory_order_relaxed)) return RAR_CANCELLED;
     if (const int rc = next_.Put(data, size)) return rc;
     done_ += size;
-    job_.done.store(done_, std::memory_order_release);
-    if (done_ >= nextWake_) {
-      nextWake_ = done_ + ProgressSink::kReportEvery;
-      { std::lock_guard<std::mutex> lock(pool_.mutex_); }  // a claimer is either waiting or sees the count
+    if (points_.Reached(done_)) {
+      {
+        std::lock_guard<std::mutex> lock(pool_.mutex_);
+        job_.points.push_back(done_);
+      }
       pool_.finished_.notify_all();
     }
     return RAR_SUCCESS;
@@ -64,7 +67,7 @@ private:
   Job& job_;
   UnpackSink& next_;
   uint64_t done_ = 0;
-  uint64_t nextWake_ = ProgressSink::kReportEvery;
+  ProgressSink::Points points_;
 };
 
 ExtractAhead::ExtractAhead(unsigned workers, uint64_t budget, uint64_t cap)
@@ -179,21 +182,19 @@ int ExtractAhead::Claim(uint64_t index, const std::function<int(uint64_t)>& repo
     Remove(index);
     return kDoItYourself;
   }
-  uint64_t nextReport = ProgressSink::kReportEvery;
+  // The task's report points are replayed as they come, so a caller that
+  // counts its reports, or cancels at one of them, meets the same entry and
+  // the same figures its own decoding would have given.
+  std::size_t replayed = 0;
   for (;;) {
-    finished_.wait(lock, [&] {
-      return job->state == Job::State::Done || job->done.load(std::memory_order_acquire) >= nextReport;
-    });
+    finished_.wait(lock, [&] { return job->state == Job::State::Done || job->points.size() > replayed; });
     const bool finished = job->state == Job::State::Done;
-    const uint64_t done = job->done.load(std::memory_order_acquire);
-    // A job that ran ahead is reported in the steps the caller's own
-    // extraction would have taken, so a caller that counts its reports, or
-    // cancels at one of them, sees the same entry it would have seen.
-    for (; done >= nextReport; nextReport += ProgressSink::kReportEvery) {
+    while (replayed < job->points.size()) {
+      const uint64_t point = job->points[replayed++];
       lock.unlock();
-      const int rc = report(nextReport);
+      const int rc = report(point);
       lock.lock();
-      reported = nextReport;
+      reported = point;
       if (rc != RAR_SUCCESS) {
         Remove(index);
         return rc;

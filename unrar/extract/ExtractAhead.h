@@ -72,9 +72,9 @@ public:
   bool Start(uint64_t index, Task task);
   bool Has(uint64_t index) const;
   // Waits for the task of entry index and takes its file, ready to be put in
-  // place. On the way report(done) is called on this thread (bytes of the
-  // entry finished so far, rising); `reported` is the last value it was
-  // given. RAR_SUCCESS; report's non-zero answer (the task is then stopped);
+  // place. On the way report(done) is called on this thread at each point
+  // the caller's own decoding would have reported (see ProgressSink::Points);
+  // `reported` is the last value it was given. RAR_SUCCESS; report's non-zero answer (the task is then stopped);
   // or kDoItYourself (no such task, not started yet, or it failed: the
   // entry's own extraction tells why).
   int Claim(uint64_t index, const std::function<int(uint64_t)>& report, AtomicFile& file, uint64_t& reported);

@@ -5,8 +5,7 @@ namespace unrar {
 int ProgressSink::Put(const uint8_t* data, std::size_t size) {
   if (const int rc = next_.Put(data, size)) return rc;
   done_ += size;
-  if (done_ < nextReport_) return RAR_SUCCESS;
-  nextReport_ = done_ + kReportEvery;
+  if (!points_.Reached(done_) || done_ <= silentUpTo_) return RAR_SUCCESS;
   return report_.Report(header_.name, done_, header_.unpackedSize);
 }
 

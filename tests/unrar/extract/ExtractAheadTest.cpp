@@ -70,6 +70,7 @@ struct Seen {
   unsigned long long lastDone = 0;
   long cancelAt = -1;  // cancel at this progress report (counted from 0)
   long reports = 0;
+  std::vector<std::string> progress;  // every report: entry, bytes done, size
 
   static int Callback(unsigned message, void* param, void* user) {
     auto* self = static_cast<Seen*>(user);
@@ -89,6 +90,8 @@ struct Seen {
     if (progress->EntryDone > progress->EntrySize) self->progressBackwards = true;
     self->lastEntry = progress->EntryName;
     self->lastDone = progress->EntryDone;
+    self->progress.push_back(self->lastEntry + " " + std::to_string(progress->EntryDone) + "/" +
+                             std::to_string(progress->EntrySize));
     return self->reports++ == self->cancelAt ? 0 : 1;
   }
 };
@@ -157,6 +160,7 @@ void ExpectSameBothWays(const std::string& archive, const std::string& label) {
   EXPECT_EQ(parallel.end, sequential.end) << label;
   EXPECT_EQ(parallel.passwordQuestions, sequential.passwordQuestions) << label;
   EXPECT_EQ(parallel.failureMessages, sequential.failureMessages) << label;
+  EXPECT_EQ(parallel.progress, sequential.progress) << label;
   EXPECT_FALSE(parallel.progressBackwards) << label;
   EXPECT_FALSE(sequential.progressBackwards) << label;
   EXPECT_EQ(TreeWithTimes(scratch / "par", since), TreeWithTimes(scratch / "seq", since)) << label;
@@ -358,6 +362,36 @@ TEST(ExtractAhead, CancelLeavesOnlyWholeEntries) {
   }
 }
 
+// A cancel at the n-th report lands on the same entry, after the same
+// reports, with the same files left, whichever path ran; RAR 2.9 and RAR5,
+// entries large enough for several reports each.
+TEST(ExtractAhead, CancelAtAnyReportLandsAsSequentially) {
+  EnvReset reset;
+  test::ScratchDir scratch;
+  for (const rarwriter::Format format : {rarwriter::Format::Rar5, rarwriter::Format::Rar4}) {
+    rarwriter::ArchiveOptions o;
+    o.format = format;
+    o.compress = true;
+    std::vector<Entry> entries;
+    for (unsigned i = 0; i < 6; ++i) entries.push_back(Entry::File("f" + std::to_string(i), Text((3u << 20) + 777 * i, i)));
+    const std::string archive = scratch / (format == rarwriter::Format::Rar5 ? "rar5.rar" : "rar4.rar");
+    ASSERT_TRUE(rarwriter::WriteArchive(archive, o, entries));
+    std::mt19937 rng(11);
+    for (int trial = 0; trial < 5; ++trial) {
+      const long at = static_cast<long>(rng() % 26);
+      const std::string root = scratch / (archive.substr(archive.size() - 8) + std::to_string(trial));
+      UseWorkers("0");
+      const Seen sequential = Extract(archive, root + "/seq", at);
+      UseWorkers("3");
+      const Seen parallel = Extract(archive, root + "/par", at);
+      EXPECT_EQ(parallel.results, sequential.results) << archive << " cancelled at report " << at;
+      EXPECT_EQ(parallel.progress, sequential.progress) << archive << " cancelled at report " << at;
+      EXPECT_EQ(test::Snapshot(root + "/par"), test::Snapshot(root + "/seq")) << archive << " at " << at;
+      EXPECT_EQ(test::CountTemporaries(root + "/par"), 0);
+    }
+  }
+}
+
 // The first entry extracted (the workers start on the rest), then skipped,
 // tested, extracted elsewhere, extracted here again: each place holds what
 // was extracted into it and nothing else.
@@ -428,7 +462,8 @@ int CompareBothWays(const std::string& archive, const std::string& root, const c
   }
   UseWorkers(workers);
   const Seen parallel = calls(root + "/par");
-  bool same = parallel.results == sequential.results && parallel.end == sequential.end;
+  bool same = parallel.results == sequential.results && parallel.end == sequential.end &&
+              parallel.progress == sequential.progress;
   same = same && test::Snapshot(root + "/par") == test::Snapshot(root + "/seq");
   same = same && test::CountTemporaries(root + "/par") == 0;
   if (!same) {
