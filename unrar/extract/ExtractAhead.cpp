@@ -20,6 +20,10 @@ namespace {
 // Address space a task leaves free beside its own: room for the caller to
 // do the same entry itself, should the task fail, and for threads' stacks.
 constexpr uint64_t kAddressMargin = uint64_t{32} << 20;
+// A worker's own address space before any window: its stack, and the heap
+// arena the C library reserves for a new thread's first allocation (64 MiB
+// on 64-bit systems, and counted against the limit although unused).
+constexpr uint64_t kWorkerAddressSpace = uint64_t{80} << 20;
 }  // namespace
 
 struct ExtractAhead::Job {
@@ -107,7 +111,13 @@ bool ExtractAhead::Fits(uint64_t memory) {
 }
 
 bool ExtractAhead::Launch() {
-  while (workers_.size() < workerCount_) {
+  if (!launchable_) {
+    const uint64_t left = os::AddressSpaceLeft();
+    launchable_ = workerCount_;
+    if (left != UINT64_MAX)
+      launchable_ = std::min<uint64_t>(workerCount_, left > kAddressMargin ? (left - kAddressMargin) / kWorkerAddressSpace : 0);
+  }
+  while (workers_.size() < *launchable_) {
     try {
       auto worker = std::make_unique<Worker>();
       Worker& ref = *worker;

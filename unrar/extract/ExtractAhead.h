@@ -26,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -110,6 +111,7 @@ private:
   bool stop_ = false;
   std::deque<std::shared_ptr<Job>> jobs_;  // by entry index
   std::vector<std::unique_ptr<Worker>> workers_;
+  std::optional<std::size_t> launchable_;  // the workers the address space holds, found at the first start
 };
 
 }  // namespace unrar
