@@ -21,7 +21,9 @@ int HeaderQueue::Peek(std::size_t ahead, const EntryHeader*& entry) {
     // The walk's results are sticky: nothing lies beyond the first failure.
     if (!walked_.empty() && walked_.back().result != RAR_SUCCESS) return walked_.back().result;
     Walked next;
-    next.result = walker_.Next(next.header);
+    bool volumeEnded = false;
+    next.result = walker_.NextInVolume(next.header, volumeEnded);
+    if (volumeEnded) return kNotYetKnown;  // the caller's own Next goes into the next volume
     walked_.push_back(std::move(next));
   }
   const Walked& at = walked_[ahead - 1];

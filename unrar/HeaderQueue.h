@@ -1,7 +1,9 @@
 // The header walk of a session with a look ahead: entries walked early wait
 // here, with the walk's results, until the caller reads them in order. The
 // caller sees the same entries and results at the same points as without
-// it; what moves earlier is only the reading of headers.
+// it; what moves earlier is only the reading of headers, and never past the
+// volume the caller is in: the next one is opened by the caller's own
+// Next, when the walk without a look ahead would open it too.
 #pragma once
 
 #include <cstddef>

@@ -312,7 +312,9 @@ void ArchiveExtractor::Foresee(const EntryHeader& current) {
     if (ahead_ && ahead_->Pending() >= ahead_->MaxPending()) return;
     if (!DescriptorsToSpare()) return;
     const EntryHeader* next = nullptr;
-    if (upcoming_->Peek(static_cast<std::size_t>(considered_ + 1 - index_), next) != RAR_SUCCESS) {
+    const int peeked = upcoming_->Peek(static_cast<std::size_t>(considered_ + 1 - index_), next);
+    if (peeked == UpcomingEntries::kNotYetKnown) return;  // looked at once the caller is in its volume
+    if (peeked != RAR_SUCCESS) {
       walkEnded_ = true;
       return;
     }
@@ -358,8 +360,9 @@ bool ArchiveExtractor::StandsAlone(uint64_t index, const EntryHeader& header) {
   constexpr uint64_t kLookFurther = 64;
   for (uint64_t later = index + 1; later <= index + kLookFurther; ++later) {
     const EntryHeader* next = nullptr;
-    // Where the walk ends, nothing decodes on from it.
-    if (upcoming_->Peek(static_cast<std::size_t>(later - index_), next) != RAR_SUCCESS) return true;
+    const int peeked = upcoming_->Peek(static_cast<std::size_t>(later - index_), next);
+    if (peeked == UpcomingEntries::kNotYetKnown) return false;
+    if (peeked != RAR_SUCCESS) return true;  // where the walk ends, nothing decodes on from it
     switch (unpacker_.Follows(header, *next)) {
       case Unpacker::StreamStep::Untouched:
         continue;

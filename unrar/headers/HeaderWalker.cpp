@@ -152,24 +152,51 @@ int HeaderWalker::Finish(EntryHeader& pending, int reason) {
 }
 
 int HeaderWalker::Next(EntryHeader& entry) {
+  bool volumeEnded = false;
+  return Walk(entry, false, volumeEnded);
+}
+
+int HeaderWalker::NextInVolume(EntryHeader& entry, bool& volumeEnded) { return Walk(entry, true, volumeEnded); }
+
+int HeaderWalker::Walk(EntryHeader& entry, bool stayInVolume, bool& volumeEnded) {
+  volumeEnded = false;
   if (sticky_ != 0) return sticky_;
   if (!reader_) return RAR_BAD_PARAMETER;
   bool merging = false;  // entry holds the parts read so far of a split entry
   for (;;) {
-    int result = reader_->ReadBlock(block_);
-    if (result != RAR_SUCCESS && result != RAR_END_OF_ARCHIVE) {
-      if (merging) return Finish(entry, result);
-      return sticky_ = result;
+    bool atEnd = false;
+    bool promised = false;  // the volume's end says another follows
+    if (paused_) {
+      // Where the last walk stopped short of the next volume.
+      atEnd = true;
+      promised = paused_->promised;
+      merging = paused_->merging;
+      if (merging) entry = std::move(paused_->entry);
+      paused_.reset();
+    } else {
+      int result = reader_->ReadBlock(block_);
+      if (result != RAR_SUCCESS && result != RAR_END_OF_ARCHIVE) {
+        if (merging) return Finish(entry, result);
+        return sticky_ = result;
+      }
+      if (result == RAR_END_OF_ARCHIVE || block_.kind == BlockKind::End) {
+        // RAR 1.5/2.x volumes have no end block: a volume just stops, and the
+        // next one may or may not exist.
+        promised = result == RAR_SUCCESS && block_.moreVolumes;
+        const bool possible = promised || (result == RAR_END_OF_ARCHIVE && volumeInfo_.volume);
+        if (!possible) {
+          if (merging) return Finish(entry, RAR_BAD_ARCHIVE);
+          return sticky_ = RAR_END_OF_ARCHIVE;
+        }
+        atEnd = true;
+      }
     }
 
-    if (result == RAR_END_OF_ARCHIVE || block_.kind == BlockKind::End) {
-      // RAR 1.5/2.x volumes have no end block: a volume just stops, and the
-      // next one may or may not exist.
-      bool promised = result == RAR_SUCCESS && block_.moreVolumes;
-      bool possible = promised || (result == RAR_END_OF_ARCHIVE && volumeInfo_.volume);
-      if (!possible) {
-        if (merging) return Finish(entry, RAR_BAD_ARCHIVE);
-        return sticky_ = RAR_END_OF_ARCHIVE;
+    if (atEnd) {
+      if (stayInVolume) {
+        paused_ = Paused{merging, merging ? std::move(entry) : EntryHeader{}, promised};
+        volumeEnded = true;
+        return RAR_SUCCESS;
       }
       int opened = NextVolume();
       if (opened != RAR_SUCCESS) {

@@ -10,6 +10,8 @@
 // same non-zero result.
 #pragma once
 
+#include <optional>
+
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -51,6 +53,11 @@ public:
   // An entry whose later part is missing is still returned, marked
   // continuedAfter; the following call reports why the walk stopped.
   int Next(EntryHeader& entry);
+  // As Next, but where going on would open the next volume it stops short
+  // instead: volumeEnded set, nothing handed out, and the next call (of
+  // either) goes on from there. For looking ahead without reaching for a
+  // volume before the caller does.
+  int NextInVolume(EntryHeader& entry, bool& volumeEnded);
 
   // Every volume opened so far, in walking order: DataPart::volume indexes it.
   const std::vector<std::string>& Volumes() const { return volumes_; }
@@ -66,6 +73,7 @@ private:
   void LocateComment();
   int NextVolume();
   int Finish(EntryHeader& pending, int reason);
+  int Walk(EntryHeader& entry, bool stayInVolume, bool& volumeEnded);
 
   VolumeFile file_;
   std::unique_ptr<FormatReader> reader_;
@@ -79,6 +87,13 @@ private:
   int sticky_ = 0;
   uint64_t entries_ = 0;  // handed out since Open
   KeyRing* keys_ = nullptr;  // once the headers are unlocked
+  // A walk stopped at a volume's end by NextInVolume.
+  struct Paused {
+    bool merging = false;
+    EntryHeader entry;  // the split entry's parts so far, when merging
+    bool promised = false;
+  };
+  std::optional<Paused> paused_;
 };
 
 }  // namespace unrar

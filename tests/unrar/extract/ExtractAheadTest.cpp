@@ -392,6 +392,59 @@ TEST(ExtractAhead, CancelAtAnyReportLandsAsSequentially) {
   }
 }
 
+// Volumes that come or go between the caller's calls: the walk meets each
+// volume when the caller reaches it, as it would without workers.
+TEST(ExtractAhead, VolumesChangedBetweenCallsWalkAsSequentially) {
+  EnvReset reset;
+  test::ScratchDir scratch;
+  rarwriter::ArchiveOptions o;
+  o.format = rarwriter::Format::Rar5;  // stored: about six entries a volume
+  o.volumeSize = 64 * 1024;
+  rarwriter::RarWriter writer;
+  ASSERT_TRUE(writer.Open(scratch / "set.rar", o)) << writer.Error();
+  for (unsigned i = 0; i < 40; ++i) ASSERT_TRUE(writer.Add(Entry::File("f" + std::to_string(i), Text(9000 + 97 * i, i))));
+  ASSERT_TRUE(writer.Close()) << writer.Error();
+  const std::vector<std::string> volumes = writer.VolumePaths();
+  ASSERT_GE(volumes.size(), 4u);
+  auto away = [&](std::size_t from, std::size_t to) {
+    for (std::size_t v = from; v < to; ++v) ::rename(volumes[v].c_str(), (volumes[v] + ".away").c_str());
+  };
+  auto back = [&](std::size_t from, std::size_t to) {
+    for (std::size_t v = from; v < to; ++v) ::rename((volumes[v] + ".away").c_str(), volumes[v].c_str());
+  };
+  const struct {
+    const char* name;
+    std::function<void()> before;  // ahead of the open
+    std::function<void()> atSixth;  // before the sixth entry is processed
+    std::function<void()> after;
+  } rows[] = {
+      {"later volumes moved in after the fifth entry", [&] { away(1, volumes.size()); },
+       [&] { back(1, volumes.size()); }, [] {}},
+      {"the third volume taken away after the fifth entry", [] {}, [&] { away(2, 3); }, [&] { back(2, 3); }},
+  };
+  for (const auto& row : rows) {
+    std::vector<Seen> seen;
+    for (const char* workers : {"0", "3"}) {
+      UseWorkers(workers);
+      row.before();
+      const std::string dest = scratch / (std::string(row.name) + workers);
+      seen.push_back(Extract(volumes.front(), dest, -1, [&](std::size_t i, std::string&) {
+        if (i == 5) row.atSixth();
+        return RAR_EXTRACT;
+      }));
+      row.after();
+      seen.back().lastEntry = dest;
+    }
+    const Seen& sequential = seen[0];
+    const Seen& parallel = seen[1];
+    EXPECT_EQ(parallel.results, sequential.results) << row.name;
+    EXPECT_EQ(parallel.end, sequential.end) << row.name;
+    EXPECT_EQ(parallel.progress, sequential.progress) << row.name;
+    EXPECT_EQ(test::Snapshot(parallel.lastEntry), test::Snapshot(sequential.lastEntry)) << row.name;
+    EXPECT_EQ(test::CountTemporaries(parallel.lastEntry), 0) << row.name;
+  }
+}
+
 // The first entry extracted (the workers start on the rest), then skipped,
 // tested, extracted elsewhere, extracted here again: each place holds what
 // was extracted into it and nothing else.
