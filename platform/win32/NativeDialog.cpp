@@ -3,6 +3,7 @@
 // user's actions to the core (NativeInput) and does nothing of its own on
 // them: the core's message maps decide, and the backend mirrors the result.
 #include <windows.h>
+#include <commctrl.h>
 #include <shellapi.h>
 
 #include <algorithm>
@@ -116,6 +117,9 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
       return FALSE;
     case WM_PAINT: return Paint(dialog);
     case WM_DROPFILES: Dropped(dialog, reinterpret_cast<HDROP>(wParam)); return TRUE;
+    case WM_NOTIFY:
+      if (reinterpret_cast<NMHDR*>(lParam)->code == LVN_GETDISPINFOW) AnswerCellRequest(dialog, CookieOf(dialog), reinterpret_cast<void*>(lParam));
+      return FALSE;
     default: return FALSE;
   }
 }
@@ -168,6 +172,7 @@ NativeWindow CreateDialogFromResource(unsigned templateId, NativeWindow owner, T
                                            static_cast<HWND>(owner), DialogProc, reinterpret_cast<LPARAM>(top));
   if (!window) return nullptr;
   OurDialogs().insert(window);
+  UseOwnerDataLists(window);
   CenterOnOwner(window, static_cast<HWND>(owner));
   return window;
 }

@@ -1,8 +1,12 @@
-// The real SysListView32 in report view, filled from the core's row store.
-// The store is the authority; after a batch the view is refilled in one
-// go with redrawing off, which is what a program does when it fills a list.
+// The real SysListView32 in report view, over the core's row store. The
+// view is made with LVS_OWNERDATA (the template's list is swapped for one
+// that is, at creation): it holds only a row count and asks for the text of
+// the cells it draws, so a batch of a million rows costs one count, as the
+// store is the authority anyway.
 #include <windows.h>
 #include <commctrl.h>
+
+#include <string>
 
 #include "NativeState.h"
 #include "NativeText.h"
@@ -17,20 +21,41 @@ int ColumnCountOf(HWND list) {
   return header ? static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
 }
 
-void SetCell(HWND list, int row, int column, std::string_view text) {
-  std::wstring wide = Widen(text);
-  LVITEMW item{};
-  item.mask = LVIF_TEXT;
-  item.iItem = row;
-  item.iSubItem = column;
-  item.pszText = wide.data();
-  if (column == 0)
-    SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
-  else
-    SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+bool IsListView(HWND window) {
+  wchar_t name[64] = {};
+  GetClassNameW(window, name, 64);
+  return lstrcmpiW(name, WC_LISTVIEWW) == 0;
+}
+
+// The same control, made again with LVS_OWNERDATA (a style a list view
+// cannot take later), in the old one's place in the tab order.
+HWND WithOwnerData(HWND dialog, HWND list) {
+  const DWORD style = static_cast<DWORD>(GetWindowLongW(list, GWL_STYLE));
+  if (style & LVS_OWNERDATA) return list;
+  RECT rect;
+  GetWindowRect(list, &rect);
+  MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
+  const int id = GetDlgCtrlID(list);
+  HWND fresh = CreateWindowExW(static_cast<DWORD>(GetWindowLongW(list, GWL_EXSTYLE)), WC_LISTVIEWW, L"",
+                               style | LVS_OWNERDATA, rect.left, rect.top, rect.right - rect.left,
+                               rect.bottom - rect.top, dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                               Instance(), nullptr);
+  if (!fresh) return list;
+  SendMessageW(fresh, WM_SETFONT, SendMessageW(list, WM_GETFONT, 0, 0), FALSE);
+  SetWindowPos(fresh, list, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  DestroyWindow(list);
+  return fresh;
 }
 
 }  // namespace
+
+void UseOwnerDataLists(HWND dialog) {
+  for (HWND child = GetWindow(dialog, GW_CHILD); child;) {
+    HWND next = GetWindow(child, GW_HWNDNEXT);
+    if (IsListView(child)) WithOwnerData(dialog, child);
+    child = next;
+  }
+}
 
 void SetListColumns(NativeWindow window, const std::vector<ColumnSpec>& columns) {
   HWND list = Real(window);
@@ -47,15 +72,24 @@ void SetListColumns(NativeWindow window, const std::vector<ColumnSpec>& columns)
   }
 }
 
-void SetListRows(NativeWindow window, int rowCount, int columnCount, const CellReader& cell) {
+void SetListRows(NativeWindow window, int rowCount) {
   HWND list = Real(window);
-  SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+  // Other rows: no selection or focus carried over from the ones before.
   SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
   SendMessageW(list, LVM_SETITEMCOUNT, static_cast<WPARAM>(rowCount), 0);
-  for (int row = 0; row < rowCount; ++row)
-    for (int column = 0; column < columnCount; ++column) SetCell(list, row, column, cell(row, column));
-  SendMessageW(list, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(list, nullptr, TRUE);
+}
+
+void AnswerCellRequest(NativeWindow dialog, TopCookie top, void* request) {
+  auto* info = static_cast<NMLVDISPINFOW*>(request);
+  LVITEMW& item = info->item;
+  if (!(item.mask & LVIF_TEXT) || !item.pszText || item.cchTextMax <= 0) return;
+  item.pszText[0] = L'\0';
+  NativeInput* input = Input();
+  if (!input || !dialog) return;
+  const std::string_view text = input->CellText(top, static_cast<int>(info->hdr.idFrom), item.iItem, item.iSubItem);
+  const std::wstring wide = Widen(text);
+  lstrcpynW(item.pszText, wide.c_str(), item.cchTextMax);
 }
 
 }  // namespace platform::win32

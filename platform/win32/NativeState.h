@@ -18,5 +18,7 @@ HINSTANCE Instance();
 HICON LoadIconResource(unsigned id, int size);
 // Hands the message to a dialog's keyboard handling or dispatches it.
 void TranslateAndDispatch(MSG& message);
+// Swaps the dialog's list views for ones that hold no rows (NativeListView.cpp).
+void UseOwnerDataLists(HWND dialog);
 
 }  // namespace platform::win32

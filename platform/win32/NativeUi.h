@@ -43,6 +43,9 @@ public:
   virtual std::vector<PaintStep> Paint(TopCookie top) = 0;
   // Files dropped on the dialog from the shell (full paths).
   virtual void FilesDropped(TopCookie top, std::vector<std::string> paths) = 0;
+  // A list view's cell as it is to be drawn (the view holds no rows of its
+  // own); empty outside the rows it was told of. Valid until the next call.
+  virtual std::string_view CellText(TopCookie top, int controlId, int row, int column) = 0;
   // A Wake arrived, or a loop is about to block: dispatch what is posted.
   virtual void Woken() = 0;
 
@@ -64,6 +67,7 @@ void Wake();
 
 // ---- Dialogs (NativeDialog.cpp) --------------------------------------------
 // The dialog with this template from the executable's resources, hidden.
+// Its list views hold no rows of their own: they read the core's store.
 NativeWindow CreateDialogFromResource(unsigned templateId, NativeWindow owner, TopCookie top);
 // The dialog's controls in template order.
 std::vector<NativeWindow> DialogControls(NativeWindow dialog);
@@ -103,8 +107,10 @@ struct ColumnSpec {
   int format = 0;  // LVCFMT_*
 };
 void SetListColumns(NativeWindow list, const std::vector<ColumnSpec>& columns);
-using CellReader = std::function<std::string_view(int row, int column)>;
-void SetListRows(NativeWindow list, int rowCount, int columnCount, const CellReader& cell);
+// The view shows this many rows, asking NativeInput::CellText for what it draws.
+void SetListRows(NativeWindow list, int rowCount);
+// Answers a list view's request for a cell's text (LVN_GETDISPINFO).
+void AnswerCellRequest(NativeWindow dialog, TopCookie top, void* request);
 
 // ---- Metrics (NativeMetrics.cpp) ---------------------------------------------
 struct FontSize {

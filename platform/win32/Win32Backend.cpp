@@ -106,10 +106,23 @@ void Win32Backend::ControlChanged(Window& control, unsigned changes) {
   if (control.list) {
     const ListViewStore& store = *control.list;
     if (changes & kChangeColumns) SetListColumns(control.native, Columns(store));
-    if (changes & (kChangeRows | kChangeColumns))
-      SetListRows(control.native, store.RowCount(), store.ColumnCount(),
-                  [&store](int row, int column) { return store.Cell(row, column); });
+    if (changes & (kChangeRows | kChangeColumns)) SetListRows(control.native, store.RowCount());
   }
+}
+
+// The view reads the store as it draws: it shows no rows while the store
+// changes under a batch, until Changed tells it the new count.
+void Win32Backend::ListWillChange(Window& listView) {
+  if (listView.native) SetListRows(listView.native, 0);
+}
+
+std::string_view Win32Backend::CellText(TopCookie cookie, int controlId, int row, int column) {
+  Window* top = TopOf(cookie);
+  Window* list = top ? top->FindChild(controlId) : nullptr;
+  if (!list || !list->list || list->pending & kChangeRows) return {};
+  const ListViewStore& store = *list->list;
+  if (row < 0 || row >= store.RowCount() || column < 0 || column >= store.ColumnCount()) return {};
+  return store.Cell(row, column);
 }
 
 void Win32Backend::RunModalLoop(const ModalLoop& loop) {

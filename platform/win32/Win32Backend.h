@@ -44,6 +44,7 @@ public:
   void CreateNative(Window& topLevel) override;
   void DestroyNative(Window& topLevel) override;
   void Changed(Window& window, unsigned changes) override;
+  void ListWillChange(Window& listView) override;
   void RunModalLoop(const ModalLoop& loop) override;
   void Wake() override;
   std::optional<std::string> ChooseOpenFile(const OpenFileRequest& request) override;
@@ -61,6 +62,7 @@ private:
   void ClientResized(TopCookie top, int width, int height) override;
   std::vector<PaintStep> Paint(TopCookie top) override;
   void FilesDropped(TopCookie top, std::vector<std::string> paths) override;
+  std::string_view CellText(TopCookie top, int controlId, int row, int column) override;
   void Woken() override;
 
   void TopLevelChanged(Window& top, unsigned changes);
