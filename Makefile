@@ -7,6 +7,9 @@ BUILD_RUN   ?= build-run
 BUILD_FUZZ  ?= build-fuzz
 BUILD_TSAN  ?= build-tsan
 BUILD_WIN32 ?= build-win32
+BUILD_DEB   ?= build-deb
+PREFIX      ?= /usr/local
+DESTDIR     ?=
 JOBS        ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
@@ -24,7 +27,7 @@ stage_ctest = @status=0; \
     || status=$$?; \
   $(if $(SUMMARY),scripts/test-summary.sh $(1):$(2);) exit $$status
 
-.PHONY: all deps fixtures build run test test-plain test-sanitize test-tsan test-fuzz test-windows windows run-windows win32-deps install clean
+.PHONY: all deps fixtures build run test test-plain test-sanitize test-tsan test-fuzz test-windows windows run-windows win32-deps install deb clean
 
 all: build
 
@@ -98,8 +101,18 @@ test-windows: build windows fixtures
 run-windows: windows
 	scripts/run-windows.py $(BUILD_WIN32)
 
+# For packagers: `make install PREFIX=/usr DESTDIR=/tmp/stage` puts what the
+# Debian package holds (less Debian's own copyright file and changelog)
+# below DESTDIR. The prefix is configured too: the manual pages name it.
 install: build
-	cmake --install $(BUILD)
+	cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package (debian/), built from a copy of the sources in
+# $(BUILD_DEB), where tamblo_VERSION_ARCH.deb lands.
+deb: deps
+	scripts/build-deb.sh $(BUILD_DEB) $(JOBS)
 
 clean:
-	rm -rf $(BUILD) $(BUILD_SAN) $(BUILD_TSAN) $(BUILD_FUZZ) $(BUILD_WIN32) $(BUILD_RUN)
+	rm -rf $(BUILD) $(BUILD_SAN) $(BUILD_TSAN) $(BUILD_FUZZ) $(BUILD_WIN32) $(BUILD_RUN) $(BUILD_DEB)

@@ -20,6 +20,9 @@ packages=(
   mingw-w64-tools libz-mingw-w64-dev dpkg-dev
   autoconf automake libtool
   wine wine32:i386
+  # The Windows installer (makensis), the Debian package and its checks, the manual pages.
+  nsis
+  debhelper lintian appstream shared-mime-info man-db
 )
 
 missing=()
