@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Renders the program's icon from tamblo.svg and writes it as tamblo.ico.
+"""Renders the program's icon from tamblo.svg and writes it as tamblo.ico,
+and the installer's, with the small sizes alone, as tamblo-setup.ico.
 
 One image per size the window and the desktop ask for (16, 24, 32, 48, 64,
 128 and 256 pixels square), each rendered from the drawing at its own size
@@ -18,6 +19,9 @@ gi.require_version("GdkPixbuf", "2.0")
 from gi.repository import GdkPixbuf  # noqa: E402
 
 SIZES = [16, 24, 32, 48, 64, 128, 256]
+# The installer's window and its file in Explorer: the header of the
+# installer and of its uninstaller holds the icon uncompressed, twice.
+SETUP_SIZES = [16, 24, 32, 48]
 HERE = pathlib.Path(__file__).parent
 
 
@@ -70,6 +74,7 @@ def ico(sizes):
 
 
 if __name__ == "__main__":
-    target = HERE / "tamblo.ico"
-    target.write_bytes(ico(SIZES))
-    print(f"{target}: {', '.join(str(s) for s in SIZES)} px")
+    for name, sizes in (("tamblo.ico", SIZES), ("tamblo-setup.ico", SETUP_SIZES)):
+        target = HERE / name
+        target.write_bytes(ico(sizes))
+        print(f"{target}: {', '.join(str(s) for s in sizes)} px")
