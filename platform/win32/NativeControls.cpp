@@ -63,17 +63,20 @@ HICON LoadIconResource(unsigned id, int size) {
   return static_cast<HICON>(LoadImageW(Instance(), MAKEINTRESOURCEW(id), IMAGE_ICON, size, size, LR_SHARED));
 }
 
+// Icons at the size the window's monitor wants, picked from the .ico's images.
 void SetTopLevelIcons(NativeWindow top, unsigned bigId, unsigned smallId) {
   HWND real = Real(top);
+  const unsigned dpi = DpiOf(real);
   SendMessageW(real, WM_SETICON, ICON_BIG,
-               reinterpret_cast<LPARAM>(LoadIconResource(bigId, GetSystemMetrics(SM_CXICON))));
+               reinterpret_cast<LPARAM>(LoadIconResource(bigId, MetricForDpi(SM_CXICON, dpi))));
   SendMessageW(real, WM_SETICON, ICON_SMALL,
-               reinterpret_cast<LPARAM>(LoadIconResource(smallId, GetSystemMetrics(SM_CXSMICON))));
+               reinterpret_cast<LPARAM>(LoadIconResource(smallId, MetricForDpi(SM_CXSMICON, dpi))));
 }
 
 void SetStaticIcon(NativeWindow iconStatic, unsigned iconId) {
-  SendMessageW(Real(iconStatic), STM_SETICON,
-               reinterpret_cast<WPARAM>(LoadIconResource(iconId, GetSystemMetrics(SM_CXICON))), 0);
+  HWND real = Real(iconStatic);
+  SendMessageW(real, STM_SETICON,
+               reinterpret_cast<WPARAM>(LoadIconResource(iconId, MetricForDpi(SM_CXICON, DpiOf(real)))), 0);
 }
 
 void SetProgress(NativeWindow bar, int low, int high, int position) {

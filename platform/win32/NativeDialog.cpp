@@ -75,7 +75,7 @@ bool Paint(HWND dialog) {
       RECT client;
       GetClientRect(dialog, &client);
       FillRect(dc, &client, GetSysColorBrush(COLOR_3DFACE));
-    } else if (HICON icon = LoadIconResource(step.iconId, GetSystemMetrics(SM_CXICON))) {
+    } else if (HICON icon = LoadIconResource(step.iconId, MetricForDpi(SM_CXICON, DpiOf(dialog)))) {
       DrawIcon(dc, step.x, step.y, icon);
     }
   }
@@ -93,6 +93,16 @@ void Dropped(HWND dialog, HDROP drop) {
   }
   DragFinish(drop);
   Input()->FilesDropped(CookieOf(dialog), std::move(paths));
+}
+
+// Moved to a monitor of another DPI: the system scales the template's
+// controls and fonts; the place it suggests is taken, and what the program
+// gave in pixels (columns, icons) is applied again at the new DPI.
+void MovedToDpi(HWND dialog, const RECT* suggested) {
+  if (suggested)
+    SetWindowPos(dialog, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                 suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+  Input()->DpiChanged(CookieOf(dialog));
 }
 
 INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -117,6 +127,7 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
       return FALSE;
     case WM_PAINT: return Paint(dialog);
     case WM_DROPFILES: Dropped(dialog, reinterpret_cast<HDROP>(wParam)); return TRUE;
+    case WM_DPICHANGED: MovedToDpi(dialog, reinterpret_cast<const RECT*>(lParam)); return TRUE;
     case WM_NOTIFY:
       if (reinterpret_cast<NMHDR*>(lParam)->code == LVN_GETDISPINFOW) AnswerCellRequest(dialog, CookieOf(dialog), reinterpret_cast<void*>(lParam));
       return FALSE;

@@ -57,15 +57,18 @@ void UseOwnerDataLists(HWND dialog) {
   }
 }
 
+// The program's widths are pixels at 96 dpi (as the template's dialog units
+// grow with the DPI, so do they): scaled to the list's DPI now.
 void SetListColumns(NativeWindow window, const std::vector<ColumnSpec>& columns) {
   HWND list = Real(window);
+  const unsigned dpi = DpiOf(list);
   for (int i = ColumnCountOf(list); i > 0; --i) SendMessageW(list, LVM_DELETECOLUMN, 0, 0);
   for (size_t i = 0; i < columns.size(); ++i) {
     std::wstring heading = Widen(columns[i].heading);
     LVCOLUMNW column{};
     column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
     column.fmt = columns[i].format;
-    column.cx = columns[i].width;
+    column.cx = ScaleForDpi(columns[i].width, dpi);
     column.pszText = heading.data();
     column.iSubItem = static_cast<int>(i);
     SendMessageW(list, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));

@@ -29,4 +29,46 @@ FontSize MeasureFont(const std::string& face, int pointSize, int weight, bool it
 
 int SystemMetric(int index) { return GetSystemMetrics(index); }
 
+namespace {
+
+// Windows 10's per-window DPI calls, looked up once: the program also runs
+// where they do not exist (Windows 7 and 8, one DPI for every window).
+struct DpiCalls {
+  UINT(WINAPI* dpiForWindow)(HWND) = nullptr;
+  int(WINAPI* metricForDpi)(int, UINT) = nullptr;
+};
+
+const DpiCalls& Dpi() {
+  static const DpiCalls calls = [] {
+    DpiCalls found;
+    if (HMODULE user = GetModuleHandleW(L"user32.dll")) {
+      found.dpiForWindow = reinterpret_cast<decltype(found.dpiForWindow)>(
+          reinterpret_cast<void*>(GetProcAddress(user, "GetDpiForWindow")));
+      found.metricForDpi = reinterpret_cast<decltype(found.metricForDpi)>(
+          reinterpret_cast<void*>(GetProcAddress(user, "GetSystemMetricsForDpi")));
+    }
+    return found;
+  }();
+  return calls;
+}
+
+}  // namespace
+
+unsigned DpiOf(HWND window) {
+  if (Dpi().dpiForWindow && window) {
+    if (const UINT dpi = Dpi().dpiForWindow(window)) return dpi;
+  }
+  HDC screen = GetDC(nullptr);
+  const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : kBaseDpi;
+  if (screen) ReleaseDC(nullptr, screen);
+  return dpi > 0 ? static_cast<unsigned>(dpi) : kBaseDpi;
+}
+
+int MetricForDpi(int index, unsigned dpi) {
+  if (Dpi().metricForDpi) return Dpi().metricForDpi(index, dpi);
+  return GetSystemMetrics(index);
+}
+
+int ScaleForDpi(int pixelsAtBase, unsigned dpi) { return MulDiv(pixelsAtBase, static_cast<int>(dpi), kBaseDpi); }
+
 }  // namespace platform::win32

@@ -18,6 +18,15 @@ HINSTANCE Instance();
 HICON LoadIconResource(unsigned id, int size);
 // Hands the message to a dialog's keyboard handling or dispatches it.
 void TranslateAndDispatch(MSG& message);
+// ---- DPI (NativeMetrics.cpp) ----
+// The resolution pixels the program gives (column widths) are meant for.
+constexpr unsigned kBaseDpi = 96;
+// The window's DPI where it shows now (the monitor's, per-monitor aware).
+unsigned DpiOf(HWND window);
+// GetSystemMetrics at that DPI.
+int MetricForDpi(int index, unsigned dpi);
+int ScaleForDpi(int pixelsAtBase, unsigned dpi);
+
 // Swaps the dialog's list views for ones that hold no rows (NativeListView.cpp).
 void UseOwnerDataLists(HWND dialog);
 

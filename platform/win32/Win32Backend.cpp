@@ -198,6 +198,18 @@ void Win32Backend::FilesDropped(TopCookie cookie, std::vector<std::string> paths
   if (Window* top = TopOf(cookie)) PostDropFiles(top, std::move(paths));
 }
 
+void Win32Backend::DpiChanged(TopCookie cookie) {
+  Window* top = TopOf(cookie);
+  if (!top) return;
+  TopLevelChanged(*top, kChangeIcon);
+  for (auto& child : top->children) {
+    if (!child->native) continue;
+    // The columns alone: the rows, their selection and the scroll stay.
+    if (child->list) SetListColumns(child->native, Columns(*child->list));
+    if (child->kind == WindowKind::StaticIcon) ControlChanged(*child, kChangeIcon);
+  }
+}
+
 void Win32Backend::Woken() { DispatchPostedMessages(); }
 
 }  // namespace platform::win32

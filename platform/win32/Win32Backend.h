@@ -63,6 +63,7 @@ private:
   std::vector<PaintStep> Paint(TopCookie top) override;
   void FilesDropped(TopCookie top, std::vector<std::string> paths) override;
   std::string_view CellText(TopCookie top, int controlId, int row, int column) override;
+  void DpiChanged(TopCookie top) override;
   void Woken() override;
 
   void TopLevelChanged(Window& top, unsigned changes);

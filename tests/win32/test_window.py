@@ -341,6 +341,29 @@ def questions(args, program):
     check('1 entry is damaged' in texts and "b.txt" in texts, f"the message: {texts}")
 
 
+def high_dpi(args, session):
+    """At 96, 144 and 192 dpi (the prefix's LogPixels) the window, its columns and its icons grow alike: the
+    columns cover the same share of the list at each, with no heading cut."""
+    archive = os.path.join(session.files, "small.rar")
+    write_archive(args, archive, ["file:one.txt=first", "file:second entry.txt=second"])
+    shares = {}
+    for dpi in (96, 144, 192):
+        status, _, err = session.run("reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels", "/t",
+                                     "REG_DWORD", "/d", str(dpi), "/f")
+        check(status == 0, f"LogPixels {dpi}: {err}")
+        program = Program(session, "T:\\small.rar")
+        program.wait_rows(2)
+        width, height = (int(n) for n in program.step("client", CAPTION)[0].split())
+        list_width, *columns = (int(n) for n in program.step("columns", CAPTION, IDC_ENTRY_LIST)[0].split())
+        session.screenshot(shot(args, f"main-window-{dpi}dpi.png"))
+        program.close()
+        # The template's 320 dialog units at this DPI's font: about 480 px at 96 dpi.
+        check(abs(width - 480 * dpi / 96) <= 0.1 * 480 * dpi / 96, f"{dpi} dpi: client area {width} x {height}")
+        check(dpi != 96 or columns == [200, 100, 100], f"96 dpi: columns {columns}")
+        shares[dpi] = sum(columns) / list_width
+    check(max(shares.values()) - min(shares.values()) < 0.05, f"the columns' share of the list by dpi: {shares}")
+
+
 # What a PE may import: the system's own DLLs, and no C++ or threads runtime.
 SYSTEM_DLLS = {"advapi32.dll", "bcrypt.dll", "comctl32.dll", "comdlg32.dll", "gdi32.dll", "kernel32.dll",
                "msvcrt.dll", "ole32.dll", "oleacc.dll", "oleaut32.dll", "shell32.dll", "user32.dll", "version.dll", "ws2_32.dll"}
@@ -465,6 +488,7 @@ CASES = {
     "choosers": choosers,
     "download": download,
     "opened-from-outside": opened_from_outside,
+    "high-dpi": high_dpi,
     "planted-module": planted_module,
     "load-and-extract": load_and_extract,
     "failed-load": failed_load,
@@ -515,6 +539,8 @@ def run(argv):
                 executable(args, session)
             elif args.case == "opened-from-outside":
                 opened_from_outside(args, session)
+            elif args.case == "high-dpi":
+                high_dpi(args, session)
             else:
                 program = Program(session)
                 CASES[args.case](args, program)

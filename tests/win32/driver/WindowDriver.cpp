@@ -21,6 +21,8 @@
 //   key TITLE VK                presses a key in the window (hexadecimal virtual-key code)
 //   press VK                    presses a key in whatever window has the keyboard (no activation first)
 //   name TITLE ID               prints the control's name as assistive tools read it (MSAA)
+//   columns TITLE ID            prints the list view's client width, then each column's width
+//   client TITLE                prints the window's client width and height
 //   focus TITLE                 prints the caption of the active window of TITLE's thread and the focused control's id
 //   close TITLE                 the close box
 //   version PATH                the version block's fixed fields and strings, "KEY=VALUE" lines
@@ -458,6 +460,26 @@ int Run(int argc, char** argv) {
     return 0;
   }
   if (step == "focus") return Focus(WaitForTitle(argv[2]));
+  if (step == "columns" && argc > 3) {
+    HWND list = Control(argv[2], argv[3]);
+    if (!list) return Fail("no such list view");
+    RECT client{};
+    GetClientRect(list, &client);
+    std::string line = std::to_string(client.right);
+    HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+    const int columns = header ? static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+    for (int i = 0; i < columns; ++i) line += " " + std::to_string(SendMessageW(list, LVM_GETCOLUMNWIDTH, i, 0));
+    PrintLine(line);
+    return 0;
+  }
+  if (step == "client") {
+    HWND top = WaitForTitle(argv[2]);
+    if (!top) return Fail("no window", argv[2]);
+    RECT client{};
+    GetClientRect(top, &client);
+    PrintLine(std::to_string(client.right) + " " + std::to_string(client.bottom));
+    return 0;
+  }
   if (step == "name" && argc > 3) return AccessibleName(Control(argv[2], argv[3]));
   if (step == "close") {
     HWND top = WaitForTitle(argv[2]);
