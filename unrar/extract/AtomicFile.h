@@ -73,8 +73,10 @@ public:
   int Place();
   void Discard();
   // An unnamed file made ahead of time in one folder, given the folder (on
-  // the same file system) and the name it is to get at Commit instead.
-  // False, and nothing changed, for a file that has a name.
+  // the same file system) and the name it is to get at Commit instead; it
+  // takes on the group and inherited ACL that creating it there would have
+  // given it. False for a file that has a name, or one that cannot take
+  // them on (the file is then to be made there afresh).
   bool Rehome(std::shared_ptr<const UniqueFd> folder, std::string finalName, std::shared_ptr<bool> nameWasTaken);
 
   bool Unnamed() const { return unnamed_; }

@@ -11,6 +11,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -443,6 +444,85 @@ TEST(ExtractAhead, VolumesChangedBetweenCallsWalkAsSequentially) {
     EXPECT_EQ(test::Snapshot(parallel.lastEntry), test::Snapshot(sequential.lastEntry)) << row.name;
     EXPECT_EQ(test::CountTemporaries(parallel.lastEntry), 0) << row.name;
   }
+}
+
+// A default ACL in the kernel's form: u::rwx, u:<user>:r-x, g::r-x, m::rwx, o::r--.
+std::string DefaultAcl(uint32_t user) {
+  std::string acl("\x02\0\0\0", 4);
+  auto entry = [&](uint16_t tag, uint16_t perm, uint32_t id) {
+    for (int i = 0; i < 2; ++i) acl += static_cast<char>(tag >> (8 * i));
+    for (int i = 0; i < 2; ++i) acl += static_cast<char>(perm >> (8 * i));
+    for (int i = 0; i < 4; ++i) acl += static_cast<char>(id >> (8 * i));
+  };
+  entry(0x01, 7, UINT32_MAX);
+  entry(0x02, 5, user);
+  entry(0x04, 5, UINT32_MAX);
+  entry(0x10, 7, UINT32_MAX);
+  entry(0x20, 4, UINT32_MAX);
+  return acl;
+}
+
+// Each file's group, mode and ACL.
+std::map<std::string, std::string> Ownership(const std::string& root) {
+  std::map<std::string, std::string> out;
+  for (const auto& [name, print] : test::Snapshot(root)) {
+    const std::string path = root + "/" + name;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    char acl[512];
+    const ssize_t got = ::getxattr(path.c_str(), "system.posix_acl_access", acl, sizeof acl);
+    out[name] = std::to_string(st.st_gid) + " " + std::to_string(st.st_mode) + " acl " +
+                (got > 0 ? std::string(acl, static_cast<std::size_t>(got)) : std::string("none"));
+  }
+  return out;
+}
+
+// Files done ahead are made in the destination's top folder and linked
+// where they belong: there they get the group a set-group-ID folder hands
+// down and the folder's default ACL, as files made there directly do.
+TEST(ExtractAhead, FilesTakeOnTheirFoldersGroupAndDefaultAcl) {
+  EnvReset reset;
+  test::ScratchDir scratch;
+  // dest (set-group-ID, group 4244, a default ACL), dest/bare (neither),
+  // dest/shared (set-group-ID, group 4242, another default ACL).
+  auto prepare = [&](const std::string& dest) {
+    const std::string bare = dest + "/bare", shared = dest + "/shared";
+    const std::string top = DefaultAcl(4245), inner = DefaultAcl(4243);
+    return ::mkdir(dest.c_str(), 0755) == 0 && ::chown(dest.c_str(), static_cast<uid_t>(-1), 4244) == 0 &&
+           ::chmod(dest.c_str(), 02775) == 0 &&
+           ::setxattr(dest.c_str(), "system.posix_acl_default", top.data(), top.size(), 0) == 0 &&
+           ::mkdir(bare.c_str(), 0755) == 0 && ::removexattr(bare.c_str(), "system.posix_acl_default") == 0 &&
+           ::chown(bare.c_str(), static_cast<uid_t>(-1), ::getegid()) == 0 && ::chmod(bare.c_str(), 0755) == 0 &&
+           ::mkdir(shared.c_str(), 0755) == 0 && ::chown(shared.c_str(), static_cast<uid_t>(-1), 4242) == 0 &&
+           ::chmod(shared.c_str(), 02775) == 0 &&
+           ::setxattr(shared.c_str(), "system.posix_acl_default", inner.data(), inner.size(), 0) == 0;
+  };
+  if (!prepare(scratch / "probe"))
+    GTEST_SKIP() << "cannot give a folder another group or a default ACL here (needs root and ACLs): "
+                 << std::strerror(errno);
+  rarwriter::ArchiveOptions o;
+  o.format = rarwriter::Format::Rar5;
+  o.compress = true;
+  std::vector<Entry> entries;
+  for (unsigned i = 0; i < 18; ++i) {
+    const char* folder = i % 3 == 0 ? "" : i % 3 == 1 ? "bare/" : "shared/";
+    Entry e = Entry::File(std::string(folder) + "f" + std::to_string(i), Text(40000 + 101 * i, i));
+    e.attributes = 0100640 | (i % 2 ? 0004 : 0);
+    entries.push_back(e);
+  }
+  const std::string archive = scratch / "owners.rar";
+  ASSERT_TRUE(rarwriter::WriteArchive(archive, o, entries));
+  std::map<std::string, std::string> seen[2];
+  for (int side = 0; side < 2; ++side) {
+    const std::string dest = scratch / (side == 0 ? "seq" : "par");
+    ASSERT_TRUE(prepare(dest));
+    UseWorkers(side == 0 ? "0" : "3");
+    const Seen run = Extract(archive, dest);
+    for (const auto& [name, rc] : run.results) EXPECT_EQ(rc, RAR_SUCCESS) << name;
+    seen[side] = Ownership(dest);
+  }
+  EXPECT_EQ(seen[0].size(), entries.size());
+  EXPECT_EQ(seen[1], seen[0]);
 }
 
 // The first entry extracted (the workers start on the rest), then skipped,

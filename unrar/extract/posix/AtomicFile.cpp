@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "RarLibrary.h"
 #include "os/FileSystem.h"
@@ -17,6 +19,56 @@
 namespace unrar {
 
 namespace {
+
+// What creating the file in `folder` would have given it, for a file made
+// elsewhere and linked in: the folder's group where the folder hands its
+// group down (set-group-ID), else the process's own; and the folder's
+// default ACL as the file's, with the permissions it was sealed with over
+// it, as they are after a create and the chmod that follows. 0 or errno.
+int TakeOnFolder(int folder, int file) {
+  struct stat dir {}, own {};
+  if (::fstat(folder, &dir) != 0 || ::fstat(file, &own) != 0) return errno;
+  const gid_t group = (dir.st_mode & S_ISGID) != 0 ? dir.st_gid : ::getegid();
+  if (own.st_gid != group && ::fchown(file, static_cast<uid_t>(-1), group) != 0) return errno;
+  std::vector<uint8_t> acl(1024);
+  ssize_t got = ::fgetxattr(folder, "system.posix_acl_default", acl.data(), acl.size());
+  if (got < 0 && errno == ERANGE) {
+    got = ::fgetxattr(folder, "system.posix_acl_default", nullptr, 0);
+    if (got > 0) {
+      acl.resize(static_cast<std::size_t>(got));
+      got = ::fgetxattr(folder, "system.posix_acl_default", acl.data(), acl.size());
+    }
+  }
+  if (got < 0) {
+    if (errno != ENODATA && errno != ENOTSUP && errno != EOPNOTSUPP) return errno;
+    // No default ACL there: none inherited from where the file was made either.
+    if (::fremovexattr(file, "system.posix_acl_access") != 0 && errno != ENODATA && errno != ENOTSUP &&
+        errno != EOPNOTSUPP)
+      return errno;
+    return 0;
+  }
+  acl.resize(static_cast<std::size_t>(got));
+  // A version word, then entries of a 16-bit tag, 16-bit permissions and a
+  // 32-bit id, little-endian.
+  constexpr std::size_t kHeader = 4, kEntry = 8;
+  if (acl.size() < kHeader || (acl.size() - kHeader) % kEntry != 0) return EINVAL;
+  constexpr unsigned kUserObj = 0x01, kGroupObj = 0x04, kMask = 0x10, kOther = 0x20;
+  auto tagAt = [&](std::size_t at) { return unsigned{acl[at]} | unsigned{acl[at + 1]} << 8; };
+  bool masked = false;
+  for (std::size_t at = kHeader; at < acl.size(); at += kEntry) masked = masked || tagAt(at) == kMask;
+  const unsigned mode = own.st_mode & 0777;
+  for (std::size_t at = kHeader; at < acl.size(); at += kEntry) {
+    const unsigned tag = tagAt(at);
+    int bits = -1;
+    if (tag == kUserObj) bits = static_cast<int>(mode >> 6 & 7);
+    if (tag == kMask || (tag == kGroupObj && !masked)) bits = static_cast<int>(mode >> 3 & 7);
+    if (tag == kOther) bits = static_cast<int>(mode & 7);
+    if (bits < 0) continue;
+    acl[at + 2] = static_cast<uint8_t>(bits);
+    acl[at + 3] = 0;
+  }
+  return ::fsetxattr(file, "system.posix_acl_access", acl.data(), acl.size(), 0) == 0 ? 0 : errno;
+}
 
 constexpr std::size_t kMinHole = 4096;
 
@@ -93,6 +145,7 @@ void AtomicFile::Discard() {
 bool AtomicFile::Rehome(std::shared_ptr<const UniqueFd> folder, std::string finalName,
                         std::shared_ptr<bool> nameWasTaken) {
   if (!unnamed_ || !file_.Valid() || !folder || !folder->Valid()) return false;
+  if (TakeOnFolder(folder->Get(), file_.Get()) != 0) return false;
   folder_ = std::move(folder);
   finalName_ = std::move(finalName);
   nameWasTaken_ = std::move(nameWasTaken);
