@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <set>
 #include <vector>
 
 #include "NativeState.h"
@@ -16,14 +15,6 @@
 
 namespace platform::win32 {
 namespace {
-
-std::set<HWND>& OurDialogs() {
-  static std::set<HWND> dialogs;
-  return dialogs;
-}
-
-// Set while the backend itself writes an edit's text, whose EN_CHANGE is not the user's.
-bool g_backendIsWriting = false;
 
 TopCookie CookieOf(HWND dialog) { return reinterpret_cast<TopCookie>(GetWindowLongPtrW(dialog, DWLP_USER)); }
 
@@ -47,7 +38,7 @@ bool Command(HWND dialog, WPARAM wParam, LPARAM lParam) {
   }
   if (code == BN_CLICKED) {
     input->Clicked(CookieOf(dialog), id);
-  } else if (code == EN_CHANGE && !g_backendIsWriting) {
+  } else if (code == EN_CHANGE && !State().backendIsWriting) {
     std::string text = TextOf(reinterpret_cast<HWND>(lParam));
     input->EditChanged(CookieOf(dialog), id, text);
     Wipe(text);
@@ -182,7 +173,7 @@ NativeWindow CreateDialogFromResource(unsigned templateId, NativeWindow owner, T
   HWND window = CreateDialogIndirectParamW(Instance(), reinterpret_cast<LPCDLGTEMPLATEW>(dialog.data()),
                                            static_cast<HWND>(owner), DialogProc, reinterpret_cast<LPARAM>(top));
   if (!window) return nullptr;
-  OurDialogs().insert(window);
+  State().dialogs.insert(window);
   UseOwnerDataLists(window);
   CenterOnOwner(window, static_cast<HWND>(owner));
   return window;
@@ -197,16 +188,16 @@ std::vector<NativeWindow> DialogControls(NativeWindow dialog) {
 
 void DestroyNativeWindow(NativeWindow window) {
   if (!window) return;
-  OurDialogs().erase(static_cast<HWND>(window));
+  State().dialogs.erase(static_cast<HWND>(window));
   DestroyWindow(static_cast<HWND>(window));
 }
 
 void SetEditText(NativeWindow edit, const std::string& text) {
-  g_backendIsWriting = true;
+  State().backendIsWriting = true;
   SetText(edit, text);
-  g_backendIsWriting = false;
+  State().backendIsWriting = false;
 }
 
-bool IsOurDialog(HWND window) { return OurDialogs().count(window) != 0; }
+bool IsOurDialog(HWND window) { return State().dialogs.count(window) != 0; }
 
 }  // namespace platform::win32

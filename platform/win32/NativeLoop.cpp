@@ -6,8 +6,6 @@
 #include <commctrl.h>
 #include <objbase.h>
 
-#include <atomic>
-
 #include "NativeState.h"
 
 namespace platform::win32 {
@@ -16,15 +14,10 @@ namespace {
 constexpr UINT kWakeMessage = WM_APP + 1;
 constexpr wchar_t kWakeClass[] = L"TambloWake";
 
-NativeInput* g_input = nullptr;
-HWND g_wakeWindow = nullptr;
-std::atomic<bool> g_wakePosted{false};
-bool g_comStarted = false;
-
 LRESULT CALLBACK WakeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message != kWakeMessage) return DefWindowProcW(window, message, wParam, lParam);
-  g_wakePosted = false;
-  if (g_input) g_input->Woken();
+  State().wakePosted = false;
+  if (State().input) State().input->Woken();
   return 0;
 }
 
@@ -35,13 +28,18 @@ bool CreateWakeWindow() {
   windowClass.hInstance = Instance();
   windowClass.lpszClassName = kWakeClass;
   if (!RegisterClassExW(&windowClass)) return false;
-  g_wakeWindow = CreateWindowExW(0, kWakeClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, Instance(), nullptr);
-  return g_wakeWindow != nullptr;
+  State().wakeWindow = CreateWindowExW(0, kWakeClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, Instance(), nullptr);
+  return State().wakeWindow.load() != nullptr;
 }
 
 }  // namespace
 
-NativeInput* Input() { return g_input; }
+NativeState& State() {
+  static NativeState state;
+  return state;
+}
+
+NativeInput* Input() { return State().input; }
 
 HINSTANCE Instance() { return GetModuleHandleW(nullptr); }
 
@@ -49,22 +47,25 @@ bool StartWindowSystem(NativeInput& input) {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
   if (!InitCommonControlsEx(&controls)) return false;
   // The folder picker and the accessibility objects need a single-threaded apartment.
-  g_comStarted = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
-  g_input = &input;
+  State().comStarted = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
+  State().input = &input;
+  FindDpiCalls(State());
   return CreateWakeWindow();
 }
 
 void StopWindowSystem() {
-  if (g_wakeWindow) DestroyWindow(g_wakeWindow);
-  g_wakeWindow = nullptr;
+  NativeState& state = State();
+  if (HWND wake = state.wakeWindow.exchange(nullptr)) DestroyWindow(wake);
   UnregisterClassW(kWakeClass, Instance());
-  g_input = nullptr;
-  if (g_comStarted) CoUninitialize();
-  g_comStarted = false;
+  state.input = nullptr;
+  if (state.comStarted) CoUninitialize();
+  state.comStarted = false;
 }
 
 void Wake() {
-  if (g_wakeWindow && !g_wakePosted.exchange(true)) PostMessageW(g_wakeWindow, kWakeMessage, 0, 0);
+  NativeState& state = State();
+  HWND wake = state.wakeWindow.load();
+  if (wake && !state.wakePosted.exchange(true)) PostMessageW(wake, kWakeMessage, 0, 0);
 }
 
 void TranslateAndDispatch(MSG& message) {
@@ -76,7 +77,7 @@ void TranslateAndDispatch(MSG& message) {
 
 void RunLoop(const std::function<bool()>& ended) {
   for (;;) {
-    if (g_input) g_input->Woken();
+    if (NativeInput* input = Input()) input->Woken();
     if (ended()) return;
     MSG message;
     const BOOL got = GetMessageW(&message, nullptr, 0, 0);

@@ -29,34 +29,18 @@ FontSize MeasureFont(const std::string& face, int pointSize, int weight, bool it
 
 int SystemMetric(int index) { return GetSystemMetrics(index); }
 
-namespace {
-
-// Windows 10's per-window DPI calls, looked up once: the program also runs
-// where they do not exist (Windows 7 and 8, one DPI for every window).
-struct DpiCalls {
-  UINT(WINAPI* dpiForWindow)(HWND) = nullptr;
-  int(WINAPI* metricForDpi)(int, UINT) = nullptr;
-};
-
-const DpiCalls& Dpi() {
-  static const DpiCalls calls = [] {
-    DpiCalls found;
-    if (HMODULE user = GetModuleHandleW(L"user32.dll")) {
-      found.dpiForWindow = reinterpret_cast<decltype(found.dpiForWindow)>(
-          reinterpret_cast<void*>(GetProcAddress(user, "GetDpiForWindow")));
-      found.metricForDpi = reinterpret_cast<decltype(found.metricForDpi)>(
-          reinterpret_cast<void*>(GetProcAddress(user, "GetSystemMetricsForDpi")));
-    }
-    return found;
-  }();
-  return calls;
+void FindDpiCalls(NativeState& state) {
+  HMODULE user = GetModuleHandleW(L"user32.dll");
+  if (!user) return;
+  state.dpiForWindow = reinterpret_cast<decltype(state.dpiForWindow)>(
+      reinterpret_cast<void*>(GetProcAddress(user, "GetDpiForWindow")));
+  state.metricForDpi = reinterpret_cast<decltype(state.metricForDpi)>(
+      reinterpret_cast<void*>(GetProcAddress(user, "GetSystemMetricsForDpi")));
 }
 
-}  // namespace
-
 unsigned DpiOf(HWND window) {
-  if (Dpi().dpiForWindow && window) {
-    if (const UINT dpi = Dpi().dpiForWindow(window)) return dpi;
+  if (State().dpiForWindow && window) {
+    if (const UINT dpi = State().dpiForWindow(window)) return dpi;
   }
   HDC screen = GetDC(nullptr);
   const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : kBaseDpi;
@@ -65,7 +49,7 @@ unsigned DpiOf(HWND window) {
 }
 
 int MetricForDpi(int index, unsigned dpi) {
-  if (Dpi().metricForDpi) return Dpi().metricForDpi(index, dpi);
+  if (State().metricForDpi) return State().metricForDpi(index, dpi);
   return GetSystemMetrics(index);
 }
 
