@@ -271,9 +271,11 @@ void CRarArchive::SetDestFolder(const CString& folder) { m_strDestFolder = folde
 
 bool CRarArchive::Extract() { return Walk(false); }
 
+bool CRarArchive::ExtractSelected(const EntrySelection& selection) { return Walk(false, &selection); }
+
 bool CRarArchive::Test() { return Walk(true); }
 
-bool CRarArchive::Walk(bool testing) {
+bool CRarArchive::Walk(bool testing, const EntrySelection* selection) {
   m_failure = ArchiveFailure();
   m_failureReason.clear();
   m_tested = 0;
@@ -308,6 +310,14 @@ bool CRarArchive::Walk(bool testing) {
     header->FileName[sizeof header->FileName - 1] = '\0';
     m_failure.entry = header->FileName;
     m_progressEntrySize = 0;
+    if (selection && !selection->Takes(header->FileName)) {
+      const int skipped = m_pfnProcessFile(handle, RAR_SKIP, nullptr, nullptr);
+      if (skipped != RAR_SUCCESS) {
+        failed = skipped;
+        break;
+      }
+      continue;
+    }
     const int operation = testing ? RAR_TEST : OperationFor(*header, m_strDestFolder, overwrite);
     if (operation < 0) {
       failed = RAR_CANCELLED;

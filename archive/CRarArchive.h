@@ -39,6 +39,7 @@
 #include "CString.h"
 #include "CStringArray.h"
 #include "ExtractProgress.h"
+#include "EntrySelection.h"
 #include "ExtractQuestions.h"
 #include "ListProgress.h"
 #include "OverwriteRule.h"
@@ -63,6 +64,9 @@ public:
   void GetNames(CStringArray& names) const;
   void SetDestFolder(const CString& folder);
   bool Extract();
+  // As Extract, for the selected entries alone; the others are skipped
+  // (in a solid archive the module still decodes those before, as it must).
+  bool ExtractSelected(const EntrySelection& selection);
   // Decodes and checks every entry of the archive Extract would write,
   // writing nothing. Damaged entries do not stop it: they make it fail
   // (Stage::Test, RAR_BAD_DATA, no entry named) and are listed in
@@ -99,7 +103,7 @@ private:
   // RAR_EXTRACT or RAR_SKIP for this entry, or -1 when the user cancelled.
   int OperationFor(const RARHeaderData& header, const char* folder, OverwriteRule& rule);
   bool Finish(int failed, bool testing);
-  bool Walk(bool testing);
+  bool Walk(bool testing, const EntrySelection* selection = nullptr);
   bool OpenArchive(const CString& path, unsigned mode, RAR_HANDLE& handle, unsigned* flags = nullptr);
   // List, from the first volume when `path` is a later one and that flag
   // is given; `listed` is the archive whose entries were read.

@@ -12,6 +12,7 @@
 #define IDD_OVERWRITE 106
 #define IDD_DAMAGED 107
 #define IDS_TEST_MENU 108
+#define IDS_EXTRACT_SELECTED_MENU 109
 #define IDI_MAIN 128
 
 #define IDC_ENTRY_LIST 1001
@@ -39,6 +40,7 @@
 #define IDM_ABOUT 0x0010
 // The program's commands in the system menu, under the same rule.
 #define IDM_TEST_ARCHIVE 0x0020
+#define IDM_EXTRACT_SELECTED 0x0030
 
 #ifndef IDC_STATIC
 #define IDC_STATIC (-1)

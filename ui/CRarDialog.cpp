@@ -103,10 +103,13 @@ void CRarDialog::AddColumns() {
 
 // Before the About entry, which stays the menu's last.
 void CRarDialog::AddCommands(CMenu& systemMenu) {
+  CString extractSelected;
   CString test;
+  extractSelected.LoadString(IDS_EXTRACT_SELECTED_MENU);
   test.LoadString(IDS_TEST_MENU);
-  if (test.IsEmpty()) return;
+  if (extractSelected.IsEmpty() || test.IsEmpty()) return;
   systemMenu.AppendMenu(MF_SEPARATOR);
+  systemMenu.AppendMenu(MF_STRING, IDM_EXTRACT_SELECTED, extractSelected);
   systemMenu.AppendMenu(MF_STRING, IDM_TEST_ARCHIVE, test);
 }
 
@@ -116,6 +119,8 @@ void CRarDialog::OnSysCommand(UINT nID, LPARAM lParam) {
     dlgAbout.DoModal();
   } else if ((nID & 0xFFF0) == IDM_TEST_ARCHIVE) {
     OnTestArchive();
+  } else if ((nID & 0xFFF0) == IDM_EXTRACT_SELECTED) {
+    OnExtractSelected();
   } else {
     CDialog::OnSysCommand(nID, lParam);
   }
@@ -190,6 +195,26 @@ void CRarDialog::ShowEntries() {
 }
 
 void CRarDialog::OnExtractAll() {
+  if (ChooseDestination()) RunExtraction(nullptr);
+}
+
+// The rows' names (the archive's own), so a folder row takes what lies below it.
+void CRarDialog::OnExtractSelected() {
+  std::vector<std::string> names;
+  for (int row = m_list.GetNextItem(-1, LVNI_SELECTED); row >= 0; row = m_list.GetNextItem(row, LVNI_SELECTED))
+    names.push_back(m_list.GetItemText(row, 0).str());
+  if (names.empty()) {
+    CString caption;
+    caption.LoadString(IDS_MESSAGE_CAPTION);
+    MessageBox("Select the entries to extract first: click them in the list (Shift and Ctrl add to the choice).",
+               caption, MB_ICONINFORMATION | MB_OK);
+    return;
+  }
+  const EntrySelection selection(names);
+  if (ChooseDestination()) RunExtraction(&selection);
+}
+
+bool CRarDialog::ChooseDestination() {
   BROWSEINFO bi = {};
   bi.hwndOwner = m_hWnd;
   bi.lpszTitle = "RAR Output Folder";
@@ -199,21 +224,25 @@ void CRarDialog::OnExtractAll() {
   const UniqueItemIdList start(lastDestination.IsEmpty() ? nullptr : ILCreateFromPath(lastDestination));
   bi.pidlRoot = start.get();
   const UniqueItemIdList pidl(SHBrowseForFolder(&bi));
-  if (!pidl) return;
+  if (!pidl) return false;
 
   std::vector<char> path(MAX_PATH);
-  if (!SHGetPathFromIDList(pidl.get(), path.data())) return;
+  if (!SHGetPathFromIDList(pidl.get(), path.data())) return false;
   Remember(kLastDestination, path.data());
   m_archive.SetDestFolder(path.data());
+  return true;
+}
+
+void CRarDialog::RunExtraction(const EntrySelection* selection) {
   // Text of its own: the worker copies the wrapper's strings meanwhile.
   const CString archivePath(m_archive.GetArchivePath().str());
   CProgressDialog progress(FileNameOf(archivePath), this, CProgressDialog::Work::Extract, &m_passwordPrompt,
                            &m_extractPrompt);
-  const bool extracted = progress.RunTask([this](CTaskChannel& channel) {
+  const bool extracted = progress.RunTask([this, selection](CTaskChannel& channel) {
     m_archive.SetExtractProgress(&channel);
     m_archive.SetPasswordSource(&channel);
     m_archive.SetExtractQuestions(&channel);
-    const bool result = m_archive.Extract();
+    const bool result = selection ? m_archive.ExtractSelected(*selection) : m_archive.Extract();
     m_archive.SetExtractProgress(nullptr);
     m_archive.SetPasswordSource(nullptr);
     m_archive.SetExtractQuestions(nullptr);

@@ -7,7 +7,9 @@
 // worker (the window stays live) and show a progress window with Cancel
 // once they have run for a moment. Extract All asks before it writes over
 // a file already there, and whether to go on after a damaged entry. The
-// system menu adds Test Archive, which says whether every entry is intact. A failed Load leaves the archive loaded
+// system menu adds Extract Selected... (the rows selected, with Shift and
+// Ctrl, and what lies below a selected folder) and Test Archive, which says
+// whether every entry is intact. A failed Load leaves the archive loaded
 // before, rows and all. An archive given at start, or dropped on the
 // window, loads as the one "Load RAR" chooses.
 #pragma once
@@ -49,6 +51,12 @@ private:
   void AddCommands(CMenu& systemMenu);
   // Test Archive: every entry decoded and checked, nothing written.
   void OnTestArchive();
+  // Extract Selected...: the rows selected (and what lies below a folder).
+  void OnExtractSelected();
+  // The folder browser; true once the wrapper has the folder chosen.
+  bool ChooseDestination();
+  // Extract All's work, for every entry or the selected ones.
+  void RunExtraction(const EntrySelection* selection);
 
   CListCtrl m_list;
   // Before the archive, so it outlives the archive's last question.

@@ -91,6 +91,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Handles.h"
 #include "SettingsStore.h"
@@ -160,6 +161,13 @@ public:
   // `changes` is a set of WindowChange bits; `window` is a top level or a control.
   virtual void Changed(Window& window, unsigned changes) = 0;
   virtual void ListWillChange(Window& listView) { (void)listView; }
+  // The rows the user has selected in a list view, ascending (none where
+  // the backend keeps no selection). Read when the program asks, so the
+  // native view stays the selection's only keeper.
+  virtual std::vector<int> SelectedRows(Window& listView) {
+    (void)listView;
+    return {};
+  }
 
   virtual void RunModalLoop(const ModalLoop& loop) = 0;
   // A message was posted (from any thread); make the running loop call

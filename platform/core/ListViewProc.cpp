@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "Backend.h"
 #include "CommCtrl.h"
 #include "CoreState.h"
 #include "Messages.h"
@@ -71,6 +72,14 @@ LRESULT GetItemText(HWND window, WPARAM row, LVITEM* item) {
   return item->cchTextMax > 0 ? static_cast<LRESULT>(std::min(text.size(), static_cast<size_t>(item->cchTextMax) - 1)) : 0;
 }
 
+// Only LVNI_SELECTED is asked for: the first selected row after `start`.
+LRESULT NextSelected(HWND window, int start, UINT flags) {
+  if (!(flags & LVNI_SELECTED) || !CurrentBackend()) return -1;
+  for (int row : CurrentBackend()->SelectedRows(*window))
+    if (row > start && row < window->list->RowCount()) return row;
+  return -1;
+}
+
 }  // namespace
 
 LRESULT ListViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -87,6 +96,9 @@ LRESULT ListViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case LVM_SETITEMTEXTA: return SetItemText(window, wParam, reinterpret_cast<const LVITEM*>(lParam));
     case LVM_GETITEMTEXTA: return GetItemText(window, wParam, reinterpret_cast<LVITEM*>(lParam));
     case LVM_GETITEMCOUNT: return window->list->RowCount();
+    case LVM_GETNEXTITEM: return NextSelected(window, static_cast<int>(wParam), static_cast<UINT>(lParam));
+    case LVM_GETSELECTEDCOUNT:
+      return CurrentBackend() ? static_cast<LRESULT>(CurrentBackend()->SelectedRows(*window).size()) : 0;
     case LVM_DELETEITEM:
       MarkChanged(window, kChangeRows);
       return window->list->DeleteRow(static_cast<int>(wParam));

@@ -8,6 +8,13 @@ LRESULT CListCtrl::Send(UINT message, WPARAM wParam, const void* lParam) const {
   return platform::SendMessage(m_hWnd, message, wParam, reinterpret_cast<LPARAM>(lParam));
 }
 
+UINT CListCtrl::GetSelectedCount() const { return static_cast<UINT>(Send(LVM_GETSELECTEDCOUNT, 0, nullptr)); }
+
+int CListCtrl::GetNextItem(int item, int flags) const {
+  return static_cast<int>(platform::SendMessage(m_hWnd, LVM_GETNEXTITEM, static_cast<WPARAM>(item),
+                                                static_cast<LPARAM>(flags)));
+}
+
 int CListCtrl::InsertColumn(int column, const LVCOLUMN* info) {
   return static_cast<int>(Send(LVM_INSERTCOLUMNA, static_cast<WPARAM>(column), info));
 }

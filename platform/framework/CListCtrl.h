@@ -24,6 +24,9 @@ public:
   int GetItemCount() const;
   BOOL DeleteItem(int item);
   BOOL DeleteAllItems();
+  UINT GetSelectedCount() const;
+  // The next row after `item` (-1: from the top) with the LVNI_ flags, or -1.
+  int GetNextItem(int item, int flags) const;
 
 private:
   LRESULT Send(UINT message, WPARAM wParam, const void* lParam) const;

@@ -372,6 +372,11 @@ void GtkBackend::ListWillChange(Window& listView) {
   if (ControlNative* native = ControlOf(listView); native && native->list) native->list->Detach();
 }
 
+std::vector<int> GtkBackend::SelectedRows(Window& listView) {
+  const ControlNative* native = ControlOf(listView);
+  return native && native->list ? native->list->SelectedRows() : std::vector<int>();
+}
+
 void GtkBackend::RunModalLoop(const ModalLoop& loop) {
   while (!loop.Ended()) {
     DispatchPostedMessages();

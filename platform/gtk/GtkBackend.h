@@ -32,6 +32,7 @@ public:
   void DestroyNative(Window& topLevel) override;
   void Changed(Window& window, unsigned changes) override;
   void ListWillChange(Window& listView) override;
+  std::vector<int> SelectedRows(Window& listView) override;
 
   void RunModalLoop(const ModalLoop& loop) override;
   void Wake() override;

@@ -1,5 +1,7 @@
 #include "ListView.h"
 
+#include <algorithm>
+
 #include "Messages.h"
 #include "RowModel.h"
 
@@ -54,7 +56,22 @@ GtkTreeView* ListView::CreateView() {
   gtk_tree_view_set_fixed_height_mode(view, TRUE);
   gtk_tree_view_set_enable_search(view, FALSE);
   gtk_tree_view_set_headers_clickable(view, FALSE);
+  // Shift and Ctrl with a click or the arrows, and Ctrl+A, as in a file manager.
+  gtk_tree_selection_set_mode(gtk_tree_view_get_selection(view), GTK_SELECTION_MULTIPLE);
   return view;
+}
+
+std::vector<int> ListView::SelectedRows() const {
+  std::vector<int> rows;
+  if (!m_attached) return rows;
+  GList* paths = gtk_tree_selection_get_selected_rows(gtk_tree_view_get_selection(m_view), nullptr);
+  for (GList* item = paths; item != nullptr; item = item->next) {
+    const int* indices = gtk_tree_path_get_indices(static_cast<GtkTreePath*>(item->data));
+    if (indices != nullptr) rows.push_back(indices[0]);
+  }
+  g_list_free_full(paths, reinterpret_cast<GDestroyNotify>(gtk_tree_path_free));
+  std::sort(rows.begin(), rows.end());
+  return rows;
 }
 
 // Also creates the view's accessible object, so only once the view has its model.

@@ -12,12 +12,16 @@
 // accessible object yet, so it takes the model silently; assistive tools see
 // one table replaced by another and ask it for the cells they show.
 //
-// Not supported: selection messages, images, sorting by header clicks.
+// Rows are selected as in a file manager (Shift, Ctrl, Ctrl+A); the program
+// reads the selection when it asks (SelectedRows). A new set of rows starts
+// with none selected.
+// Not supported: setting the selection, images, sorting by header clicks.
 #pragma once
 
 #include <gtk/gtk.h>
 
 #include <string>
+#include <vector>
 
 #include "GObjectRef.h"
 #include "ListViewStore.h"
@@ -44,6 +48,8 @@ public:
   void Attach();
   // Rebuilds the columns from the store (headings, widths, alignment).
   void SyncColumns();
+  // The selected rows, ascending (none while detached).
+  std::vector<int> SelectedRows() const;
 
 private:
   static GtkTreeView* CreateView();

@@ -33,10 +33,19 @@ int HeadlessBackend::SystemMetric(int index) {
 void HeadlessBackend::CreateNative(Window&) { ++m_alive; }
 void HeadlessBackend::DestroyNative(Window& topLevel) {
   --m_alive;
+  for (const std::unique_ptr<Window>& child : topLevel.children) m_selected.erase(child.get());
   m_destroyed.push_back({&topLevel, m_changes.size()});
 }
 void HeadlessBackend::Changed(Window& window, unsigned changes) { m_changes.push_back({&window, changes}); }
-void HeadlessBackend::ListWillChange(Window&) { ++m_listWillChange; }
+void HeadlessBackend::ListWillChange(Window& listView) {
+  ++m_listWillChange;
+  m_selected.erase(&listView);
+}
+
+std::vector<int> HeadlessBackend::SelectedRows(Window& listView) {
+  const auto found = m_selected.find(&listView);
+  return found != m_selected.end() ? found->second : std::vector<int>();
+}
 
 void HeadlessBackend::RunModalLoop(const ModalLoop& loop) {
   const int workersBefore = RunningWorkers();

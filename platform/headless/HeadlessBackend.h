@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -52,6 +53,9 @@ public:
   void AnswerFolder(const std::string& path) { m_folderAnswers.emplace_back(path); }
   void CancelFolder() { m_folderAnswers.emplace_back(std::nullopt); }
   void SetFontMetrics(const FontMetrics& metrics) { m_font = metrics; }
+  // The rows a list view reports as selected from now on (as a user's
+  // clicks would leave them); a change of its rows clears them.
+  void SelectRows(HWND listView, std::vector<int> rows) { m_selected[listView] = std::move(rows); }
   // Runs each time the UI thread has handled what a worker posted, before
   // the worker goes on, until it returns true (then it is dropped).
   using Watcher = std::function<bool()>;
@@ -85,6 +89,7 @@ public:
   void DestroyNative(Window& topLevel) override;
   void Changed(Window& window, unsigned changes) override;
   void ListWillChange(Window& listView) override;
+  std::vector<int> SelectedRows(Window& listView) override;
   void RunModalLoop(const ModalLoop& loop) override;
   void Wake() override;
   void WorkerEnded() override;
@@ -114,6 +119,7 @@ private:
   std::vector<DestroyRecord> m_destroyed;
   std::vector<MessageBoxRequest> m_messageBoxes;
   std::vector<Watcher> m_watchers;
+  std::map<HWND, std::vector<int>> m_selected;
   // Posts from workers, counted: m_posted taken, m_watched seen by the
   // watchers, m_released let go on. Under m_lock.
   std::mutex m_lock;

@@ -95,4 +95,13 @@ void AnswerCellRequest(NativeWindow dialog, TopCookie top, void* request) {
   lstrcpynW(item.pszText, wide.c_str(), item.cchTextMax);
 }
 
+std::vector<int> SelectedListRows(NativeWindow window) {
+  std::vector<int> rows;
+  HWND list = Real(window);
+  for (int row = -1; (row = static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(row),
+                                                           LVNI_SELECTED))) >= 0;)
+    rows.push_back(row);
+  return rows;
+}
+
 }  // namespace platform::win32

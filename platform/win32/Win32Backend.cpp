@@ -147,6 +147,10 @@ std::optional<std::string> Win32Backend::ChooseFolder(const FolderRequest& reque
   return win32::ChooseFolder(request.owner ? request.owner->native : nullptr, request.title, request.initialFolder);
 }
 
+std::vector<int> Win32Backend::SelectedRows(Window& listView) {
+  return listView.native ? SelectedListRows(listView.native) : std::vector<int>();
+}
+
 int Win32Backend::ShowMessageBox(const MessageBoxRequest& request) {
   return win32::ShowMessageBox(request.owner ? request.owner->native : nullptr, request.text, request.caption,
                                request.type);

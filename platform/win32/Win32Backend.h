@@ -51,6 +51,7 @@ public:
   std::optional<std::string> ChooseFolder(const FolderRequest& request) override;
   int ShowMessageBox(const MessageBoxRequest& request) override;
   SettingsStore& Settings() override { return m_settings; }
+  std::vector<int> SelectedRows(Window& listView) override;
 
 private:
   // NativeInput

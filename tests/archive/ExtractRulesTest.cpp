@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "EntryDestination.h"
+#include "EntrySelection.h"
 #include "OverwriteRule.h"
 
 namespace {
@@ -60,6 +61,17 @@ TEST(EntryDestination, PlacesTheNameBelowTheFolderAsTheModuleDoes) {
 #endif
     EXPECT_EQ(EntryDestination("/out/", name), path) << name;
   }
+}
+
+TEST(EntrySelection, TakesTheChosenEntriesAndWhatLiesBelowThemOnly) {
+  const EntrySelection selection({"docs", "a.txt", "win\\sub\\", ""});
+  const std::vector<std::pair<std::string, bool>> cases = {
+      {"docs", true},         {"docs/x.txt", true},  {"docs\\deep\\y", true}, {"a.txt", true},
+      {"win/sub/z", true},    {"docs2/z.txt", false}, {"doc", false},          {"a.txt2", false},
+      {"other/docs", false},  {"win", false},
+  };
+  for (const auto& [name, taken] : cases) EXPECT_EQ(selection.Takes(name), taken) << name;
+  EXPECT_TRUE(EntrySelection({""}).Empty());
 }
 
 }  // namespace

@@ -16,7 +16,8 @@ import subprocess
 import time
 
 from e2e_support import (
-    ListTable, Program, check, check_equal, click, dismiss_message, find, fixture_path, keys, run, screenshot, texts,
+    ListTable, Program, check, check_equal, click, dismiss_message, extents, find, fixture_path, keys, run, screenshot,
+    texts,
     type_text, wait_for,
 )
 
@@ -117,6 +118,16 @@ def cancel_chooser(program, title, shot=None):
     time.sleep(0.2)
     keys("Escape")
     program.window_gone(title)
+
+
+def select_rows(table, rows):
+    """Clicks the first row and Ctrl+clicks the others, as a user chooses several."""
+    for i, row in enumerate(rows):
+        x, y, width, height = extents(table.table.getAccessibleAt(row, 0))
+        subprocess.run(["xdotool", "mousemove", str(x + width // 2), str(y + height // 2)], check=True)
+        subprocess.run(["xdotool", *(["keydown", "ctrl"] if i else []), "click", "1",
+                        *(["keyup", "ctrl"] if i else [])], check=True)
+        time.sleep(0.2)
 
 
 def wait_rows(table, count, what):
@@ -230,6 +241,21 @@ def test(args):
             settings = kept.read()
         check(f"LastDestination={dest}" in settings and f"LastArchiveFolder={work}/" in settings,
               f"the settings file: {settings}")
+
+        # Extract Selected... from the system menu: a click and a Ctrl+click choose two
+        # rows, and the folder row takes what lies below it.
+        names = [row[0].replace("\\", "/") for row in expected_rows]
+        select_rows(table, [names.index("z-last.txt"), names.index("docs/deep")])
+        screenshot(frame, os.path.join(args.artifacts, "selected-rows.png"))
+        click(find(frame, name="System menu"))
+        click(wait_for(lambda: find(program.app, "menu item", "Extract Selected..."), "Extract Selected in the menu"))
+        chosen = os.path.join(work, "chosen")
+        os.mkdir(chosen)
+        choose_in_chooser(program, FOLDER_TITLE, chosen)
+        wanted = ["docs", "docs/deep", "docs/deep/data.bin", "z-last.txt"]
+        wait_for(lambda: sorted(tree(chosen)) == wanted, "the selected entries extracted")
+        for rel in ("docs/deep/data.bin", "z-last.txt"):
+            check(tree(chosen)[rel] == ("file", SOURCE_FILES[rel]), f"{rel} extracted as selected")
 
         # A real archiver's archive replaces every row and extracts as bsdtar does.
         fixture, why = fixture_path(args, "test_read_format_rar.rar")

@@ -335,6 +335,17 @@ def questions(args, program):
     with open(os.path.join(destination, "a.txt")) as kept:
         check(kept.read() == "the user's own", "the file skipped was written over")
     check(sorted(os.listdir(destination)) == ["a.txt", "c.txt"], f"written: {os.listdir(destination)}")
+    # Extract Selected..., from the system menu: the rows selected alone (c.txt is the top row).
+    chosen = os.path.join(program.session.files, "chosen")
+    os.mkdir(chosen)
+    program.step("select", CAPTION, IDC_ENTRY_LIST, "0")
+    program.session.screenshot(shot(args, "selected-row.png"))
+    program.step("sysmenu", CAPTION, "E")
+    program.step("folder", "T:\\chosen")
+    deadline = time.monotonic() + 20
+    while os.listdir(chosen) != ["c.txt"] and time.monotonic() < deadline:
+        time.sleep(0.3)
+    check(os.listdir(chosen) == ["c.txt"], f"extracted as selected: {os.listdir(chosen)}")
     # Test Archive, from the system menu by its mnemonic, names the damaged entry.
     program.step("sysmenu", CAPTION, "T")
     texts = program.message(shot(args, "test-archive.png"))

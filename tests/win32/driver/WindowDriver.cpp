@@ -7,6 +7,7 @@
 //   gone TITLE [MS]             no visible top level with this caption is left
 //   click TITLE ID              clicks the dialog's button with this id
 //   rows TITLE ID               the list view's rows, cells separated by tabs
+//   select TITLE ID ROW...      selects these rows of the list view (the others not), as Ctrl+clicks leave it
 //   text TITLE ID               a control's text
 //   texts TITLE                 the texts of every static control (message boxes)
 //   settext TITLE ID TEXT       sets a control's text (as typing would; edits report it)
@@ -148,6 +149,22 @@ int Click(HWND button) {
   if (!button) return Fail("no such button");
   if (!IsWindowEnabled(button)) return Fail("button disabled");
   PostMessageW(button, BM_CLICK, 0, 0);
+  return 0;
+}
+
+int Select(HWND list, int count, char** rows) {
+  if (!list) return Fail("no such list view");
+  RemoteBuffer remote(list, sizeof(LVITEMW));
+  if (!remote.Valid()) return Fail("cannot reach the list view's process");
+  const auto set = [&](int row, UINT state) {
+    LVITEMW item{};
+    item.stateMask = LVIS_SELECTED;
+    item.state = state;
+    remote.Write(&item, sizeof item);
+    SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(remote.Address()));
+  };
+  set(-1, 0);
+  for (int i = 0; i < count; ++i) set(std::atoi(rows[i]), LVIS_SELECTED);
   return 0;
 }
 
@@ -419,6 +436,7 @@ int Run(int argc, char** argv) {
   }
   if (step == "click" && argc > 3) return Click(Control(argv[2], argv[3]));
   if (step == "rows" && argc > 3) return Rows(Control(argv[2], argv[3]));
+  if (step == "select" && argc > 3) return Select(Control(argv[2], argv[3]), argc - 4, argv + 4);
   if (step == "text" && argc > 3) {
     HWND control = Control(argv[2], argv[3]);
     if (!control) return Fail("no such control");
