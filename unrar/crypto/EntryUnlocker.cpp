@@ -40,12 +40,11 @@ bool EntryUnlocker::Knows(CipherKind kind) {
   }
 }
 
-int EntryUnlocker::Unlock(const EntryHeader& header, EntryKeys& out) {
-  const EntryCipher& cipher = header.cipher;
+int EntryUnlocker::Unlock(const EntryCipher& cipher, const char* entryName, EntryKeys& out) {
   if (!Knows(cipher.kind)) return RAR_NOT_SUPPORTED;
   for (;;) {
     const SecretBytes* password = nullptr;
-    const int result = password_.Current(header.name.c_str(), password);
+    const int result = password_.Current(entryName, password);
     if (result != RAR_SUCCESS) return result;
     if (!keys_.HasPassword()) keys_.SetPassword(password);
     out.macChecksums = false;

@@ -8,8 +8,8 @@
 
 #include <memory>
 
+#include "EntryCipher.h"
 #include "stream/DataCipher.h"
-#include "headers/EntryHeader.h"
 #include "KeyRing.h"
 #include "PasswordKeeper.h"
 #include "SecretBytes.h"
@@ -29,7 +29,8 @@ public:
   // RAR_SUCCESS; RAR_MISSING_PASSWORD (none given); RAR_BAD_PASSWORD (the
   // check value said so, as often as the caller may answer); RAR_NOT_SUPPORTED
   // for unknown records.
-  int Unlock(const EntryHeader& header, EntryKeys& out);
+  // entryName: what the password prompt names (UTF-8).
+  int Unlock(const EntryCipher& cipher, const char* entryName, EntryKeys& out);
 
   // Whether this module can decrypt data under the cipher.
   static bool Knows(CipherKind kind);

@@ -9,6 +9,7 @@
 #include "decode/LzWindow.h"
 #include "ProgressSink.h"
 #include "WriteBehindSink.h"
+#include "FileSink.h"
 #include "verify/VerifyingSink.h"
 #include "RarLibrary.h"
 #include "EntrySource.h"
@@ -63,23 +64,6 @@ private:
   std::string& out_;
 };
 
-// Passes everything on to `next` while checking it too.
-class CheckedSink final : public UnpackSink {
-public:
-  CheckedSink(const EntryHeader& header, UnpackSink& next, const uint8_t* macKey)
-      : verifier_(header, nullptr, macKey), next_(next) {}
-  int Put(const uint8_t* data, std::size_t size) override {
-    if (const int rc = verifier_.Put(data, size)) return rc;
-    return next_.Put(data, size);
-  }
-  int Finish() const { return verifier_.Finish(); }
-  const char* FailureReason() const { return verifier_.FailureReason(); }
-
-private:
-  VerifyingSink verifier_;
-  UnpackSink& next_;
-};
-
 }  // namespace
 
 ArchiveExtractor::ArchiveExtractor(const std::vector<std::string>& volumes, bool solidArchive,
@@ -96,7 +80,7 @@ int ArchiveExtractor::Unlock(const EntryHeader& header) {
   if (unlocked_ >= 0) return unlocked_;
   if (!header.encrypted || header.kind == EntryKind::Directory) return unlocked_ = RAR_SUCCESS;
   if (unlocker_ == nullptr) return unlocked_ = RAR_MISSING_PASSWORD;
-  return unlocked_ = unlocker_->Unlock(header, keys_);
+  return unlocked_ = unlocker_->Unlock(header.cipher, header.name.c_str(), keys_);
 }
 
 int ArchiveExtractor::OnHeader(const EntryHeader&) {
@@ -220,7 +204,7 @@ int ArchiveExtractor::UnpackChecked(const EntryHeader& header, VerifyingSink& si
 
 int ArchiveExtractor::ExtractFile(const EntryHeader& header, const EntryPath& path, bool write) {
   if (!write) {
-    VerifyingSink sink(header, nullptr, MacKey());
+    VerifyingSink sink(ChecksOf(header), nullptr, MacKey());
     if (const int rc = UnpackChecked(header, sink)) return Failed(rc, sink.FailureReason());
   } else {
     const mode_t permissions = mode_.ForFile(header.mode);
@@ -229,7 +213,8 @@ int ArchiveExtractor::ExtractFile(const EntryHeader& header, const EntryPath& pa
     if (TakeFromAhead(header, path, result, reported)) return result;
     AtomicFile file;
     if (const int rc = destination_->BeginFile(path, permissions, file)) return rc;
-    VerifyingSink sink(header, &file, MacKey());
+    FileSink written(file);
+    VerifyingSink sink(ChecksOf(header), &written, MacKey());
     // An unfinished file goes with `file`.
     if (const int rc = UnpackChecked(header, sink, reported)) return Failed(rc, sink.FailureReason());
     if (const int rc = file.Commit(permissions, header.mtime, WindowsAttributes(header))) return rc;
@@ -387,7 +372,7 @@ int ArchiveExtractor::ExtractSymlink(const EntryHeader& header, const EntryPath&
     raw.clear();
     if (header.unpackedSize > kMaxLinkTarget) return RAR_BAD_DATA;
     StringSink text(raw);
-    CheckedSink sink(header, text, MacKey());
+    VerifyingSink sink(ChecksOf(header), &text, MacKey());
     if (const int rc = UnpackInto(header, sink)) return Failed(rc, sink.FailureReason());
     if (const int rc = sink.Finish()) return Failed(rc, sink.FailureReason());
   }
@@ -424,9 +409,10 @@ int ArchiveExtractor::ExtractFileCopy(const EntryHeader& header, const EntryPath
   AtomicFile file;
   if (const int rc = destination_->BeginFile(path, permissions, file)) return rc;
   // The source was checked when it was written; the copy is held to its size.
-  EntryHeader sizeOnly;
-  sizeOnly.unpackedSize = header.unpackedSize;
-  VerifyingSink sink(sizeOnly, &file);
+  DataChecks sizeOnly;
+  sizeOnly.size = header.unpackedSize;
+  FileSink written(file);
+  VerifyingSink sink(sizeOnly, &written);
   std::vector<uint8_t> buffer(static_cast<std::size_t>(std::min<uint64_t>(kCopyBuffer, header.unpackedSize + 1)));
   for (;;) {
     const long got = os::Read(from.Get(), buffer.data(), buffer.size());

@@ -12,6 +12,7 @@
 #include "WriteBehindSink.h"
 #include "EntrySource.h"
 #include "stream/VolumeReader.h"
+#include "FileSink.h"
 #include "verify/VerifyingSink.h"
 
 namespace unrar {
@@ -317,7 +318,8 @@ int ExtractAhead::Run(Worker& worker, Job& job) {
   int result = RAR_SUCCESS;
   auto source = OpenEntrySource(task.header, worker.reader, nullptr, result);
   if (!source) return result;
-  VerifyingSink sink(task.header, &file);
+  FileSink written(file);
+  VerifyingSink sink(ChecksOf(task.header), &written);
   result = DecodeChecked(task.header, sink, [&](UnpackSink& into) {
     Watch watch(*this, job, into);
     return worker.unpacker.Unpack(task.header, *source, watch);

@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "crypto/EntryCipher.h"
+#include "stream/DataPart.h"
+#include "verify/DataChecks.h"
+
 namespace unrar {
 
 enum class EntryKind {
@@ -19,38 +23,6 @@ enum class EntryKind {
   Hardlink,  // target in linkTarget, a path inside the archive
   FileCopy,  // RAR5: same content as the earlier entry named in linkTarget; no data of its own
   Other,     // anything else the archive can describe (junction, device...)
-};
-
-// Where one piece of an entry's packed data lies. An entry split across
-// volumes has one part per volume, in order.
-struct DataPart {
-  uint32_t volume = 0;  // index into the walker's list of volumes visited
-  uint64_t offset = 0;  // in that volume
-  uint64_t size = 0;
-  uint32_t crc32 = 0;   // RAR5 split entries: CRC32 of this part's packed bytes (0 when not stored)
-  bool hasCrc = false;
-};
-
-// How an encrypted entry's data was encrypted, as its header says.
-enum class CipherKind {
-  None,
-  Rar3Aes128,  // RAR 3.x/4.x: AES-128-CBC, SHA-1 key derivation over password and salt
-  Rar5Aes256,  // RAR 5.0: AES-256-CBC, PBKDF2-HMAC-SHA256
-  Rar13,       // the ciphers before AES, chosen by unpack version: 13,
-  Rar15,       // 15,
-  Rar20,       // and 20 or 26
-  Unknown,     // a RAR5 record of a version this module does not know
-};
-
-struct EntryCipher {
-  CipherKind kind = CipherKind::None;
-  std::array<uint8_t, 16> salt{};
-  unsigned saltSize = 0;       // RAR4: 8 or 0; RAR5: 16
-  std::array<uint8_t, 16> iv{};  // RAR5
-  unsigned log2Rounds = 0;     // RAR5
-  bool hasCheck = false;       // RAR5: a password check value is stored
-  std::array<uint8_t, 12> check{};
-  bool macChecksums = false;   // RAR5: the stored CRC32/BLAKE2sp are MACs under the hash key
 };
 
 struct EntryHeader {
@@ -87,5 +59,17 @@ struct EntryHeader {
   uint32_t mode = 0;        // Unix st_mode derived from host and attributes (type and permission bits)
   std::optional<int64_t> mtime;  // seconds since 1970, UTC
 };
+
+// What the entry's unpacked data is held to.
+inline DataChecks ChecksOf(const EntryHeader& header) {
+  DataChecks checks;
+  checks.size = header.unpackedSize;
+  checks.sizeKnown = !header.sizeUnknown;
+  checks.hasCrc32 = header.hasCrc32;
+  checks.crc32 = header.crc32;
+  checks.hasBlake2sp = header.hasBlake2sp;
+  checks.blake2sp = header.blake2sp;
+  return checks;
+}
 
 }  // namespace unrar

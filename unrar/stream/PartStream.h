@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "headers/EntryHeader.h"
+#include "DataPart.h"
 #include "VolumeReader.h"
 #include "PackedSource.h"
 

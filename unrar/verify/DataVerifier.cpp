@@ -9,14 +9,14 @@
 
 namespace unrar {
 
-DataVerifier::DataVerifier(const EntryHeader& header, const uint8_t* macKey)
-    : crcWanted_(header.hasCrc32),
-      sizeKnown_(!header.sizeUnknown),
-      expectedSize_(header.unpackedSize),
-      expectedCrc_(header.crc32),
-      expectedBlake_(header.blake2sp) {
+DataVerifier::DataVerifier(const DataChecks& checks, const uint8_t* macKey)
+    : crcWanted_(checks.hasCrc32),
+      sizeKnown_(checks.sizeKnown),
+      expectedSize_(checks.size),
+      expectedCrc_(checks.crc32),
+      expectedBlake_(checks.blake2sp) {
   crc_ = 0;  // the CRC of no bytes
-  if (header.hasBlake2sp) blake_ = std::make_unique<Blake2sp>();
+  if (checks.hasBlake2sp) blake_ = std::make_unique<Blake2sp>();
   if (macKey != nullptr) {
     mac_ = true;
     std::memcpy(macKey_.data(), macKey, macKey_.size());

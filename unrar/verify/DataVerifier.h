@@ -1,6 +1,5 @@
 // Checks an entry's unpacked bytes against what its header records: the
-// unpacked size, and every checksum it stores (CRC32, BLAKE2sp, or both:
-// each must match).
+// unpacked size, and every checksum it stores (DataChecks).
 //
 // Every byte that leaves the unpacker goes through here, stored or decoded:
 // a decoder's bug or a damaged stream must never land on disk as data.
@@ -11,7 +10,7 @@
 #include <memory>
 
 #include "Blake2sp.h"
-#include "headers/EntryHeader.h"
+#include "DataChecks.h"
 
 namespace unrar {
 
@@ -20,7 +19,7 @@ public:
   // macKey: the hash key of an encrypted RAR5 entry whose checksums are
   // MACs (null otherwise); what is computed is turned into a MAC before
   // comparing.
-  explicit DataVerifier(const EntryHeader& header, const uint8_t* macKey = nullptr);
+  explicit DataVerifier(const DataChecks& checks, const uint8_t* macKey = nullptr);
   ~DataVerifier();
   DataVerifier(const DataVerifier&) = delete;
   DataVerifier& operator=(const DataVerifier&) = delete;

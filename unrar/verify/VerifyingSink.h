@@ -1,21 +1,24 @@
 // The end of every entry's data: checks each byte against the header (size
-// and hash) and, when extracting, writes it to the entry's file.
+// and hash) and passes it on to the next sink (the entry's file, when
+// extracting). A byte beyond the declared size is refused before the next
+// sink sees it; whether the whole is right is known only at Finish, so the
+// next sink must be one that can still be thrown away (an AtomicFile).
 #pragma once
 
-#include "extract/AtomicFile.h"
-#include "RarLibrary.h"
+#include "DataChecks.h"
 #include "DataVerifier.h"
+#include "RarLibrary.h"
 #include "stream/UnpackSink.h"
 
 namespace unrar {
 
 class VerifyingSink final : public UnpackSink {
 public:
-  // file null: check only (testing). macKey: see DataVerifier.
-  VerifyingSink(const EntryHeader& header, AtomicFile* file, const uint8_t* macKey = nullptr)
-      : verifier_(header, macKey), file_(file) {}
+  // next null: check only (testing). macKey: see DataVerifier.
+  VerifyingSink(const DataChecks& checks, UnpackSink* next, const uint8_t* macKey = nullptr)
+      : verifier_(checks, macKey), next_(next) {}
 
-  // RAR_BAD_DATA for bytes beyond the declared size, or the write's result.
+  // RAR_BAD_DATA for bytes beyond the declared size, or the next sink's result.
   int Put(const uint8_t* data, std::size_t size) override;
 
   // RAR_SUCCESS when everything declared arrived and the hash matches.
@@ -31,7 +34,7 @@ public:
 private:
   DataVerifier verifier_;
   bool overflow_ = false;
-  AtomicFile* file_;
+  UnpackSink* next_;
 };
 
 // Takes everything and keeps nothing: decoding only to move a solid stream on.

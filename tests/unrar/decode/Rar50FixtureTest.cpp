@@ -15,6 +15,7 @@
 #include "Rar5PackedData.h"
 #include "RarLibrary.h"
 #include "decode/Decoder.h"
+#include "headers/EntryHeader.h"
 #include "verify/DataVerifier.h"
 
 namespace tamblo::test {
@@ -35,7 +36,7 @@ const std::set<std::string> kDamaged = {
 
 class VerifyingSink final : public unrar::UnpackSink {
 public:
-  explicit VerifyingSink(const unrar::EntryHeader& header) : verifier_(header) {}
+  explicit VerifyingSink(const unrar::EntryHeader& header) : verifier_(unrar::ChecksOf(header)) {}
   int Put(const uint8_t* data, std::size_t size) override {
     overflow_ |= !verifier_.Add(data, size);
     return RAR_SUCCESS;

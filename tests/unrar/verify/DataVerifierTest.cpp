@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "headers/EntryHeader.h"
+#include "verify/DataChecks.h"
 #include "verify/Blake2sp.h"
 #include "verify/Crc32.h"
 #include "verify/DataVerifier.h"
@@ -11,9 +11,9 @@
 namespace unrar {
 namespace {
 
-EntryHeader Declared(uint64_t size, uint32_t crc) {
-  EntryHeader h;
-  h.unpackedSize = size;
+DataChecks Declared(uint64_t size, uint32_t crc) {
+  DataChecks h;
+  h.size = size;
   h.hasCrc32 = true;
   h.crc32 = crc;
   return h;
@@ -46,16 +46,16 @@ TEST(DataVerifier, RejectsShortAndOverlongData) {
 }
 
 TEST(DataVerifier, WithoutARecordedHashOnlyTheSizeCounts) {
-  EntryHeader h;
-  h.unpackedSize = 3;
+  DataChecks h;
+  h.size = 3;
   DataVerifier v(h);
   EXPECT_TRUE(v.Add("abc", 3));
   EXPECT_TRUE(v.Matches());
 }
 
 TEST(DataVerifier, Blake2spIsComparedWhereRecorded) {
-  EntryHeader h;
-  h.unpackedSize = 3;
+  DataChecks h;
+  h.size = 3;
   h.hasBlake2sp = true;  // all-zero expected hash: no data hashes to that
   DataVerifier v(h);
   EXPECT_TRUE(v.Add("abc", 3));
@@ -77,7 +77,7 @@ TEST(DataVerifier, EveryStoredChecksumMustHold) {
       {"CRC32 right, BLAKE2sp wrong", true, false, false},
   };
   for (const auto& c : cases) {
-    EntryHeader h = Declared(3, c.crcRight ? crc : crc ^ 1);
+    DataChecks h = Declared(3, c.crcRight ? crc : crc ^ 1);
     h.hasBlake2sp = true;
     h.blake2sp = blake.Digest();
     if (!c.blakeRight) h.blake2sp[7] ^= 0x10;
