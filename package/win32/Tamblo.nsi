@@ -148,11 +148,14 @@ Function .onInit
 FunctionEnd
 
 ; An extension opened by our type: listed among the programs that open it,
-; and its default only when no other program has it.
+; and its default only when no other program has it, for this user or for
+; all (asked of both hives: not every HKCR merges the user's classes in).
 !macro RegisterExtension extension
   WriteRegNone SHCTX "${CLASSES}\${extension}\OpenWithProgids" "${PROGID}"
-  ReadRegStr $0 HKCR "${extension}" ""
+  ReadRegStr $0 HKCU "${CLASSES}\${extension}" ""
+  ReadRegStr $1 HKLM "${CLASSES}\${extension}" ""
   ${If} $0 == ""
+  ${AndIf} $1 == ""
     WriteRegStr SHCTX "${CLASSES}\${extension}" "" "${PROGID}"
   ${EndIf}
 !macroend

@@ -5,9 +5,10 @@ shortcut and the keys in place (the .rar association, the Apps & Features
 entry) and nothing machine-wide; the program started by the association's
 own command with an archive shows the archive's rows; the silent uninstall
 (the entry's QuietUninstallString) leaves the prefix's files and registry
-as they were. Then an install into a folder of its own (/D=) and a second
-install over it without /D: the second lands in the first one's folder,
-and its uninstall again leaves the prefix as it was.
+as they were. Then, for all users, an install into a folder of its own
+(/D=) and a second install over it without /D: the second lands in the
+first one's folder, leaves .r00 to the program the user chose for it, and
+its uninstall again leaves the prefix as it was.
 
     test_installer.py --installer EXE --app DIR --host-bin DIR --work DIR --template DIR --artifacts DIR
 
@@ -225,11 +226,17 @@ def round_trip(args, session):
     left = differences(before, snapshot(session, "removed"))
     check(not left, "the uninstall left the prefix changed:\n  " + "\n  ".join(left))
 
-    # For all users, in a folder of its own, then again over it without /D.
+    # For all users, in a folder of its own, then again over it without /D;
+    # .r00 opens with another program the user chose, which it keeps.
+    status, _, err = session.run("reg", "add", f"{USER}\\Software\\Classes\\.r00", "/ve", "/d", "Other.Volume", "/f")
+    check(status == 0, f"reg add: {err.strip()}")
+    before = snapshot(session, "before-again")
     install(session, "/D=C:\\Apps\\Tamblo")
     install(session)
     after = snapshot(session, "installed-twice")
     folder, _ = check_installed(args, session, before, after, MACHINE)
+    r00 = after[1].get(f"{MACHINE}\\Software\\Classes\\.r00", {})
+    check("@" not in r00, f"the install took .r00 from the program the user chose: {r00}")
     check(folder.lower() == "c:\\apps\\tamblo", f"the second install went to {folder}, not the first one's folder")
     check(not [path for path in after[0] if path.lower().endswith("program files/tamblo")],
           "the second install made another folder")
