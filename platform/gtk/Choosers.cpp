@@ -33,6 +33,8 @@ public:
         m_widget(GTK_WIDGET(g_object_new(GTK_TYPE_FILE_CHOOSER_DIALOG, "title", title.c_str(), "action", action,
                                          "use-header-bar", TRUE, nullptr))) {
     if (parent) gtk_window_set_transient_for(GTK_WINDOW(m_widget), parent);
+    // Over its owner (kept on the screen), not at the screen's corner.
+    gtk_window_set_position(GTK_WINDOW(m_widget), parent ? GTK_WIN_POS_CENTER_ON_PARENT : GTK_WIN_POS_CENTER);
     AddButton("_Cancel", GTK_RESPONSE_CANCEL);
     AddButton(acceptLabel, GTK_RESPONSE_ACCEPT);
     gtk_window_set_modal(GTK_WINDOW(m_widget), TRUE);

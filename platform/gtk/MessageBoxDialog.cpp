@@ -41,6 +41,8 @@ int RunMessageBox(GtkWindow* parent, const MessageBoxRequest& request) {
     gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", text.substr(split + 2).c_str());
   }
   gtk_window_set_title(GTK_WINDOW(dialog), request.caption.c_str());
+  // Over its owner, as the original places a message box (with no window manager nobody else would).
+  gtk_window_set_position(GTK_WINDOW(dialog), parent ? GTK_WIN_POS_CENTER_ON_PARENT : GTK_WIN_POS_CENTER);
   if (const char* icon = IconNameOf(request.type)) {
     // GTK stopped drawing the type's icon by itself; the framework's boxes show theirs.
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS

@@ -130,6 +130,15 @@ def select_rows(table, rows):
         time.sleep(0.2)
 
 
+def open_after_task(program, button, title):
+    """Clicks until the chooser opens: a task that has written its last file may still be ending, and until it
+    has, the window takes no click (one taken opens the chooser well within the pause between tries)."""
+    def opened():
+        click(button)
+        return wait_for(lambda: title in program.window_names(), f"the chooser {title!r}", timeout=4.0)
+    wait_for(opened, f"the last task to end and the chooser {title!r} to open")
+
+
 def wait_rows(table, count, what):
     wait_for(lambda: table.row_count() == count, f"{count} rows ({what}); have {table.row_count()}")
 
@@ -223,10 +232,7 @@ def test(args):
         # The folder chooser starts at the folder extracted into last: "Select" with
         # nothing chosen takes the folder the chooser is showing. Emptied first, once
         # the last extraction is over: until then the window takes no click.
-        def chooser_opened():
-            click(extract)
-            return wait_for(lambda: FOLDER_TITLE in program.window_names(), "the folder chooser", timeout=1.0)
-        wait_for(chooser_opened, "the extraction to end and the chooser to open")
+        open_after_task(program, extract, FOLDER_TITLE)
         cancel_chooser(program, FOLDER_TITLE)
         shutil.rmtree(dest)
         os.mkdir(dest)
@@ -263,7 +269,7 @@ def test(args):
             skipped.append(f"a real archiver's archive: {why}")
         else:
             fixture_rows = probe_rows(args.bin, fixture)
-            click(load)
+            open_after_task(program, load, OPEN_TITLE)
             choose_in_chooser(program, OPEN_TITLE, fixture)
             wait_rows(table, len(fixture_rows), "the fixture")
             check_equal(read_rows(table, len(fixture_rows)), fixture_rows, "rows of the fixture")
@@ -285,7 +291,7 @@ def test(args):
                        check=True)
         many_rows = probe_rows(args.bin, many)
         check(any(not row[0].isascii() for row in many_rows), "the generated names should include non-ASCII ones")
-        click(load)
+        open_after_task(program, load, OPEN_TITLE)
         choose_in_chooser(program, OPEN_TITLE, many)
         wait_rows(table, len(many_rows), "the generated archive")
         for index in (0, 1, len(many_rows) // 2, len(many_rows) - 2, len(many_rows) - 1):

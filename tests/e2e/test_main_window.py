@@ -22,7 +22,7 @@ from gi.repository import Gdk, Gtk, Pango  # noqa: E402
 
 from e2e_support import (
     ListTable, Program, check, check_equal, children, click, extents, find, find_all, keys, run, screenshot,
-    showing, wait_for,
+    showing, visible_box, wait_for,
 )
 
 CAPTION = "Tamblo Demo"
@@ -95,8 +95,16 @@ def open_about_from_caption_icon(program, frame):
     click(item)
 
 
+def centre(accessible):
+    x, y, width, height = visible_box(accessible)
+    return x + width / 2, y + height / 2
+
+
 def check_about_box(program, artifacts, closing_key="Escape"):
     about = program.window(ABOUT)
+    # Over the middle of the window it belongs to, not at the screen's corner.
+    (ax, ay), (mx, my) = centre(about), centre(program.window(CAPTION))
+    check(abs(ax - mx) <= 2 and abs(ay - my) <= 20, f"the About box's centre {ax, ay}, the main window's {mx, my}")
     texts = [label.name for label in find_all(about, "label")]
     check("Tamblo Version 1.0" in texts, f"the About box should name the version: {texts}")
     check(len([t for t in texts if t]) >= 2, f"the About box should have two lines of text: {texts}")
