@@ -381,13 +381,18 @@ SYSTEM_DLLS = {"advapi32.dll", "bcrypt.dll", "comctl32.dll", "comdlg32.dll", "gd
 SOURCE_ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 
+# IMAGE_FILE_LARGE_ADDRESS_AWARE in the file header's characteristics.
+LARGE_ADDRESS_AWARE = 0x20
+
+
 def pe_facts(path):
     out = subprocess.run(["i686-w64-mingw32-objdump", "-p", path], check=True, capture_output=True,
                          text=True).stdout
     magic = re.search(r"^Magic\s+(\S+)", out, re.M).group(1)
     subsystem = re.search(r"^Subsystem\s+\S+\s+\((.*)\)", out, re.M).group(1)
     imports = {name.lower() for name in re.findall(r"DLL Name: (\S+)", out)}
-    return magic, subsystem, imports
+    characteristics = int(re.search(r"^Characteristics\s+0x([0-9a-f]+)", out, re.M).group(1), 16)
+    return magic, subsystem, imports, characteristics
 
 
 def script_version_strings():
@@ -396,17 +401,20 @@ def script_version_strings():
 
 
 def executable(args, session):
-    """Tamblo.exe is a PE32 GUI program needing no runtime DLL, with the script's version block and its manifest."""
+    """Tamblo.exe is a PE32 GUI program needing no runtime DLL, with the script's version block and its manifest;
+    it and the probe are large-address-aware."""
     if not shutil.which("i686-w64-mingw32-objdump"):
         raise Skip("no i686-w64-mingw32-objdump")
-    for name, subsystem in (("Tamblo.exe", "Windows GUI"), ("unrar.dll", None)):
+    for name, subsystem in (("Tamblo.exe", "Windows GUI"), ("tamblo-probe.exe", None), ("unrar.dll", None)):
         path = os.path.join(args.app, name)
         if not os.path.exists(path):
             continue
-        magic, found, imports = pe_facts(path)
+        magic, found, imports, characteristics = pe_facts(path)
         check(magic == "010b", f"{name} is not PE32 (magic {magic})")
         check(subsystem is None or found == subsystem, f"{name}'s subsystem: {found}")
         check(imports <= SYSTEM_DLLS, f"{name} imports {sorted(imports - SYSTEM_DLLS)}")
+        if name.endswith(".exe"):
+            check(characteristics & LARGE_ADDRESS_AWARE, f"{name} is not large-address-aware ({characteristics:#x})")
     status, out, err = session.run(DRIVER, "version", PROGRAM)
     check(status == 0, f"version block: {err}")
     block = dict(line.split("=", 1) for line in out.splitlines())
