@@ -19,6 +19,9 @@ namespace platform::win32 {
 namespace {
 
 constexpr UINT_PTR kSubclassId = 0x7A6E;  // this file's subclass on a control
+// The name a control was given, found again through a property of its own:
+// the 64-bit MinGW-w64 import library of comctl32 has no GetWindowSubclass.
+constexpr wchar_t kNameProperty[] = L"Tamblo.AccessibleName";
 
 bool IsSelf(const VARIANT& child) { return child.vt == VT_I4 && child.lVal == CHILDID_SELF; }
 
@@ -136,6 +139,7 @@ LRESULT CALLBACK NamedControlProc(HWND control, UINT message, WPARAM wParam, LPA
   if (message == WM_GETOBJECT && static_cast<LONG>(lParam) == OBJID_CLIENT) return ClientObject(control, wParam, *name);
   if (message == WM_NCDESTROY) {
     RemoveWindowSubclass(control, NamedControlProc, kSubclassId);
+    RemovePropW(control, kNameProperty);
     std::unique_ptr<std::wstring> gone(name);
   }
   return DefSubclassProc(control, message, wParam, lParam);
@@ -145,15 +149,18 @@ LRESULT CALLBACK NamedControlProc(HWND control, UINT message, WPARAM wParam, LPA
 
 void SetAccessibleName(NativeWindow window, const std::string& name) {
   HWND control = static_cast<HWND>(window);
-  DWORD_PTR data = 0;
-  if (GetWindowSubclass(control, NamedControlProc, kSubclassId, &data)) {
-    *reinterpret_cast<std::wstring*>(data) = Widen(name);
+  if (auto* named = static_cast<std::wstring*>(GetPropW(control, kNameProperty))) {
+    *named = Widen(name);
     return;
   }
   // The control owns the name from here on (NamedControlProc lets it go with the window).
   auto stored = std::make_unique<std::wstring>(Widen(name));
-  if (SetWindowSubclass(control, NamedControlProc, kSubclassId, reinterpret_cast<DWORD_PTR>(stored.get())))
-    stored.release();
+  if (!SetPropW(control, kNameProperty, stored.get())) return;
+  if (!SetWindowSubclass(control, NamedControlProc, kSubclassId, reinterpret_cast<DWORD_PTR>(stored.get()))) {
+    RemovePropW(control, kNameProperty);
+    return;
+  }
+  stored.release();
 }
 
 }  // namespace platform::win32
