@@ -7,6 +7,7 @@ BUILD_RUN   ?= build-run
 BUILD_FUZZ  ?= build-fuzz
 BUILD_TSAN  ?= build-tsan
 BUILD_WIN32 ?= build-win32
+BUILD_WIN64 ?= build-win64
 BUILD_DEB   ?= build-deb
 PREFIX      ?= /usr/local
 DESTDIR     ?=
@@ -16,7 +17,8 @@ CMAKE_FLAGS ?=
 # The stages of `make test` as STAGE:BUILD_DIR, in the order they run; each
 # has a test-STAGE target. The closing summary reads every stage's ctest
 # results from its build folder, so a new stage is one more word here.
-TEST_STAGES := plain:$(BUILD) sanitize:$(BUILD_SAN) tsan:$(BUILD_TSAN) fuzz:$(BUILD_FUZZ) windows:$(BUILD_WIN32)
+TEST_STAGES := plain:$(BUILD) sanitize:$(BUILD_SAN) tsan:$(BUILD_TSAN) fuzz:$(BUILD_FUZZ) windows:$(BUILD_WIN32) \
+               windows64:$(BUILD_WIN64)
 
 # A stage's ctest run: $(1) the stage, $(2) its build folder, $(3) more
 # options. The results go where the summary reads them; a stage run on its
@@ -27,7 +29,8 @@ stage_ctest = @status=0; \
     || status=$$?; \
   $(if $(SUMMARY),scripts/test-summary.sh $(1):$(2);) exit $$status
 
-.PHONY: all deps fixtures build run test test-plain test-sanitize test-tsan test-fuzz test-windows windows run-windows win32-deps install deb clean
+.PHONY: all deps fixtures build run test test-plain test-sanitize test-tsan test-fuzz test-windows test-windows64 \
+        windows windows32 windows64 run-windows win32-deps win64-deps install deb clean
 
 all: build
 
@@ -81,24 +84,45 @@ test-fuzz: deps fixtures
 	  fuzz_decode_rar15 fuzz_decode_rar20 fuzz_decode_rar29 fuzz_decode_ppmd fuzz_decode_rar5 fuzz-decode-seeds
 	$(call stage_ctest,fuzz,$(BUILD_FUZZ),-L fuzz)
 
-# The 32-bit Windows build (MinGW-w64), its tests run under Wine.
+# The Windows builds (MinGW-w64), 32-bit and 64-bit, each in its own
+# folder with its own zip; their tests run under Wine.
 win32-deps: deps
-	@scripts/build-libb2-win32.sh
+	@scripts/build-libb2-win32.sh win32
 
-windows: win32-deps
-	cmake -S . -B $(BUILD_WIN32) -G Ninja -DCMAKE_BUILD_TYPE=Release \
-	  -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-i686-w64-mingw32.cmake \
+win64-deps: deps
+	@scripts/build-libb2-win32.sh win64
+
+# $(1) the build folder, $(2) the toolchain's triple.
+windows_build = cmake -S . -B $(1) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-$(2).cmake \
 	  -DTAMBLO_HOST_BIN=$(abspath $(BUILD))/bin -DTAMBLO_ARTIFACTS_DIR=$(abspath $(BUILD))/artifacts/win32 \
-	  -DTAMBLO_LINUX_BUILD=$(abspath $(BUILD)) $(CMAKE_FLAGS)
-	cmake --build $(BUILD_WIN32) -j $(JOBS)
+	  -DTAMBLO_LINUX_BUILD=$(abspath $(BUILD)) -DTAMBLO_WIN64_BUILD=$(abspath $(BUILD_WIN64)) $(CMAKE_FLAGS) && \
+	cmake --build $(1) -j $(JOBS)
+
+# The 64-bit one first: the 32-bit build's installer takes its program in too.
+windows: windows64 windows32
+
+windows32: win32-deps
+	$(call windows_build,$(BUILD_WIN32),i686-w64-mingw32)
+
+windows64: win64-deps
+	$(call windows_build,$(BUILD_WIN64),x86_64-w64-mingw32)
 
 # The Windows build's tests under Wine (a private prefix in $(BUILD_WIN32)/wine);
 # the probe's extractions are held to the Linux build's, hence `build`.
 test-windows: build windows fixtures
 	$(call stage_ctest,windows,$(BUILD_WIN32))
 
+# The 64-bit build runs the same code as the 32-bit one at another word
+# size: a lean part of its tests under 64-bit Wine (only those are built
+# there), the module through its entry points, its extraction on disk and
+# the probe's extractions of the real archives held to the Linux build's.
+WIN64_TESTS := ^(EntryPoints|WindowsExtract|WindowsNames|Rar5Extract|Rar29SolidExtract|EncryptedExtract|OldArchiveExtract)\.|^probe\.|^wine\.probe_|^unrar\.exports
+test-windows64: build windows64 fixtures
+	$(call stage_ctest,windows64,$(BUILD_WIN64),-R '$(WIN64_TESTS)')
+
 # The Windows download (the zip `make windows` packs) started under Wine.
-run-windows: windows
+run-windows: windows32
 	scripts/run-windows.py $(BUILD_WIN32)
 
 # For packagers: `make install PREFIX=/usr DESTDIR=/tmp/stage` puts what the
@@ -115,4 +139,4 @@ deb: deps
 	scripts/build-deb.sh $(BUILD_DEB) $(JOBS)
 
 clean:
-	rm -rf $(BUILD) $(BUILD_SAN) $(BUILD_TSAN) $(BUILD_FUZZ) $(BUILD_WIN32) $(BUILD_RUN) $(BUILD_DEB)
+	rm -rf $(BUILD) $(BUILD_SAN) $(BUILD_TSAN) $(BUILD_FUZZ) $(BUILD_WIN32) $(BUILD_WIN64) $(BUILD_RUN) $(BUILD_DEB)

@@ -1,4 +1,4 @@
-# The libraries of the 32-bit Windows build, all linked statically so that
+# The libraries of the Windows builds (32-bit and 64-bit), all linked statically so that
 # unrar.dll and the tools need no DLL beyond the system's own:
 #   zlib      Debian's libz-mingw-w64-dev
 #   crypto    the system's CNG (bcrypt.dll, through MinGW-w64's import library)
@@ -25,11 +25,11 @@ set_target_properties(Tamblo::Crypto PROPERTIES INTERFACE_LINK_LIBRARIES bcrypt)
 
 set(TAMBLO_LIBB2_WIN32 "" CACHE PATH "Prefix of libb2 built for Windows (default: scripts/build-libb2-win32.sh's)")
 if(NOT TAMBLO_LIBB2_WIN32)
-  execute_process(COMMAND ${CMAKE_SOURCE_DIR}/scripts/build-libb2-win32.sh --prefix
+  execute_process(COMMAND ${CMAKE_SOURCE_DIR}/scripts/build-libb2-win32.sh ${TAMBLO_WINDOWS_ARCH} --prefix
                   OUTPUT_VARIABLE TAMBLO_LIBB2_WIN32 OUTPUT_STRIP_TRAILING_WHITESPACE)
 endif()
 if(NOT EXISTS ${TAMBLO_LIBB2_WIN32}/lib/libb2.a)
-  message(FATAL_ERROR "libb2 for Windows is not in ${TAMBLO_LIBB2_WIN32}: run scripts/build-libb2-win32.sh")
+  message(FATAL_ERROR "libb2 for Windows is not in ${TAMBLO_LIBB2_WIN32}: run scripts/build-libb2-win32.sh ${TAMBLO_WINDOWS_ARCH}")
 endif()
 tamblo_static_import(Tamblo::Blake2 ${TAMBLO_LIBB2_WIN32}/lib/libb2.a ${TAMBLO_LIBB2_WIN32}/include)
 

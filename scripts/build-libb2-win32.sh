@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds libb2 (BLAKE2s for the BLAKE2sp leaves) for 32-bit Windows, where
-# Debian ships no such build: from Debian's own libb2 source package, with
-# the MinGW-w64 cross compiler, as a static library in
-#   ${XDG_CACHE_HOME:-$HOME/.cache}/tamblo/win32/libb2   (include/, lib/, lib/pkgconfig/)
+# Builds libb2 (BLAKE2s for the BLAKE2sp leaves) for Windows, 32-bit or
+# 64-bit, where Debian ships no such build: from Debian's own libb2 source
+# package, with the MinGW-w64 cross compiler, as a static library in
+#   ${XDG_CACHE_HOME:-$HOME/.cache}/tamblo/ARCH/libb2   (include/, lib/, lib/pkgconfig/)
 # Nothing lands in the repository. The cross build's CMake finds it there.
 #
 # apt downloads the source through a sources list of our own in a scratch
@@ -12,18 +12,23 @@
 # again does nothing. Without network it says so and exits 1: the Windows
 # build cannot link without it.
 #
-#   build-libb2-win32.sh            build (or confirm) the cache
-#   build-libb2-win32.sh --prefix   print the prefix and exit
+#   build-libb2-win32.sh [win32|win64]            build (or confirm) the cache (win32 by default)
+#   build-libb2-win32.sh [win32|win64] --prefix   print the prefix and exit
 set -euo pipefail
+arch=win32
+case ${1:-} in win32 | win64) arch=$1; shift ;; esac
 cache=${XDG_CACHE_HOME:-${HOME:+$HOME/.cache}}
-[ -n "$cache" ] || { echo "libb2-win32: neither XDG_CACHE_HOME nor HOME is set" >&2; exit 1; }
-prefix=$cache/tamblo/win32/libb2
+[ -n "$cache" ] || { echo "libb2-$arch: neither XDG_CACHE_HOME nor HOME is set" >&2; exit 1; }
+prefix=$cache/tamblo/$arch/libb2
 [ "${1:-}" = --prefix ] && { echo "$prefix"; exit 0; }
 
-triple=i686-w64-mingw32
+case $arch in
+  win32) triple=i686-w64-mingw32 ;;
+  win64) triple=x86_64-w64-mingw32 ;;
+esac
 suite=${TAMBLO_LIBB2_SUITE:-bookworm}
 stamp=$prefix/.built-from
-say() { echo "libb2-win32: $*"; }
+say() { echo "libb2-$arch: $*"; }
 
 if [ -f "$stamp" ] && [ -f "$prefix/lib/libb2.a" ] && [ "$(cat "$stamp")" = "$suite" ]; then
   say "built from Debian $suite's source in $prefix"
@@ -38,10 +43,10 @@ for k in /usr/share/keyrings/debian-archive-keyring.pgp /usr/share/keyrings/debi
 done
 [ -n "$keyring" ] || { say "Debian's archive keyring is missing (package debian-archive-keyring)" >&2; exit 1; }
 
-mkdir -p "$cache/tamblo/win32"
-exec 9>"$cache/tamblo/win32/.lock"
+mkdir -p "$cache/tamblo/$arch"
+exec 9>"$cache/tamblo/$arch/.lock"
 flock 9
-work=$(mktemp -d "$cache/tamblo/win32/libb2-build.XXXXXX")
+work=$(mktemp -d "$cache/tamblo/$arch/libb2-build.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial" "$work/apt/sources" "$work/src"
 opts=(-o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$work/apt/sources"

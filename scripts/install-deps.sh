@@ -17,9 +17,10 @@ packages=(
   unar
   debian-archive-keyring xz-utils
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
   mingw-w64-tools libz-mingw-w64-dev dpkg-dev
   autoconf automake libtool
-  wine wine32:i386
+  wine wine32:i386 wine64
   # The Windows installer (makensis), the Debian package and its checks, the manual pages.
   nsis
   debhelper lintian appstream shared-mime-info man-db

@@ -29,7 +29,15 @@ prefix=$state/prefix
 scratch=$state/tmp
 timeout=${TAMBLO_WINE_TIMEOUT:-600}
 
-export WINEPREFIX=$prefix WINEDEBUG=${WINEDEBUG:--all} WINEARCH=win32
+# The build says which Wine its programs need (STATE_DIR/arch, written by
+# CMake): the 64-bit build's prefix is a 64-bit one, run by Wine's 64-bit
+# loader; the 32-bit build's stays a 32-bit one.
+arch=$(cat "$state/arch" 2>/dev/null || echo win32)
+case $arch in
+  win64) wine=/usr/lib/wine/wine64; export WINELOADER=$wine ;;
+  *) arch=win32 wine=wine ;;
+esac
+export WINEPREFIX=$prefix WINEDEBUG=${WINEDEBUG:--all} WINEARCH=$arch
 # No Mono or Gecko installer dialogs, no desktop integration.
 export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
 unset DISPLAY
@@ -64,7 +72,7 @@ if [ ! -f "$prefix/.tamblo-ready" ]; then
   flock 9
   if [ ! -f "$prefix/.tamblo-ready" ]; then
     rm -rf "$prefix"
-    isolated timeout -k 10 300 wineboot -i >"$state/wineboot.log" 2>&1 || { echo "wine-run: wineboot failed, see $state/wineboot.log" >&2; exit 1; }
+    isolated timeout -k 10 300 "$wine" wineboot.exe -i >"$state/wineboot.log" 2>&1 || { echo "wine-run: wineboot failed, see $state/wineboot.log" >&2; exit 1; }
     timeout -k 10 60 wineserver -w || true
     map_drives
     touch "$prefix/.tamblo-ready"
@@ -117,7 +125,7 @@ out=$(mktemp "$state/run.XXXXXX")
 trap 'rm -f "$out" "$out.err"' EXIT
 for attempt in 1 2; do
   status=0
-  isolated timeout -k 10 "$timeout" wine "$program" "${args[@]}" >"$out" 2>"$out.err" || status=$?
+  isolated timeout -k 10 "$timeout" "$wine" "$program" "${args[@]}" >"$out" 2>"$out.err" || status=$?
   [ "$attempt" -eq 1 ] && [ "$status" -ne 0 ] || break
   if [ "$status" -eq 139 ]; then
     echo "wine-run: Wine itself crashed (SIGSEGV) running $program; running it once more" >&2
