@@ -1,5 +1,7 @@
 // MSB-first bit reader over bytes in memory, with a 64-bit buffer refilled
-// by one unaligned big-endian load and no branch.
+// by one unaligned big-endian load and no branch: the one bit reader of every
+// decoder (over a whole block for RAR 5.0, through StreamBits for the
+// formats that stream, over a filter announcement for RAR 2.9).
 //
 // The bytes must be followed by at least 16 readable bytes (InputBuffer's
 // padding), which makes Refill() legal as long as Position() <= Limit():
@@ -29,6 +31,14 @@ public:
     next_ = begin;
     end_ = begin + size;
     limit_ = limitBits;
+    buffer_ = 0;
+    count_ = 0;
+    Refill();
+  }
+
+  // Goes on from the whole byte `offset` bytes after the start.
+  void SeekToByte(size_t offset) {
+    next_ = begin_ + offset;
     buffer_ = 0;
     count_ = 0;
     Refill();

@@ -1,6 +1,7 @@
 // The packed bytes of one entry as a single MSB-first bit stream, for the
-// formats that have no blocks of known size (RAR 1.5 and 2.0): an
-// InputBuffer filled in large reads, read through a BitInput.
+// formats that have no blocks of known size (RAR 1.5, 2.0 and 2.9): an
+// InputBuffer filled in large reads, read through a BitInput (the fast
+// path: Refill() with no check) and Ensure() (the checked one).
 //
 // A decoder runs its hot loop while In().Position() < SafeEnd(): until
 // then at least kAhead bytes (or the end of the data, followed by the
@@ -29,6 +30,7 @@ public:
   // Starts on an entry's data from its first bit. RAR_SUCCESS or the
   // source's error.
   int Start(PackedSource& source) {
+    sourceError_ = 0;
     input_.Reset(&source);
     if (const int result = input_.Refill(0); result != 0) return result;
     Rebase(0);
@@ -44,6 +46,29 @@ public:
     return 0;
   }
 
+  // Byte-wise readers (PPMd's range decoder) borrow the stream from the
+  // bit reader's next whole byte: TakeBytes() hands out the held bytes
+  // from `next` on, reading on when `next` is at their end (`next == end`
+  // afterwards only at the data's end, or after a source error, which
+  // SourceError() keeps). Resume() gives the stream back to the bit reader
+  // at the first byte not taken.
+  const uint8_t* NextByte() const { return bits_.BytePointer(); }
+  int TakeBytes(const uint8_t*& next, const uint8_t*& end) {
+    const uint8_t* const data = input_.Data();
+    if (next == data + input_.Size() && !input_.SourceEnded() && sourceError_ == 0) {
+      sourceError_ = input_.Refill(static_cast<size_t>(next - data));
+      next = input_.Data();
+      Rebase(0);
+    }
+    end = input_.Data() + input_.Size();
+    return sourceError_;
+  }
+  int Resume(const uint8_t* next) {
+    Rebase(uint64_t(next - input_.Data()) * 8);
+    return Ensure();
+  }
+  int SourceError() const { return sourceError_; }
+
   BitInput& In() { return bits_; }
   uint64_t SafeEnd() const { return safeEnd_; }
   // The data has ended and the reader stands at or past its last bit.
@@ -52,9 +77,11 @@ public:
   bool Overrun() const { return input_.SourceEnded() && bits_.Overrun(); }
 
 private:
-  void Rebase(unsigned skipBits) {
+  // Restarts the bit reader `skipBits` into the buffer (it moved or grew).
+  void Rebase(uint64_t skipBits) {
     bits_.Reset(input_.Data(), input_.Size());
-    bits_.Skip(skipBits);
+    bits_.SeekToByte(static_cast<size_t>(skipBits / 8));
+    bits_.Skip(static_cast<unsigned>(skipBits % 8));
     const size_t size = input_.Size();
     if (input_.SourceEnded()) {
       safeEnd_ = uint64_t{size} * 8;
@@ -66,6 +93,7 @@ private:
   InputBuffer input_;
   BitInput bits_;
   uint64_t safeEnd_ = 0;
+  int sourceError_ = 0;  // a byte-wise reader's, kept until Start()
 };
 
 }  // namespace unrar

@@ -1,5 +1,7 @@
 #include "decode/rar29/FilterQueue.h"
 
+#include "decode/BitInput.h"
+
 namespace unrar::rar29 {
 
 namespace {
@@ -8,50 +10,30 @@ constexpr std::size_t kMaxPrograms = 1024;
 constexpr uint32_t kMaxCode = 0x10000;
 constexpr uint32_t kMaxGlobalData = 0x1FC0;
 
-// MSB-first bits over the announcement's bytes. Reading past the end marks
-// the announcement damaged instead of inventing bits.
-class AnnouncementBits {
-public:
-  AnnouncementBits(const uint8_t* data, std::size_t size) : data_(data), bits_(size * 8) {}
-
-  uint32_t Bits(unsigned count) {
-    uint32_t v = 0;
-    for (unsigned i = 0; i < count; ++i) {
-      if (pos_ >= bits_) {
-        overrun_ = true;
-        return 0;
-      }
-      v = (v << 1) | ((data_[pos_ >> 3] >> (7 - (pos_ & 7))) & 1u);
-      ++pos_;
+// The variable-length numbers of filter announcements: a 2-bit size
+// selector, then 4, 8 (small negatives folded in), 16 or 32 bits. At most
+// 34 bits, all from one refill.
+uint32_t ReadNumber(BitInput& in) {
+  in.Refill();
+  switch (in.Read(2)) {
+    case 0:
+      return in.Read(4);
+    case 1: {
+      const uint32_t v = in.Read(8);
+      if (v >= 16) return v;
+      return 0xFFFFFF00u | (v << 4) | in.Read(4);
     }
-    return v;
+    case 2:
+      return in.Read(16);
+    default:
+      return in.Read(32);
   }
-  // The variable-length numbers of filter announcements: a 2-bit size
-  // selector, then 4, 8 (small negatives folded in), 16 or 32 bits.
-  uint32_t Number() {
-    switch (Bits(2)) {
-      case 0:
-        return Bits(4);
-      case 1: {
-        uint32_t v = Bits(8);
-        if (v >= 16) return v;
-        return 0xFFFFFF00u | (v << 4) | Bits(4);
-      }
-      case 2:
-        return Bits(16);
-      default:
-        return Bits(32);
-    }
-  }
-  std::size_t BytesLeft() const { return (bits_ - pos_) / 8; }
-  bool Overrun() const { return overrun_; }
+}
 
-private:
-  const uint8_t* data_;
-  std::size_t bits_;
-  std::size_t pos_ = 0;
-  bool overrun_ = false;
-};
+// Whole bytes left before the announcement's end (0 past it).
+std::size_t BytesLeft(const BitInput& in) {
+  return in.Position() < in.Limit() ? static_cast<std::size_t>((in.Limit() - in.Position()) / 8) : 0;
+}
 
 }  // namespace
 
@@ -62,10 +44,15 @@ void FilterQueue::Clear() {
 }
 
 const char* FilterQueue::Announce(unsigned flags, const uint8_t* data, std::size_t size, uint64_t position) {
-  AnnouncementBits in(data, size);
+  // Fields are read unchecked (the padding takes what a short announcement
+  // lacks: at most ten numbers and a mask before the first check), the
+  // byte runs only within BytesLeft(); Overrun() judges the whole.
+  BitInput in;
+  in.Reset(data, size);
   std::size_t index = lastProgram_;
   if (flags & 0x80) {
-    uint32_t number = in.Number();
+    uint32_t number = ReadNumber(in);
+    if (in.Overrun()) return "filter announcement shorter than its fields";
     if (number == 0) {
       programs_.clear();
       pending_.clear();
@@ -80,37 +67,37 @@ const char* FilterQueue::Announce(unsigned flags, const uint8_t* data, std::size
   lastProgram_ = index;
 
   PendingFilter filter;
-  filter.start = position + in.Number();
+  filter.start = position + ReadNumber(in);
   if (flags & 0x40) filter.start += 258;
-  filter.size = (flags & 0x20) ? in.Number() : (isNew ? 0 : programs_[index].lastSize);
+  filter.size = (flags & 0x20) ? ReadNumber(in) : (isNew ? 0 : programs_[index].lastSize);
 
   uint32_t uses = isNew ? 0 : programs_[index].uses + 1;
   filter.regs.r[3] = 0x3C000;
   filter.regs.r[4] = filter.size;
   filter.regs.r[5] = uses;
   if (flags & 0x10) {
-    uint32_t mask = in.Bits(7);
+    uint32_t mask = in.ReadSlow(7);
     for (unsigned i = 0; i < 7; ++i)
-      if (mask & (1u << i)) filter.regs.r[i] = in.Number();
+      if (mask & (1u << i)) filter.regs.r[i] = ReadNumber(in);
   }
 
   if (isNew) {
-    uint32_t codeSize = in.Number();
-    if (codeSize == 0 || codeSize > kMaxCode || codeSize > in.BytesLeft()) return "filter program size impossible";
+    uint32_t codeSize = ReadNumber(in);
+    if (codeSize == 0 || codeSize > kMaxCode || codeSize > BytesLeft(in)) return "filter program size impossible";
     std::vector<uint8_t> code(codeSize);
     uint8_t check = 0;
     for (uint32_t i = 0; i < codeSize; ++i) {
-      code[i] = static_cast<uint8_t>(in.Bits(8));
+      code[i] = static_cast<uint8_t>(in.ReadSlow(8));
       if (i > 0) check ^= code[i];
     }
     if (check != code[0]) return "filter program fails its check byte";
     programs_.push_back(Program{IdentifyFilter(code.data(), code.size()), 0, 0});
   }
   if (flags & 0x08) {
-    uint32_t globalSize = in.Number();
-    if (globalSize > kMaxGlobalData || globalSize > in.BytesLeft()) return "filter global data size impossible";
+    uint32_t globalSize = ReadNumber(in);
+    if (globalSize > kMaxGlobalData || globalSize > BytesLeft(in)) return "filter global data size impossible";
     // The standard programs read no global data; it is only stepped over.
-    for (uint32_t i = 0; i < globalSize; ++i) in.Bits(8);
+    for (uint32_t i = 0; i < globalSize; ++i) in.ReadSlow(8);
   }
   if (in.Overrun()) return "filter announcement shorter than its fields";
 

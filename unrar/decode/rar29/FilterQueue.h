@@ -25,9 +25,14 @@ public:
   // Forgets programs and pending blocks (a new, non-solid stream).
   void Clear();
 
-  // Reads one announcement: `flags` and the `size` bytes that followed it,
-  // made when the stream had produced `position` bytes. nullptr when it
-  // was taken; otherwise why it was refused (a damaged stream).
+  // Zero bytes the caller puts after an announcement's bytes: more than its
+  // fields can read past the end before the reader's check stops them.
+  static constexpr std::size_t kPadding = 64;
+
+  // Reads one announcement: `flags` and the `size` bytes that followed it
+  // (and kPadding zeros after them), made when the stream had produced
+  // `position` bytes. nullptr when it was taken; otherwise why it was
+  // refused (a damaged stream).
   const char* Announce(unsigned flags, const uint8_t* data, std::size_t size, uint64_t position);
 
   bool Empty() const { return pending_.empty(); }

@@ -40,10 +40,6 @@ int Rar29Decoder::DecodeEntry(PackedSource& in, UnpackSink& out, const DecodePar
   if (!window_.Allocated()) {
     if (const int result = window_.Allocate(kWindowSize); result != RAR_SUCCESS) return result;
   }
-  if (!input_) {
-    input_.reset(new (std::nothrow) uint8_t[BitStream::kStorage]);
-    if (!input_) return RAR_NO_MEMORY;
-  }
   if (!params.solid) {
     ResetStream();
   } else if (!usable_) {
@@ -57,8 +53,8 @@ int Rar29Decoder::DecodeEntry(PackedSource& in, UnpackSink& out, const DecodePar
     usable_ = true;
     return RAR_SUCCESS;
   }
-  bits_.Start(in, input_.get());
-  const int result = DecodeBody(out);
+  int result = bits_.Start(in);
+  if (result == RAR_SUCCESS) result = DecodeBody(out);
   if (result == RAR_SUCCESS) {
     usable_ = true;
   } else {
@@ -90,14 +86,20 @@ int Rar29Decoder::DecodeBody(UnpackSink& out) {
   for (;;) {
     const uint64_t stopAt = std::min(entryEnd_, window_.Flushed() + window_.Size() - kMargin);
     Step step = Step::kLimit;
-    int r = ppmdBlock_ ? DecodePpmd(stopAt, &step) : DecodeLz(stopAt, &step);
-    if (r != RAR_SUCCESS) return r;
+    int r = ppmdBlock_ ? RAR_SUCCESS : bits_.Ensure();
+    if (r == RAR_SUCCESS) r = ppmdBlock_ ? DecodePpmd(stopAt, &step) : DecodeLz(stopAt, &step);
+    // A source that failed under the range decoder shows as damage there.
     if (bits_.SourceError() != RAR_SUCCESS) return bits_.SourceError();
-    if (bits_.Overrun()) return Fail("packed data ends inside the stream");
+    if (r != RAR_SUCCESS) return r;
+    // An LZ loop that stopped short of its goal at the data's end is looking
+    // at truncated data (as is one that read past it).
+    if (!ppmdBlock_ && (bits_.Overrun() || (step == Step::kLimit && bits_.Exhausted() && window_.Written() < stopAt)))
+      return Fail("packed data ends inside the stream");
     r = Flush(out, std::min(window_.Written(), entryEnd_));
     if (r != RAR_SUCCESS) return r;
     if (step == Step::kNewBlock) {
-      r = ReadBlockHeader();
+      if (ppmdBlock_) r = range_.Release();
+      if (r == RAR_SUCCESS) r = ReadBlockHeader();
     } else if (step == Step::kFilter) {
       // After the flush above, the queue holds only blocks still being decoded.
       r = ppmdBlock_ ? ReadFilterFromPpmd() : ReadFilterFromLz();
@@ -126,17 +128,20 @@ int Rar29Decoder::DecodeBody(UnpackSink& out) {
 }
 
 int Rar29Decoder::ReadBlockHeader() {
-  bits_.AlignToByte();
-  int r = bits_.ReadSlow(1) ? ReadPpmdHeader() : ReadLzTables();
+  if (const int r = bits_.Ensure(); r != RAR_SUCCESS) return r;
+  bits_.In().AlignToByte();
+  int r = bits_.In().ReadSlow(1) ? ReadPpmdHeader() : ReadLzTables();
   if (r == RAR_SUCCESS && bits_.Overrun()) r = Fail("packed data ends inside a block header");
   return r;
 }
 
 int Rar29Decoder::ReadPpmdHeader() {
-  const unsigned flags = bits_.ReadSlow(7);
+  BitInput& in = bits_.In();  // ReadBlockHeader() made sure of these bytes
+  const unsigned flags = in.ReadSlow(7);
   uint32_t memory = 0;
-  if (flags & 0x20) memory = (bits_.ReadSlow(8) + 1) << 20;  // at most 256 MiB by construction
-  if (flags & 0x40) escape_ = bits_.ReadSlow(8);
+  if (flags & 0x20) memory = (in.ReadSlow(8) + 1) << 20;  // at most 256 MiB by construction
+  if (flags & 0x40) escape_ = in.ReadSlow(8);
+  if (bits_.Overrun()) return Fail("packed data ends inside a block header");
   ppmdBlock_ = true;
   if (flags & 0x20) {
     unsigned order = (flags & 0x1F) + 1;
@@ -159,16 +164,17 @@ int Rar29Decoder::ReadPpmdHeader() {
 int Rar29Decoder::ReadLzTables() {
   ppmdBlock_ = false;
   lastLow_ = lowRepeats_ = 0;
-  if (!bits_.ReadSlow(1)) std::memset(lengths_, 0, sizeof(lengths_));
+  BitInput& in = bits_.In();  // the pre-code's 20 bytes at most: ReadBlockHeader() made sure of them
+  if (!in.ReadSlow(1)) std::memset(lengths_, 0, sizeof(lengths_));
 
   uint8_t preLengths[20] = {};
   for (unsigned i = 0; i < 20; ++i) {
-    unsigned len = bits_.ReadSlow(4);
+    unsigned len = in.ReadSlow(4);
     if (len != 15) {
       preLengths[i] = static_cast<uint8_t>(len);
       continue;
     }
-    unsigned zeros = bits_.ReadSlow(4);
+    unsigned zeros = in.ReadSlow(4);
     if (zeros == 0) {
       preLengths[i] = 15;
       continue;
@@ -180,15 +186,17 @@ int Rar29Decoder::ReadLzTables() {
   if (const char* why = pre.Build(preLengths, 20)) return Fail(why);
 
   for (unsigned i = 0; i < kTableSize;) {
-    bits_.Refill();
-    int sym = pre.Decode(bits_);
+    if (const int r = bits_.Ensure(); r != RAR_SUCCESS) return r;
+    if (bits_.Overrun()) break;
+    in.Refill();
+    int sym = pre.Decode(in);
     if (sym < 0) return Fail("code length read with a code the pre-code lacks");
     if (sym < 16) {
       lengths_[i] = static_cast<uint8_t>((lengths_[i] + sym) & 15);
       ++i;
       continue;
     }
-    unsigned run = (sym & 1) ? 11 + bits_.ReadSlow(7) : 3 + bits_.ReadSlow(3);
+    unsigned run = (sym & 1) ? 11 + in.Read(7) : 3 + in.Read(3);
     uint8_t value = 0;
     if (sym < 18) {
       if (i == 0) return Fail("code lengths open with a repeat of nothing");
@@ -206,12 +214,15 @@ int Rar29Decoder::ReadLzTables() {
 }
 
 // The LZ symbol loop. What makes its unchecked steps safe:
-//  - input: a Refill() before each symbol leaves at least 57 bits, enough
-//    for a main symbol with its length bits and, after a second Refill(), a
+//  - input: the loop runs while the bit position is short of StreamBits'
+//    SafeEnd(), so at least kAhead bytes (or the data's end and the buffer's
+//    zero padding) lie ahead, more than a symbol with all its parts reads.
+//    A Refill() before each symbol leaves at least 56 bits, enough for a
+//    main symbol with its length bits and, after a second Refill(), a
 //    distance with its extra bits; the low-distance code refills when fewer
-//    than 16 remain. Past the end of the data BitStream feeds zeros, and the
-//    loop stops as soon as it has consumed any, so a code that reads as all
-//    zeros cannot spin on the padding.
+//    than 16 remain. At the data's end SafeEnd() is its last bit: the loop
+//    stops there, and DecodeBody fails a stream that still owes output or
+//    read past it.
 //  - output: stopAt is at least kMargin short of the oldest byte not yet
 //    passed on, and no match is longer than kMaxMatch, so a match started
 //    before stopAt never overwrites output, nor does the junk LzWindow::Copy
@@ -229,16 +240,9 @@ int Rar29Decoder::ReadLzTables() {
 // took the 64 MiB from 0.216-0.238 s to 0.166-0.182 s (best of 3, three
 // alternating rounds).
 int Rar29Decoder::DecodeLz(uint64_t stopAt, Step* step) {
-  BitStream in = bits_;
-  const auto refill = [&in, this] {
-    if (in.CanRefillFast()) [[likely]] {
-      in.RefillFast();
-    } else {
-      bits_ = in;
-      bits_.Refill();
-      in = bits_;
-    }
-  };
+  BitInput in = bits_.In();
+  const uint64_t safeEnd = bits_.SafeEnd();
+  const auto refill = [&in] { in.Refill(); };
   uint8_t* const ring = window_.Data();
   const size_t mask = window_.Mask();
   const size_t wideSpan = window_.WideSpan();
@@ -251,7 +255,7 @@ int Rar29Decoder::DecodeLz(uint64_t stopAt, Step* step) {
   int result = RAR_SUCCESS;
   *step = Step::kLimit;
 
-  while (written < stopAt && !in.Overrun()) {
+  while (written < stopAt && in.Position() < safeEnd) {
     refill();
     const int sym = main_.Decode(in);
     if (static_cast<unsigned>(sym) < 256) [[likely]] {
@@ -344,7 +348,7 @@ int Rar29Decoder::DecodeLz(uint64_t stopAt, Step* step) {
     written += length;
   }
 
-  bits_ = in;
+  bits_.In() = in;
   window_.SetWritten(written);
   std::copy(std::begin(recent), std::end(recent), recent_);
   lastDistance_ = lastDistance;
@@ -367,10 +371,11 @@ int Rar29Decoder::CopyMatch(uint32_t distance, uint32_t length) {
 // end-of-block symbol after them, which says whether the next entry of a
 // solid stream brings its own tables.
 void Rar29Decoder::SkipEndOfEntry() {
-  if (bits_.Overrun()) return;
-  bits_.Refill();
-  if (main_.Decode(bits_) != 256 || bits_.Overrun()) return;
-  if (bits_.ReadSlow(1) == 0) tablesRead_ = bits_.ReadSlow(1) == 0;
+  if (bits_.Ensure() != RAR_SUCCESS || bits_.Exhausted()) return;
+  BitInput& in = bits_.In();
+  in.Refill();
+  if (main_.Decode(in) != 256 || bits_.Overrun()) return;
+  if (in.ReadSlow(1) == 0) tablesRead_ = in.ReadSlow(1) == 0;
   else tablesRead_ = false;
 }
 
@@ -381,26 +386,29 @@ void Rar29Decoder::SkipEndOfEntry() {
 // to read and the range decoder at the bottom of its interval. Whatever
 // else follows leaves no model a continuation could trust.
 void Rar29Decoder::TakePpmdEnd() {
-  if (range_.Failed() || bits_.Overrun()) return;
-  if (range_.AtIntervalStart() && !bits_.MoreData()) return;
+  if (range_.Broken()) return;
+  if (range_.AtIntervalStart() && range_.AtDataEnd()) return;
   const int c = model_.DecodeSymbol(range_);
   const int command = c >= 0 && static_cast<unsigned>(c) == escape_ ? model_.DecodeSymbol(range_) : -1;
-  if ((command != 0 && command != 2) || range_.Failed() || bits_.Overrun()) model_.Discard();
+  if ((command != 0 && command != 2) || range_.Broken()) model_.Discard();
 }
 
 int Rar29Decoder::ReadFilterFromLz() {
-  const unsigned flags = bits_.ReadSlow(8);
+  if (const int r = bits_.Ensure(); r != RAR_SUCCESS) return r;
+  BitInput& in = bits_.In();
+  const unsigned flags = in.ReadSlow(8);
   unsigned size = (flags & 7) + 1;
   if (size == 7)
-    size = bits_.ReadSlow(8) + 7;
+    size = in.ReadSlow(8) + 7;
   else if (size == 8)
-    size = bits_.ReadSlow(16);
-  announcement_.resize(size);
-  for (unsigned i = 0; i < size; ++i) {
-    announcement_[i] = static_cast<uint8_t>(bits_.ReadSlow(8));
-    if ((i & 1023) == 0 && bits_.Overrun()) break;
+    size = in.ReadSlow(16);
+  announcement_.resize(size + FilterQueue::kPadding);
+  for (unsigned i = 0; i < size && !bits_.Overrun(); ++i) {
+    if (const int r = bits_.Ensure(); r != RAR_SUCCESS) return r;
+    announcement_[i] = static_cast<uint8_t>(in.ReadSlow(8));
   }
   if (bits_.Overrun()) return Fail("packed data ends inside a filter announcement");
+  std::fill_n(announcement_.begin() + size, FilterQueue::kPadding, uint8_t{0});
   if (const char* why = filters_.Announce(flags, announcement_.data(), size, window_.Written())) return Fail(why);
   return RAR_SUCCESS;
 }
@@ -408,7 +416,7 @@ int Rar29Decoder::ReadFilterFromLz() {
 int Rar29Decoder::ReadFilterFromPpmd() {
   auto next = [this]() -> int {
     int c = model_.DecodeSymbol(range_);
-    if (range_.Failed() || bits_.Overrun()) return -1;
+    if (range_.Broken()) return -1;
     return c;
   };
   const char* const damaged = "PPMd data ends or breaks inside a filter announcement";
@@ -425,7 +433,7 @@ int Rar29Decoder::ReadFilterFromPpmd() {
     if (low < 0) return Fail(damaged);
     size = static_cast<unsigned>(high) << 8 | static_cast<unsigned>(low);
   }
-  announcement_.resize(size);
+  announcement_.assign(size + FilterQueue::kPadding, 0);
   for (unsigned i = 0; i < size; ++i) {
     int c = next();
     if (c < 0) return Fail(damaged);
@@ -435,61 +443,81 @@ int Rar29Decoder::ReadFilterFromPpmd() {
   return RAR_SUCCESS;
 }
 
+// The PPMd loop: the model's time is in its memory, so this only keeps the
+// window position in a local (the sink of every byte) and the rare commands
+// out of the way. A broken range decoder is caught after each symbol: its
+// junk never reaches the window.
 int Rar29Decoder::DecodePpmd(uint64_t stopAt, Step* step) {
   const char* const damaged = "PPMd data ends or breaks";
   uint8_t* const ring = window_.Data();
   const size_t mask = window_.Mask();
+  const unsigned escape = escape_;
+  uint64_t written = window_.Written();
   *step = Step::kLimit;
-  while (window_.Written() < stopAt) {
-    int c = model_.DecodeSymbol(range_);
-    if (c < 0) return Fail(model_.Failure());
-    if (range_.Failed() || bits_.Overrun()) return Fail(damaged);
-    if (static_cast<unsigned>(c) != escape_) {
-      const uint64_t written = window_.Written();
+  int result = RAR_SUCCESS;
+  while (written < stopAt) {
+    const int c = model_.DecodeSymbol(range_);
+    if (c < 0) [[unlikely]] {
+      result = Fail(model_.Failure());
+      break;
+    }
+    if (range_.Broken()) [[unlikely]] {
+      result = Fail(damaged);
+      break;
+    }
+    if (static_cast<unsigned>(c) != escape) [[likely]] {
       ring[written & mask] = static_cast<uint8_t>(c);
-      window_.SetWritten(written + 1);
+      ++written;
       continue;
     }
-    int command = model_.DecodeSymbol(range_);
-    if (command < 0) return Fail(model_.Failure());
-    if (range_.Failed() || bits_.Overrun()) return Fail(damaged);
-    switch (command) {
-      case 0:
-        *step = Step::kNewBlock;
-        return RAR_SUCCESS;
-      case 2:
-        *step = Step::kEndOfEntry;
-        return RAR_SUCCESS;
-      case 3:
-        *step = Step::kFilter;
-        return RAR_SUCCESS;
-      case 4: {
-        uint32_t distance = 0;
-        for (int i = 0; i < 3; ++i) {
-          int b = model_.DecodeSymbol(range_);
-          if (b < 0) return Fail(damaged);
-          distance = distance << 8 | static_cast<uint32_t>(b);
-        }
-        int len = model_.DecodeSymbol(range_);
-        if (len < 0 || range_.Failed() || bits_.Overrun()) return Fail(damaged);
-        if (const int r = CopyMatch(distance + 2, static_cast<uint32_t>(len) + 32); r != RAR_SUCCESS) return r;
-        break;
+    window_.SetWritten(written);
+    result = DecodePpmdCommand(step);
+    written = window_.Written();
+    if (result != RAR_SUCCESS || *step != Step::kLimit) break;
+  }
+  window_.SetWritten(written);
+  return result;
+}
+
+// What follows an escape symbol: a command, or the escape byte itself.
+int Rar29Decoder::DecodePpmdCommand(Step* step) {
+  const char* const damaged = "PPMd data ends or breaks";
+  const int command = model_.DecodeSymbol(range_);
+  if (command < 0) return Fail(model_.Failure());
+  if (range_.Broken()) return Fail(damaged);
+  switch (command) {
+    case 0:
+      *step = Step::kNewBlock;
+      return RAR_SUCCESS;
+    case 2:
+      *step = Step::kEndOfEntry;
+      return RAR_SUCCESS;
+    case 3:
+      *step = Step::kFilter;
+      return RAR_SUCCESS;
+    case 4: {
+      uint32_t distance = 0;
+      for (int i = 0; i < 3; ++i) {
+        const int b = model_.DecodeSymbol(range_);
+        if (b < 0) return Fail(damaged);
+        distance = distance << 8 | static_cast<uint32_t>(b);
       }
-      case 5: {
-        int len = model_.DecodeSymbol(range_);
-        if (len < 0 || range_.Failed() || bits_.Overrun()) return Fail(damaged);
-        if (const int r = CopyMatch(1, static_cast<uint32_t>(len) + 4); r != RAR_SUCCESS) return r;
-        break;
-      }
-      default: {  // 1, and anything unassigned: the escape byte itself
-        const uint64_t written = window_.Written();
-        ring[written & mask] = static_cast<uint8_t>(escape_);
-        window_.SetWritten(written + 1);
-        break;
-      }
+      const int len = model_.DecodeSymbol(range_);
+      if (len < 0 || range_.Broken()) return Fail(damaged);
+      return CopyMatch(distance + 2, static_cast<uint32_t>(len) + 32);
+    }
+    case 5: {
+      const int len = model_.DecodeSymbol(range_);
+      if (len < 0 || range_.Broken()) return Fail(damaged);
+      return CopyMatch(1, static_cast<uint32_t>(len) + 4);
+    }
+    default: {  // 1, and anything unassigned: the escape byte itself
+      const uint64_t written = window_.Written();
+      window_.Data()[written & window_.Mask()] = static_cast<uint8_t>(escape_);
+      window_.SetWritten(written + 1);
+      return RAR_SUCCESS;
     }
   }
-  return RAR_SUCCESS;
 }
 
 int Rar29Decoder::Flush(UnpackSink& out, uint64_t upTo) {

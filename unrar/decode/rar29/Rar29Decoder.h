@@ -17,9 +17,9 @@
 #include "decode/Decoder.h"
 #include "decode/HuffmanTable.h"
 #include "decode/LzWindow.h"
+#include "decode/StreamBits.h"
 #include "decode/ppmd/PpmdModel.h"
 #include "decode/ppmd/RangeDecoder.h"
-#include "decode/rar29/BitStream.h"
 #include "decode/rar29/FilterQueue.h"
 
 namespace unrar::rar29 {
@@ -43,6 +43,7 @@ private:
   int ReadPpmdHeader();
   int DecodeLz(uint64_t stopAt, Step* step);
   int DecodePpmd(uint64_t stopAt, Step* step);
+  int DecodePpmdCommand(Step* step);
   int ReadFilterFromLz();
   int ReadFilterFromPpmd();
   int CopyMatch(uint32_t distance, uint32_t length);
@@ -51,8 +52,7 @@ private:
   int Flush(UnpackSink& out, uint64_t upTo);
   int RunFilter(UnpackSink& out);
 
-  std::unique_ptr<uint8_t[]> input_;  // BitStream's buffer
-  BitStream bits_;
+  StreamBits bits_;
   LzWindow window_;
   uint64_t entryStart_ = 0;
   uint64_t entryEnd_ = 0;
