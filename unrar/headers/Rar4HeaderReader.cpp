@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <zlib.h>
 
 #include "ByteCursor.h"
 #include "DosTime.h"
@@ -11,6 +10,7 @@
 #include "VolumeFile.h"
 #include "RarLibrary.h"
 #include "crypto/KeyRing.h"
+#include "verify/Crc32.h"
 
 namespace unrar {
 
@@ -149,7 +149,7 @@ int Rar4HeaderReader::Unlock(KeyRing& keys, ArchiveInfo&) {
 
 bool Rar4HeaderReader::CrcMatches(uint16_t stored, size_t coveredEnd) const {
   if (coveredEnd < 2 || coveredEnd > header_.size()) return false;
-  uLong crc = crc32(0L, header_.data() + 2, static_cast<uInt>(coveredEnd - 2));
+  const uint32_t crc = Crc32::Update(0, header_.data() + 2, coveredEnd - 2);
   return static_cast<uint16_t>(crc & 0xFFFF) == stored;
 }
 

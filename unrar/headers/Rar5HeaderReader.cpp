@@ -1,7 +1,5 @@
 #include "Rar5HeaderReader.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -13,6 +11,7 @@
 #include "RarLibrary.h"
 #include "crypto/KeyDerivation.h"
 #include "crypto/KeyRing.h"
+#include "verify/Crc32.h"
 
 namespace unrar {
 
@@ -93,9 +92,8 @@ int Rar5HeaderReader::ReadPlainHeader(uint64_t offset, uint64_t& headerEnd) {
   header_.resize(size);
   file_.Seek(bodyStart);
   if (!file_.ReadExact(header_.data(), size)) return RAR_READ_ERROR;
-  uLong crc = crc32(0L, prefix + 4, static_cast<uInt>(sizeBytes));
-  crc = crc32(crc, header_.data(), static_cast<uInt>(size));
-  if (static_cast<uint32_t>(crc) != storedCrc) return RAR_BAD_ARCHIVE;
+  const uint32_t crc = Crc32::Update(Crc32::Update(0, prefix + 4, sizeBytes), header_.data(), size);
+  if (crc != storedCrc) return RAR_BAD_ARCHIVE;
   headerEnd = bodyStart + size;
   return RAR_SUCCESS;
 }
@@ -120,8 +118,7 @@ int Rar5HeaderReader::ReadEncryptedHeader(uint64_t offset, uint64_t& headerEnd) 
   sealed_.resize(padded);
   if (!file_.ReadExact(sealed_.data() + kBlock, padded - kBlock)) return RAR_READ_ERROR;
   cipher_.Decrypt(sealed_.data() + kBlock, padded - kBlock);
-  uLong crc = crc32(0L, sealed_.data() + 4, static_cast<uInt>(total - 4));
-  if (static_cast<uint32_t>(crc) != storedCrc) return RAR_BAD_ARCHIVE;
+  if (Crc32::Update(0, sealed_.data() + 4, total - 4) != storedCrc) return RAR_BAD_ARCHIVE;
   header_.assign(sealed_.begin() + static_cast<long>(4 + sizeBytes), sealed_.begin() + static_cast<long>(total));
   headerEnd = offset + kBlock + padded;
   return RAR_SUCCESS;

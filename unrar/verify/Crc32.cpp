@@ -4,7 +4,8 @@
 
 #include <algorithm>
 
-#if defined(__x86_64__)
+// The carry-less multiply and SSE4.1 work in 32-bit mode as well.
+#if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define TAMBLO_CRC_FOLDING 1
 #endif

@@ -1,10 +1,10 @@
 // CRC-32 as zlib computes it (the polynomial of ZIP and RAR), fast enough
 // that checking a large stored entry costs less than writing it.
 //
-// On x86-64 processors with carry-less multiplication, long runs are folded
-// 64 bytes at a time (the method Intel describes for CRCs of any polynomial,
-// in its bit-reflected form); short tails and other processors go through
-// zlib.
+// On x86 processors (64- and 32-bit code) with carry-less multiplication,
+// long runs are folded 64 bytes at a time (the method Intel describes for
+// CRCs of any polynomial, in its bit-reflected form); short tails and other
+// processors go through zlib. Header checks use it too.
 #pragma once
 
 #include <cstddef>
