@@ -134,6 +134,8 @@ int ArchiveSession::ReadHeader(const EntryHeader*& entry) {
     if (result != RAR_SUCCESS) return result;
   }
   int result = headers_.Next(current_);
+  if (result == RAR_BAD_ARCHIVE)
+    Tell(result, nullptr, nullptr, walker_.EndedEarly() ? RAR_DETAIL_ENDS_EARLY : RAR_DETAIL_DAMAGED);
   if (result != RAR_SUCCESS) return result;
   if (extractor_) {
     result = extractor_->OnHeader(current_);
@@ -164,11 +166,15 @@ int ArchiveSession::ProcessFile(int operation, const char* destFolder) {
   }
   const int result = extractor_->Process(current_, operation, destFolder);
   const char* reason = result == RAR_SUCCESS ? nullptr : extractor_->FailureReason();
-  if (reason != nullptr && password_.Callback() != nullptr) {
-    RARFailure failure{current_.name.c_str(), result, reason};
-    password_.Callback()(RAR_MSG_FAILURE, &failure, password_.UserData());
-  }
+  const unsigned detail = result == RAR_UNSAFE_ENTRY ? extractor_->RefusalDetail() : 0;
+  if (reason != nullptr || detail != 0) Tell(result, current_.name.c_str(), reason, detail);
   return result;
+}
+
+void ArchiveSession::Tell(int result, const char* entryName, const char* reason, unsigned detail) const {
+  if (password_.Callback() == nullptr) return;
+  RARFailure failure{entryName, result, reason, detail};
+  password_.Callback()(RAR_MSG_FAILURE, &failure, password_.UserData());
 }
 
 }  // namespace unrar

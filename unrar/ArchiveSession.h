@@ -38,6 +38,8 @@ private:
   void CopyPackedComment(RAROpenArchiveDataEx& data);
   int StartExtractor();
   int Unlock();
+  // The caller's RAR_MSG_FAILURE, when it registered a callback.
+  void Tell(int result, const char* entryName, const char* reason, unsigned detail) const;
 
   HeaderWalker walker_;
   HeaderQueue headers_{walker_};  // the walk as the caller reads it, with what the extractor looked at ahead

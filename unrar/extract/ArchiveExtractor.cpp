@@ -123,10 +123,11 @@ int ArchiveExtractor::Process(const EntryHeader& header, int operation, const ch
   if (operation != RAR_SKIP && operation != RAR_TEST && operation != RAR_EXTRACT) return RAR_BAD_PARAMETER;
   haveEntry_ = false;
   reason_ = nullptr;
+  detail_ = 0;
   int result = RAR_SUCCESS;
   if (operation != RAR_SKIP) {
     EntryPath path;
-    const int pathResult = EntryPath::Parse(header.name, NameRulesOf(header), path);
+    const int pathResult = EntryPath::Parse(header.name, NameRulesOf(header), path, &detail_);
     const bool write = operation == RAR_EXTRACT;
     result = Refusal(header, operation, pathResult);
     if (result != RAR_SUCCESS) reason_ = unpacker_.RefusalReason(header);
@@ -134,7 +135,10 @@ int ArchiveExtractor::Process(const EntryHeader& header, int operation, const ch
     if (result == RAR_SUCCESS && write) result = UseDestination(destFolder);
     if (result == RAR_SUCCESS && write) Foresee(header);
     if (result == RAR_SUCCESS) result = Run(header, path, write);
+    if (result == RAR_UNSAFE_ENTRY && detail_ == 0)
+      detail_ = destination_ ? destination_->TakeRefusal() : unsigned{RAR_DETAIL_IN_THE_WAY};
   }
+  if (result != RAR_UNSAFE_ENTRY) detail_ = 0;
   if (ahead_) {
     ahead_->Drop(index_);  // passed over: RAR_SKIP, RAR_TEST, or refused
     // A caller that tests most likely tests what follows: nothing of it
@@ -377,23 +381,32 @@ int ArchiveExtractor::ExtractSymlink(const EntryHeader& header, const EntryPath&
     if (const int rc = sink.Finish()) return Failed(rc, sink.FailureReason());
   }
   std::string target;
-  if (const int rc = LinkTarget::Check(raw, path.Folders().size(), target, NameRulesOf(header))) return rc;
+  if (const int rc = LinkTarget::Check(raw, path.Folders().size(), target, NameRulesOf(header), &detail_))
+    return rc;
   if (!write) return RAR_SUCCESS;
   return destination_->PlaceSymlink(path, target, header.mtime);
 }
 
+int ArchiveExtractor::TargetRefused(int result) {
+  if (result == RAR_UNSAFE_ENTRY && detail_ != RAR_DETAIL_NAME_RESERVED) detail_ = RAR_DETAIL_LINK_OUTSIDE;
+  return result;
+}
+
 int ArchiveExtractor::ExtractHardlink(const EntryHeader& header, const EntryPath& path, bool write) {
   EntryPath target;
-  if (const int rc = EntryPath::ParseRelative(header.linkTarget, NameRulesOf(header), target)) return rc;
+  if (const int rc = EntryPath::ParseRelative(header.linkTarget, NameRulesOf(header), target, &detail_))
+    return TargetRefused(rc);
   if (!write) return RAR_SUCCESS;
   return destination_->PlaceHardlink(path, target);
 }
 
 int ArchiveExtractor::ExtractFileCopy(const EntryHeader& header, const EntryPath& path, bool write) {
   EntryPath target;
-  if (const int rc = EntryPath::ParseRelative(header.linkTarget, NameRulesOf(header), target)) return rc;
+  if (const int rc = EntryPath::ParseRelative(header.linkTarget, NameRulesOf(header), target, &detail_))
+    return TargetRefused(rc);
   const auto source = produced_.find(target.Joined());
-  if (source == produced_.end() || (write && !source->second.written)) return RAR_UNSAFE_ENTRY;
+  if (source == produced_.end() || (write && !source->second.written))
+    return Unsafe(RAR_DETAIL_COPY_SOURCE, &detail_);
   if (source->second.size != header.unpackedSize) return RAR_BAD_DATA;
   if (!write) {
     produced_[path.Joined()] = Produced{header.unpackedSize, false};

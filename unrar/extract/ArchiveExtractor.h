@@ -62,10 +62,13 @@ public:
   int Process(const EntryHeader& header, int operation, const char* destFolder) override;
   void SetProgress(const ProgressReport& progress) override { progress_ = progress; }
   const char* FailureReason() const override { return reason_; }
+  unsigned RefusalDetail() const override { return detail_; }
   void Abandon() override;
 
 private:
   int Refusal(const EntryHeader& header, int operation, int pathResult) const;
+  // A link's or copy's target that leads outside: the link is what does.
+  int TargetRefused(int result);
   int UseDestination(const char* destFolder);
   int Run(const EntryHeader& header, const EntryPath& path, bool write);
   // With write false (RAR_TEST) the entry is checked and nothing is created.
@@ -123,6 +126,7 @@ private:
   bool haveEntry_ = false;  // OnHeader was called and Process not yet
   bool consumed_ = false;   // the current entry's data went through the unpacker
   const char* reason_ = nullptr;  // why the last Process failed, where a check says
+  unsigned detail_ = 0;           // why it refused the entry, when it did
 
   // Regular files this session produced, by joined path: what a file copy may
   // be made from. written: extracted (not only tested) into destKey_.

@@ -167,6 +167,7 @@ int Destination::PlaceByRename(int folder, const std::string& leaf, const std::f
   std::string temp;
   const int err = TempName::Create(make, temp);
   // ENOTSUP: a link the system makes only for an elevated process (Windows).
+  if (err == ENOTSUP) linkNeedsPrivilege_ = true;
   if (err != 0) return err == ENOTSUP ? RAR_UNSAFE_ENTRY : RAR_CREATE_ERROR;
   os::SetModificationTimeAt(folder, temp, mtime);
   if (os::RenameAt(folder, temp, leaf) != 0) {
@@ -177,6 +178,12 @@ int Destination::PlaceByRename(int folder, const std::string& leaf, const std::f
   // leaves the temporary behind.
   os::RemoveAt(folder, temp);
   return RAR_SUCCESS;
+}
+
+unsigned Destination::TakeRefusal() const {
+  const bool privilege = linkNeedsPrivilege_;
+  linkNeedsPrivilege_ = false;
+  return privilege ? RAR_DETAIL_LINK_PRIVILEGE : RAR_DETAIL_IN_THE_WAY;
 }
 
 int Destination::PlaceSymlink(const EntryPath& path, const std::string& target, std::optional<int64_t> mtime) const {

@@ -90,6 +90,10 @@ public:
   const Permissions& Mode() const { return mode_; }
   int RootFd() const { return root_->Fd().Get(); }
 
+  // Why the last RAR_UNSAFE_ENTRY from here refused its entry (RAR_DETAIL_*):
+  // a link on the way, unless the system would not make a symbolic link.
+  unsigned TakeRefusal() const;
+
 private:
   Destination(UniqueFd root, Permissions mode)
       : root_(std::make_shared<const FolderHandle>(std::move(root))),
@@ -112,6 +116,7 @@ private:
   std::shared_ptr<const FolderHandle> root_;
   Permissions mode_;
   mutable bool unnamedFiles_ = true;  // until the file system refuses them
+  mutable bool linkNeedsPrivilege_ = false;  // the last refusal was the system's, not a link in the way
   // Whether the last file met its name taken: then the next one most likely
   // will too (an extraction over an earlier one) and starts with a temporary name.
   std::shared_ptr<bool> namesTaken_ = std::make_shared<bool>(false);

@@ -70,19 +70,27 @@ bool IsAbsoluteOrDrive(std::string_view text, NameRules rules) {
   return (!text.empty() && IsSeparator(text.front())) || HasDrivePrefix(text, rules);
 }
 
-int EntryPath::Parse(std::string_view name, NameRules rules, EntryPath& out) { return Split(name, rules, true, out); }
-
-int EntryPath::ParseRelative(std::string_view name, NameRules rules, EntryPath& out) {
-  return Split(name, rules, false, out);
+int Unsafe(unsigned kind, unsigned* detail) {
+  if (detail != nullptr) *detail = kind;
+  return RAR_UNSAFE_ENTRY;
 }
 
-int EntryPath::Split(std::string_view name, NameRules rules, bool allowRebase, EntryPath& out) {
+int EntryPath::Parse(std::string_view name, NameRules rules, EntryPath& out, unsigned* detail) {
+  return Split(name, rules, true, out, detail);
+}
+
+int EntryPath::ParseRelative(std::string_view name, NameRules rules, EntryPath& out, unsigned* detail) {
+  return Split(name, rules, false, out, detail);
+}
+
+// A target that is absolute (ParseRelative) leads outside as surely as a climb.
+int EntryPath::Split(std::string_view name, NameRules rules, bool allowRebase, EntryPath& out, unsigned* detail) {
   out = EntryPath{};
-  if (HasControlCharacter(name)) return RAR_UNSAFE_ENTRY;
-  if (kWindowsFileSystem && HasWindowsDevicePrefix(name)) return RAR_UNSAFE_ENTRY;
+  if (HasControlCharacter(name)) return Unsafe(RAR_DETAIL_NAME_UNPRINTABLE, detail);
+  if (kWindowsFileSystem && HasWindowsDevicePrefix(name)) return Unsafe(RAR_DETAIL_NAME_OUTSIDE, detail);
   const std::string slashed = WithForwardSlashes(name);
   std::string_view rest(slashed);
-  if (!allowRebase && IsAbsoluteOrDrive(rest, rules)) return RAR_UNSAFE_ENTRY;
+  if (!allowRebase && IsAbsoluteOrDrive(rest, rules)) return Unsafe(RAR_DETAIL_NAME_OUTSIDE, detail);
   rest = DropRoot(rest, rules);
   std::vector<std::string> parts;
   bool tooLong = false;
@@ -91,12 +99,12 @@ int EntryPath::Split(std::string_view name, NameRules rules, bool allowRebase, E
     const std::string_view part = rest.substr(0, slash);
     rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
     if (part.empty() || part == ".") continue;
-    if (part == "..") return RAR_UNSAFE_ENTRY;
-    if (kWindowsFileSystem && !IsPlainWindowsComponent(part)) return RAR_UNSAFE_ENTRY;
+    if (part == "..") return Unsafe(RAR_DETAIL_NAME_OUTSIDE, detail);
+    if (kWindowsFileSystem && !IsPlainWindowsComponent(part)) return Unsafe(RAR_DETAIL_NAME_RESERVED, detail);
     if (kWindowsFileSystem && Utf16Units(part) > kMaxWindowsComponentUnits) tooLong = true;
     parts.emplace_back(part);
   }
-  if (parts.empty()) return RAR_UNSAFE_ENTRY;
+  if (parts.empty()) return Unsafe(RAR_DETAIL_NAME_UNPRINTABLE, detail);
   if (tooLong) return RAR_CREATE_ERROR;
   out.leaf_ = std::move(parts.back());
   parts.pop_back();

@@ -36,12 +36,13 @@ NameRules NameRulesOf(const EntryHeader& header);
 
 class EntryPath {
 public:
-  // RAR_SUCCESS, RAR_UNSAFE_ENTRY, or RAR_CREATE_ERROR (above).
-  static int Parse(std::string_view name, NameRules rules, EntryPath& out);
+  // RAR_SUCCESS, RAR_UNSAFE_ENTRY (its RAR_DETAIL_* in *detail when given),
+  // or RAR_CREATE_ERROR (above).
+  static int Parse(std::string_view name, NameRules rules, EntryPath& out, unsigned* detail = nullptr);
   static int Parse(std::string_view name, EntryPath& out) { return Parse(name, NameRules::Windows, out); }
   // As Parse, but a name that is absolute or carries a drive prefix is refused
   // instead of rebased (for hard-link targets).
-  static int ParseRelative(std::string_view name, NameRules rules, EntryPath& out);
+  static int ParseRelative(std::string_view name, NameRules rules, EntryPath& out, unsigned* detail = nullptr);
   static int ParseRelative(std::string_view name, EntryPath& out) {
     return ParseRelative(name, NameRules::Windows, out);
   }
@@ -51,7 +52,7 @@ public:
   std::string Joined() const;  // '/'-separated, for messages and comparisons
 
 private:
-  static int Split(std::string_view name, NameRules rules, bool allowRebase, EntryPath& out);
+  static int Split(std::string_view name, NameRules rules, bool allowRebase, EntryPath& out, unsigned* detail);
 
   std::vector<std::string> folders_;
   std::string leaf_;
@@ -66,5 +67,8 @@ std::string WithForwardSlashes(std::string_view text);
 // True when text starts with a separator or a drive prefix ("C:" under
 // Windows rules, "C:\" or "C:/" under any).
 bool IsAbsoluteOrDrive(std::string_view text, NameRules rules = NameRules::Windows);
+
+// RAR_UNSAFE_ENTRY, its RAR_DETAIL_* kept in *detail when given.
+int Unsafe(unsigned kind, unsigned* detail);
 
 }  // namespace unrar

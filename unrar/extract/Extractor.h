@@ -58,6 +58,9 @@ public:
   // developers; callers show their own messages.
   virtual const char* FailureReason() const { return nullptr; }
 
+  // After a RAR_UNSAFE_ENTRY from Process, why (RAR_DETAIL_*); 0 otherwise.
+  virtual unsigned RefusalDetail() const { return 0; }
+
   // The caller stopped (a cancel): nothing done ahead of it goes on.
   virtual void Abandon() {}
 };

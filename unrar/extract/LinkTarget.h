@@ -22,10 +22,10 @@ namespace unrar {
 class LinkTarget {
 public:
   // RAR_SUCCESS with the target to write ('\' turned into '/') in out, or
-  // RAR_UNSAFE_ENTRY.
+  // RAR_UNSAFE_ENTRY (its RAR_DETAIL_* in *detail when given).
   // A drive prefix counts as absolute under the rules of the link's host.
   static int Check(std::string_view target, std::size_t linkFolderDepth, std::string& out,
-                   NameRules rules = NameRules::Windows);
+                   NameRules rules = NameRules::Windows, unsigned* detail = nullptr);
 };
 
 }  // namespace unrar

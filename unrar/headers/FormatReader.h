@@ -9,6 +9,7 @@
 
 #include "ArchiveInfo.h"
 #include "Block.h"
+#include "RarLibrary.h"
 
 namespace unrar {
 
@@ -37,6 +38,20 @@ public:
   virtual int ReadBlock(Block& block) = 0;
 
   static std::unique_ptr<FormatReader> Create(int format, VolumeFile& file);
+
+  // After RAR_BAD_ARCHIVE: the volume's file ended inside a header or the
+  // data one announced (cut off, or a size field gone wrong), rather than
+  // a header failing its checksum or holding impossible fields.
+  bool EndedEarly() const { return endedEarly_; }
+
+protected:
+  int EndsEarly() {
+    endedEarly_ = true;
+    return RAR_BAD_ARCHIVE;
+  }
+
+private:
+  bool endedEarly_ = false;
 };
 
 }  // namespace unrar

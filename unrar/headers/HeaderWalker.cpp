@@ -76,6 +76,7 @@ int HeaderWalker::OpenVolume(const std::string& path, ArchiveInfo& info) {
 int HeaderWalker::Open(const std::string& path) {
   firstPath_ = path;
   sticky_ = 0;
+  endedEarly_ = false;
   keys_ = nullptr;
   visited_.clear();
   volumes_.clear();
@@ -176,6 +177,7 @@ int HeaderWalker::Walk(EntryHeader& entry, bool stayInVolume, bool& volumeEnded)
     } else {
       int result = reader_->ReadBlock(block_);
       if (result != RAR_SUCCESS && result != RAR_END_OF_ARCHIVE) {
+        endedEarly_ = result == RAR_BAD_ARCHIVE && reader_->EndedEarly();
         if (merging) return Finish(entry, result);
         return sticky_ = result;
       }

@@ -59,6 +59,10 @@ public:
   // volume before the caller does.
   int NextInVolume(EntryHeader& entry, bool& volumeEnded);
 
+  // After Next gave RAR_BAD_ARCHIVE: the volume ended inside a header or
+  // the data it announced (cut off), rather than a header being damaged.
+  bool EndedEarly() const { return endedEarly_; }
+
   // Every volume opened so far, in walking order: DataPart::volume indexes it.
   const std::vector<std::string>& Volumes() const { return volumes_; }
 
@@ -85,6 +89,7 @@ private:
   std::vector<std::string> volumes_;
   Block block_;
   int sticky_ = 0;
+  bool endedEarly_ = false;
   uint64_t entries_ = 0;  // handed out since Open
   KeyRing* keys_ = nullptr;  // once the headers are unlocked
   // A walk stopped at a volume's end by NextInVolume.

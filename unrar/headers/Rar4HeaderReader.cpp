@@ -87,7 +87,7 @@ int Rar4HeaderReader::ReadHeaderBytes(uint64_t offset, uint16_t& crc, uint8_t& t
                                       uint16_t& size) {
   if (keys_ != nullptr) return ReadEncryptedHeaderBytes(offset, crc, type, flags, size);
   headerSpan_ = 0;
-  if (file_.Size() - offset < kBaseSize) return RAR_BAD_ARCHIVE;
+  if (file_.Size() - offset < kBaseSize) return EndsEarly();
   uint8_t base[kBaseSize];
   file_.Seek(offset);
   if (!file_.ReadExact(base, sizeof base)) return RAR_READ_ERROR;
@@ -95,7 +95,7 @@ int Rar4HeaderReader::ReadHeaderBytes(uint64_t offset, uint16_t& crc, uint8_t& t
   type = base[2];
   flags = static_cast<uint16_t>(base[3] | base[4] << 8);
   size = static_cast<uint16_t>(base[5] | base[6] << 8);
-  if (size < kBaseSize || size > file_.Size() - offset) return RAR_BAD_ARCHIVE;
+  if (size < kBaseSize || size > file_.Size() - offset) return EndsEarly();
   header_.resize(size);
   std::copy(base, base + kBaseSize, header_.begin());
   if (!file_.ReadExact(header_.data() + kBaseSize, size - kBaseSize)) return RAR_READ_ERROR;
@@ -109,7 +109,7 @@ int Rar4HeaderReader::ReadEncryptedHeaderBytes(uint64_t offset, uint16_t& crc, u
   constexpr size_t kBlock = AesCbc::kBlock;
   headerSpan_ = 0;
   const uint64_t available = file_.Size() - std::min(offset, file_.Size());
-  if (available < kSalt + kBlock) return RAR_BAD_ARCHIVE;
+  if (available < kSalt + kBlock) return EndsEarly();
   uint8_t salt[kSalt];
   file_.Seek(offset);
   header_.resize(kBlock);
@@ -123,7 +123,8 @@ int Rar4HeaderReader::ReadEncryptedHeaderBytes(uint64_t offset, uint16_t& crc, u
   flags = static_cast<uint16_t>(header_[3] | header_[4] << 8);
   size = static_cast<uint16_t>(header_[5] | header_[6] << 8);
   const uint64_t padded = (uint64_t{size} + kBlock - 1) / kBlock * kBlock;
-  if (size < kBaseSize || padded > available - kSalt) return RAR_BAD_ARCHIVE;
+  if (size < kBaseSize) return RAR_BAD_ARCHIVE;
+  if (padded > available - kSalt) return EndsEarly();
   header_.resize(padded);
   if (!file_.ReadExact(header_.data() + kBlock, padded - kBlock)) return RAR_READ_ERROR;
   cipher_.Decrypt(header_.data() + kBlock, padded - kBlock);
@@ -254,7 +255,7 @@ int Rar4HeaderReader::ReadBlock(Block& block) {
     }
   }
 
-  if (block.dataSize > file_.Size() - block.dataOffset) return RAR_BAD_ARCHIVE;
+  if (block.dataSize > file_.Size() - block.dataOffset) return EndsEarly();
   file_.Seek(block.dataOffset + block.dataSize);
   return RAR_SUCCESS;
 }

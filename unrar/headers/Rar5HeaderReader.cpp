@@ -80,14 +80,14 @@ int Rar5HeaderReader::ReadPlainHeader(uint64_t offset, uint64_t& headerEnd) {
   const uint64_t available = file_.Size() - std::min(offset, file_.Size());
   uint8_t prefix[4 + kMaxSizeBytes];
   size_t prefixLength = std::min<uint64_t>(sizeof prefix, available);
-  if (prefixLength < 5) return RAR_BAD_ARCHIVE;
+  if (prefixLength < 5) return EndsEarly();
   if (!file_.ReadExact(prefix, prefixLength)) return RAR_READ_ERROR;
   uint32_t storedCrc = 0;
   uint64_t size = 0;
   size_t sizeBytes = 0;
   if (!ParsePrefix(prefix, prefixLength, storedCrc, size, sizeBytes)) return RAR_BAD_ARCHIVE;
   const uint64_t bodyStart = offset + 4 + sizeBytes;
-  if (size > file_.Size() - bodyStart) return RAR_BAD_ARCHIVE;
+  if (size > file_.Size() - bodyStart) return EndsEarly();
 
   header_.resize(size);
   file_.Seek(bodyStart);
@@ -102,7 +102,7 @@ int Rar5HeaderReader::ReadPlainHeader(uint64_t offset, uint64_t& headerEnd) {
 int Rar5HeaderReader::ReadEncryptedHeader(uint64_t offset, uint64_t& headerEnd) {
   constexpr size_t kBlock = AesCbc::kBlock;
   const uint64_t available = file_.Size() - std::min(offset, file_.Size());
-  if (available < 2 * kBlock) return RAR_BAD_ARCHIVE;
+  if (available < 2 * kBlock) return EndsEarly();
   uint8_t iv[kBlock];
   sealed_.resize(kBlock);
   if (!file_.ReadExact(iv, kBlock) || !file_.ReadExact(sealed_.data(), kBlock)) return RAR_READ_ERROR;
@@ -114,7 +114,7 @@ int Rar5HeaderReader::ReadEncryptedHeader(uint64_t offset, uint64_t& headerEnd) 
   if (!ParsePrefix(sealed_.data(), kBlock, storedCrc, size, sizeBytes)) return RAR_BAD_ARCHIVE;
   const uint64_t total = 4 + sizeBytes + size;
   const uint64_t padded = (total + kBlock - 1) / kBlock * kBlock;
-  if (padded > available - kBlock) return RAR_BAD_ARCHIVE;
+  if (padded > available - kBlock) return EndsEarly();
   sealed_.resize(padded);
   if (!file_.ReadExact(sealed_.data() + kBlock, padded - kBlock)) return RAR_READ_ERROR;
   cipher_.Decrypt(sealed_.data() + kBlock, padded - kBlock);
@@ -255,7 +255,7 @@ int Rar5HeaderReader::ReadBlock(Block& block) {
       break;
   }
 
-  if (block.dataSize > file_.Size() - block.dataOffset) return RAR_BAD_ARCHIVE;
+  if (block.dataSize > file_.Size() - block.dataOffset) return EndsEarly();
   file_.Seek(block.dataOffset + block.dataSize);
   return RAR_SUCCESS;
 }

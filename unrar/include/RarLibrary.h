@@ -184,13 +184,28 @@ typedef struct RARProgress {
 } RARProgress;
 
 // Sent when RARProcessFile is about to fail for a reason a check on the
-// archive's data names: which check fired, for developers' tools and
-// logs (a program shows its own message for the result).
+// archive's data names, when it refuses an entry as RAR_UNSAFE_ENTRY, and
+// when RARReadHeader(Ex) ends the walk on damaged or cut-off headers
+// (RAR_BAD_ARCHIVE). Reason is which check fired, for developers' tools and
+// logs; Detail is the kind of refusal or damage, for a program's message.
 typedef struct RARFailure {
-  const char *EntryName;  // UTF-8, the entry that failed
-  int Result;             // what RARProcessFile returns
-  const char *Reason;     // a fixed English text, e.g. "distance beyond the data decoded so far"
+  const char *EntryName;  // UTF-8, the entry that failed; for a header walk the last entry read, or null
+  int Result;             // what RARProcessFile or RARReadHeader(Ex) returns
+  const char *Reason;     // a fixed English text, e.g. "distance beyond the data decoded so far", or null
+  unsigned int Detail;    // RAR_DETAIL_*, 0 when the module tells nothing more
 } RARFailure;
+
+// RARFailure.Detail for RAR_UNSAFE_ENTRY: why the entry was refused.
+#define RAR_DETAIL_NAME_OUTSIDE     1  // its name climbs out of the folder ("..", a device path)
+#define RAR_DETAIL_NAME_RESERVED    2  // a name (or a link's target) Windows reserves or cannot hold: CON, COM1, "a.", "a:b"
+#define RAR_DETAIL_NAME_UNPRINTABLE 3  // a control character in its name, or no name left
+#define RAR_DETAIL_LINK_OUTSIDE     4  // a link (or file copy) whose target lies outside the folder
+#define RAR_DETAIL_LINK_PRIVILEGE   5  // a symbolic link the system makes only for an elevated process
+#define RAR_DETAIL_IN_THE_WAY       6  // a link already on disk lies on its way or at its target
+#define RAR_DETAIL_COPY_SOURCE      7  // a file copy of a file this extraction did not write
+// ... and for RAR_BAD_ARCHIVE from a header walk:
+#define RAR_DETAIL_ENDS_EARLY       8  // the file ends inside a header or the data it announces
+#define RAR_DETAIL_DAMAGED          9  // a header fails its checksum or holds impossible fields
 
 typedef int (RAR_CALL *RARCallbackFn)(unsigned int message, void *param, void *userData);
 // Registers (or, with a null callback, removes) the archive's callback.
