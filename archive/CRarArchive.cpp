@@ -27,9 +27,10 @@ constexpr const char* kExtractError = "Extract Error: Failed to extract RAR file
 constexpr const char* kEntryPointError = "Load Error: unrar.dll lacks an entry point";
 constexpr const char* kCancelError = "Extract Error: Cancelled";
 constexpr const char* kListCancelError = "Open Error: Cancelled";
-constexpr const char* kRefusedError = "Extract Error: %d unsafe entries were not extracted";
-constexpr const char* kDamagedError = "Extract Error: %d damaged entries were not extracted";
-constexpr const char* kDamagedTestError = "Test Error: %d damaged entries";
+constexpr const char* kRefusedError = "Extract Error: %d unsafe %s not extracted";
+constexpr const char* kDamagedError = "Extract Error: %d damaged %s not extracted";
+constexpr const char* kPartialError = "Extract Error: %d %s not extracted, lying partly in missing volumes";
+constexpr const char* kDamagedTestError = "Test Error: %d damaged %s";
 constexpr const char* kTestError = "Test Error: Failed to test RAR file";
 constexpr const char* kTestCancelError = "Test Error: Cancelled";
 
@@ -39,29 +40,27 @@ bool IsFolderFailure(int result) {
   return result == RAR_CREATE_ERROR || result == RAR_WRITE_ERROR || result == RAR_CLOSE_ERROR;
 }
 
-bool ClimbsOut(const char* name) {
-  if (name[0] == '/' || name[0] == '\\') return true;
-  for (const char* part = name; *part;) {
-    const size_t length = std::strcspn(part, "/\\");
-    if (length == 2 && part[0] == '.' && part[1] == '.') return true;
-    part += length;
-    if (*part) ++part;
+RefusalReason ReasonOf(unsigned detail) {
+  switch (detail) {
+    case RAR_DETAIL_NAME_OUTSIDE: return RefusalReason::NameOutside;
+    case RAR_DETAIL_NAME_RESERVED: return RefusalReason::NameReserved;
+    case RAR_DETAIL_NAME_UNPRINTABLE: return RefusalReason::NameUnprintable;
+    case RAR_DETAIL_LINK_OUTSIDE: return RefusalReason::LinkOutside;
+    case RAR_DETAIL_LINK_PRIVILEGE: return RefusalReason::LinkPrivilege;
+    case RAR_DETAIL_IN_THE_WAY: return RefusalReason::InTheWay;
+    case RAR_DETAIL_COPY_SOURCE: return RefusalReason::CopySource;
+    default: return RefusalReason::Unknown;
   }
-  return false;
 }
 
-RefusalReason ReasonOf(const RARHeaderData& header) {
-  const unsigned type = header.FileAttr & 0170000;
-  if (header.Flags & (RAR_ENTRY_SYMLINK | RAR_ENTRY_HARDLINK) || type == 0120000) return RefusalReason::Link;
-  if (ClimbsOut(header.FileName)) return RefusalReason::Name;
-  if (type == 0020000 || type == 0060000 || type == 0010000 || type == 0140000) return RefusalReason::Device;
-  return RefusalReason::InTheWay;
-}
+const char* EntryOrEntries(int count) { return count == 1 ? "entry was" : "entries were"; }
 
 bool IsFile(const std::string& path) {
   struct stat info;
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
+
+constexpr unsigned kContinued = RAR_ENTRY_CONTINUED_BEFORE | RAR_ENTRY_CONTINUED_AFTER;
 
 bool IsPasswordFailure(int result) { return result == RAR_MISSING_PASSWORD || result == RAR_BAD_PASSWORD; }
 
@@ -84,6 +83,7 @@ bool CRarArchive::LoadDll() {
     m_failure.stage = Stage::Load;
     return false;
   }
+  LookUpEntryPoints();
   return true;
 }
 
@@ -114,11 +114,18 @@ bool CRarArchive::Open(const CString& path) {
   return true;
 }
 
-bool CRarArchive::LookUpEntryPoints() {
-  // Every slot is looked up before any is judged, afresh on each call.
-  return LookUpInto("RAROpenArchiveEx", m_pfnOpenArchiveEx) &
-         LookUpInto("RARCloseArchive", m_pfnCloseArchive) &
-         LookUpInto("RARProcessFile", m_pfnProcessFile);
+// Once, with the module: it stays loaded as long as the slots are used.
+void CRarArchive::LookUpEntryPoints() {
+  LookUpInto("RAROpenArchiveEx", m_pfnOpenArchiveEx);
+  LookUpInto("RARCloseArchive", m_pfnCloseArchive);
+  LookUpInto("RARProcessFile", m_pfnProcessFile);
+  LookUpInto("RARReadHeaderEx", m_pfnReadHeaderEx);
+  LookUpInto("RARReadHeader", m_pfnReadHeader);
+  LookUpInto("RARSetCallbackEx", m_pfnSetCallbackEx);
+}
+
+bool CRarArchive::HasCommonEntryPoints() const {
+  return m_pfnOpenArchiveEx != nullptr && m_pfnCloseArchive != nullptr && m_pfnProcessFile != nullptr;
 }
 
 // The module's questions and reports for the archive being opened.
@@ -128,9 +135,12 @@ int CRarArchive::Callback(unsigned message, void* param, void* userData) {
   switch (message) {
     case RAR_MSG_NEED_PASSWORD: return self->AnswerPassword(*static_cast<RARPasswordRequest*>(param));
     case RAR_MSG_PROGRESS: return self->ReportProgress(*static_cast<const RARProgress*>(param));
-    case RAR_MSG_FAILURE:
-      self->m_failureReason = NonNull(static_cast<const RARFailure*>(param)->Reason);
+    case RAR_MSG_FAILURE: {
+      const auto* failure = static_cast<const RARFailure*>(param);
+      self->m_failureReason = NonNull(failure->Reason);
+      self->m_failureDetail = failure->Detail;
       return 0;
+    }
     default: return 0;
   }
 }
@@ -140,6 +150,7 @@ int CRarArchive::AnswerPassword(RARPasswordRequest& request) {
   std::string password;
   const CString& name = m_pAskingFor != nullptr ? *m_pAskingFor : m_strArchivePath;
   bool given = m_pPasswordSource->GetPassword(name, request.Attempt, password);
+  if (!given) m_failure.passwordRefused = true;
   given = given && password.size() < request.BufSize && password.find('\0') == std::string::npos;
   if (given) std::memcpy(request.Buffer, password.c_str(), password.size() + 1);
   explicit_bzero(password.data(), password.size());
@@ -157,16 +168,17 @@ int CRarArchive::ReportProgress(const RARProgress& progress) {
   return m_pProgress->OnProgress(name, entryDone, progress.EntrySize, done, total) ? 1 : 0;
 }
 
+// The callback is registered whenever the module has it: refusals and
+// damage are told through it even when nothing else is asked.
 bool CRarArchive::OpenArchive(const CString& path, unsigned mode, RAR_HANDLE& handle, unsigned* flags) {
-  const bool wanted = m_pPasswordSource != nullptr ||
-                      (mode == RAR_OM_EXTRACT && (m_pProgress != nullptr || m_wantFailureReasons));
-  const bool callback = wanted && LookUpInto("RARSetCallbackEx", m_pfnSetCallbackEx);
+  const bool callback = m_pfnSetCallbackEx != nullptr;
   const bool ask = callback && m_pPasswordSource != nullptr;
   RAROpenArchiveDataEx open;
   std::memset(&open, 0, sizeof open);
   open.ArcName = path;
   open.OpenMode = mode | (ask ? RAR_OM_DEFER_PASSWORD : 0u);
   open.CmtBuf = nullptr;
+  m_failureDetail = 0;
   handle = m_pfnOpenArchiveEx(&open);
   if (open.OpenResult != 0) {
     Fail(Stage::Open, static_cast<int>(open.OpenResult), kOpenError);
@@ -194,10 +206,18 @@ std::optional<std::string> CRarArchive::FirstVolumeOf(const CString& path, unsig
   return first;
 }
 
+// The earlier volumes of the set a lone later volume belongs to, as names.
+std::vector<CString> CRarArchive::MissingBeforeOf(const CString& path, const std::string& first) {
+  std::vector<CString> names;
+  if (first.empty()) return names;
+  for (const std::string& name : MissingBefore(path.str(), first)) names.emplace_back(name.c_str());
+  return names;
+}
+
 bool CRarArchive::ListSet(const CString& path, CString& listed, bool fromFirstVolume) {
   m_failure = ArchiveFailure();
   if (!m_hLibrary) return ModuleMissing(nullptr);
-  if (!(LookUpEntryPoints() & LookUpInto("RARReadHeaderEx", m_pfnReadHeaderEx))) return ModuleMissing(kEntryPointError);
+  if (!HasCommonEntryPoints() || m_pfnReadHeaderEx == nullptr) return ModuleMissing(kEntryPointError);
   RAR_HANDLE handle = nullptr;
   unsigned flags = 0;
   m_pAskingFor = &path;
@@ -205,16 +225,17 @@ bool CRarArchive::ListSet(const CString& path, CString& listed, bool fromFirstVo
     m_pAskingFor = nullptr;
     return false;
   }
+  // A later volume whose first lies beside it opens the set from there; one
+  // alone is listed as it is, for what lies whole inside it.
+  std::vector<CString> missingBefore;
   if (const std::optional<std::string> first = fromFirstVolume ? FirstVolumeOf(path, flags) : std::nullopt) {
-    m_pAskingFor = nullptr;
-    m_pfnCloseArchive(handle);
-    if (first->empty() || !IsFile(*first)) {
-      Fail(Stage::Open, RAR_MISSING_VOLUME, kOpenError);
-      m_failure.firstVolumeMissing = true;
-      m_failure.missingVolume = platform::FileNameOf(*first).c_str();
-      return false;
+    if (!first->empty() && IsFile(*first)) {
+      m_pAskingFor = nullptr;
+      m_pfnCloseArchive(handle);
+      return ListSet(CString(first->c_str()), listed, false);
     }
-    return ListSet(CString(first->c_str()), listed, false);
+    missingBefore = MissingBeforeOf(path, *first);
+    if (missingBefore.empty()) missingBefore.push_back(CString(platform::FileNameOf(*first).c_str()));
   }
 
   // Per-call scratch: the header record and its comment buffer are never kept.
@@ -241,18 +262,29 @@ bool CRarArchive::ListSet(const CString& path, CString& listed, bool fromFirstVo
       stopped = true;
       break;
     }
-    if (m_pfnProcessFile(handle, RAR_SKIP, nullptr, nullptr) != 0) break;
+    if ((read = m_pfnProcessFile(handle, RAR_SKIP, nullptr, nullptr)) != 0) break;
   }
   m_pAskingFor = nullptr;
   m_pfnCloseArchive(handle);
   if (stopped) return Fail(Stage::Open, RAR_CANCELLED, kListCancelError);
   // Encrypted headers that stay shut leave nothing to list: the open failed.
   if (entries.empty() && IsPasswordFailure(read)) return Fail(Stage::Open, read, kOpenError);
+  NoteListingEnd(path, read, entries);
+  m_listingEnd.missingBefore = std::move(missingBefore);
   m_entries.swap(entries);
   m_strListedPath = path;
   m_listedBytes = bytes;
   listed = path;
   return true;
+}
+
+void CRarArchive::NoteListingEnd(const CString& path, int read, const std::vector<RarEntry>& entries) {
+  m_listingEnd = ListingEnd();
+  m_listingEnd.result = read == RAR_END_OF_ARCHIVE ? 0 : read;
+  m_listingEnd.endsEarly = read == RAR_BAD_ARCHIVE && m_failureDetail == RAR_DETAIL_ENDS_EARLY;
+  m_listingEnd.entries = static_cast<int>(entries.size());
+  if (!entries.empty()) m_listingEnd.lastEntry = entries.back().name;
+  if (read == RAR_MISSING_VOLUME) m_listingEnd.missingVolume = FirstMissingVolume(path.str()).c_str();
 }
 
 int CRarArchive::GetCount() const { return static_cast<int>(m_entries.size()); }
@@ -280,12 +312,16 @@ bool CRarArchive::Walk(bool testing, const EntrySelection* selection) {
   m_failureReason.clear();
   m_tested = 0;
   if (!m_hLibrary) return ModuleMissing(nullptr);
-  if (!(LookUpEntryPoints() & LookUpInto("RARReadHeader", m_pfnReadHeader))) return ModuleMissing(kEntryPointError);
+  if (!HasCommonEntryPoints() || m_pfnReadHeader == nullptr) return ModuleMissing(kEntryPointError);
   RAR_HANDLE handle = nullptr;
-  if (!OpenArchive(m_strArchivePath, RAR_OM_EXTRACT, handle)) {
+  unsigned flags = 0;
+  if (!OpenArchive(m_strArchivePath, RAR_OM_EXTRACT, handle, &flags)) {
     if (testing) m_failure.stage = Stage::Test;
     return false;
   }
+  // Open made a later volume the one to extract only when its first is missing.
+  if (const std::optional<std::string> first = FirstVolumeOf(m_strArchivePath, flags))
+    m_failure.missingBefore = MissingBeforeOf(m_strArchivePath, *first);
 
   auto header = std::make_unique<RARHeaderData>();
   header->CmtBuf = nullptr;
@@ -305,6 +341,8 @@ bool CRarArchive::Walk(bool testing, const EntrySelection* selection) {
     const int read = m_pfnReadHeader(handle, header.get());
     if (read != 0) {
       if (read != RAR_END_OF_ARCHIVE) failed = read;
+      // A set that stops at a missing volume: every entry before it had its turn.
+      m_failure.walkFinished = read == RAR_END_OF_ARCHIVE || read == RAR_MISSING_VOLUME;
       break;
     }
     header->FileName[sizeof header->FileName - 1] = '\0';
@@ -318,6 +356,7 @@ bool CRarArchive::Walk(bool testing, const EntrySelection* selection) {
       }
       continue;
     }
+    m_failureDetail = 0;
     const int operation = testing ? RAR_TEST : OperationFor(*header, m_strDestFolder, overwrite);
     if (operation < 0) {
       failed = RAR_CANCELLED;
@@ -327,7 +366,9 @@ bool CRarArchive::Walk(bool testing, const EntrySelection* selection) {
     m_progressDone += operation == RAR_SKIP ? header->UnpSize : m_progressEntrySize;
     ++m_tested;
     if (processed == RAR_UNSAFE_ENTRY) {
-      Refuse(*header);
+      m_failure.refused.push_back({CString(header->FileName), ReasonOf(m_failureDetail)});
+    } else if (processed == RAR_MISSING_VOLUME && (header->Flags & kContinued)) {
+      m_failure.partial.push_back(CString(header->FileName));
     } else if (processed == RAR_BAD_DATA &&
                (testing || (m_pQuestions && m_pQuestions->GoOnAfterDamage(m_failure.entry)))) {
       m_failure.damaged.push_back(m_failure.entry);
@@ -355,33 +396,43 @@ int CRarArchive::OperationFor(const RARHeaderData& header, const char* folder, O
   return -1;
 }
 
-void CRarArchive::Refuse(const RARHeaderData& header) {
-  m_failure.refused.push_back({CString(header.FileName), ReasonOf(header)});
-}
-
 bool CRarArchive::Finish(int failed, bool testing) {
   const Stage stage = testing ? Stage::Test : Stage::Extract;
-  if (failed == RAR_SUCCESS && m_failure.refused.empty() && m_failure.damaged.empty()) {
+  const int refused = static_cast<int>(m_failure.refused.size());
+  const int partial = static_cast<int>(m_failure.partial.size());
+  const int damaged = static_cast<int>(m_failure.damaged.size());
+  if (failed == RAR_SUCCESS && refused + partial + damaged == 0) {
     m_failure.entry.Empty();
+    m_failure.walkFinished = false;
     return true;
   }
-  if (failed == RAR_SUCCESS && !m_failure.damaged.empty()) {
+  if (failed == RAR_MISSING_VOLUME) m_failure.missingVolume = FirstMissingVolume(m_strArchivePath.str()).c_str();
+  m_failure.walkFinished = m_failure.walkFinished && refused + partial + damaged > 0;
+  if (m_failure.walkFinished) m_failure.entry.Empty();  // the walk reached the archive's end
+  if (m_failure.walkFinished && refused > 0) {
     CString text;
-    text.Format(testing ? kDamagedTestError : kDamagedError, static_cast<int>(m_failure.damaged.size()));
-    m_failure.entry.Empty();  // the walk reached the archive's end
-    return Fail(stage, RAR_BAD_DATA, text);
+    text.Format(kRefusedError, refused, EntryOrEntries(refused));
+    return Fail(stage, failed == RAR_SUCCESS ? RAR_UNSAFE_ENTRY : failed, text);
   }
-  if (failed == RAR_SUCCESS) {
+  if (m_failure.walkFinished && partial > 0) {
     CString text;
-    text.Format(kRefusedError, static_cast<int>(m_failure.refused.size()));
-    return Fail(stage, RAR_UNSAFE_ENTRY, text);
+    text.Format(kPartialError, partial, EntryOrEntries(partial));
+    return Fail(stage, RAR_MISSING_VOLUME, text);
+  }
+  if (m_failure.walkFinished) {
+    CString text;
+    if (testing) {
+      text.Format(kDamagedTestError, damaged, damaged == 1 ? "entry" : "entries");
+    } else {
+      text.Format(kDamagedError, damaged, EntryOrEntries(damaged));
+    }
+    return Fail(stage, RAR_BAD_DATA, text);
   }
   if (testing) {
     Fail(stage, failed, failed == RAR_CANCELLED ? kTestCancelError : kTestError);
   } else {
     Fail(stage, failed, failed == RAR_CANCELLED ? kCancelError : kExtractError);
   }
-  if (failed == RAR_MISSING_VOLUME) m_failure.missingVolume = FirstMissingVolume(m_strArchivePath.str()).c_str();
   if (IsFolderFailure(failed)) m_failure.folderProblem = FolderProblem(m_strDestFolder.str()).c_str();
   return false;
 }

@@ -8,12 +8,17 @@
 // failed Open the archive, entries and path of the one before stay. A later
 // volume of a set (the module says it is not the first) is opened from the
 // set's first volume when that lies beside it; GetArchivePath then names
-// the first volume. Without it Open fails with RAR_MISSING_VOLUME and the
-// failure names the first volume. List lists from the volume it is given.
+// the first volume. Without it the volume is listed alone, and
+// GetListingEnd names the set's earlier volumes. List lists from the volume
+// it is given. A listing that stops on damage or a missing volume stands
+// with the entries read so far; GetListingEnd says where and why.
 //
-// Extract skips entries the module refuses as unsafe and goes on with the
-// rest; any other failing entry stops it. Refused entries alone make it
-// fail too, once the rest are written.
+// Extract skips entries the module refuses as unsafe, and entries part of
+// which lies in a missing volume, and goes on with the rest; any other
+// failing entry stops it. Skipped entries alone make it fail too, once the
+// rest are written.
+//
+// The module's entry points are looked up once, when it is loaded.
 //
 // Progress: with an ExtractProgress set, Extract reports each entry as the
 // module produces it and stops when told to (RAR_CANCELLED, its own error
@@ -89,6 +94,10 @@ public:
   const CString& GetArchivePath() const { return m_strArchivePath; }
   // The last Open or Extract's account; Stage::None after a success.
   const ArchiveFailure& GetFailure() const { return m_failure; }
+  // How the listing of the archive loaded ended: short of its end when the
+  // walk stopped on damage or a missing volume, or the archive is a later
+  // volume opened alone (the entries read are kept all the same).
+  const ListingEnd& GetListingEnd() const { return m_listingEnd; }
   // Asks the module, through its callback, which check refused the data an
   // Extract fails on (for developers' tools); off by default.
   void KeepFailureReasons(bool keep) { m_wantFailureReasons = keep; }
@@ -96,14 +105,16 @@ public:
   const std::string& GetFailureReason() const { return m_failureReason; }
 
 private:
-  bool LookUpEntryPoints();
+  void LookUpEntryPoints();
+  bool HasCommonEntryPoints() const;
   bool ModuleMissing(const char* entryPoint);
   bool Fail(ArchiveFailure::Stage stage, int result, const char* text);
-  void Refuse(const RARHeaderData& header);
   // RAR_EXTRACT or RAR_SKIP for this entry, or -1 when the user cancelled.
   int OperationFor(const RARHeaderData& header, const char* folder, OverwriteRule& rule);
   bool Finish(int failed, bool testing);
   bool Walk(bool testing, const EntrySelection* selection = nullptr);
+  void NoteListingEnd(const CString& path, int read, const std::vector<RarEntry>& entries);
+  static std::vector<CString> MissingBeforeOf(const CString& path, const std::string& first);
   bool OpenArchive(const CString& path, unsigned mode, RAR_HANDLE& handle, unsigned* flags = nullptr);
   // List, from the first volume when `path` is a later one and that flag
   // is given; `listed` is the archive whose entries were read.
@@ -123,6 +134,8 @@ private:
   HMODULE m_hLibrary = nullptr;
   std::vector<RarEntry> m_entries;
   ArchiveFailure m_failure;
+  ListingEnd m_listingEnd;
+  unsigned m_failureDetail = 0;  // the module's RAR_DETAIL_* for the call under way
   RAROpenArchiveExFn m_pfnOpenArchiveEx = nullptr;
   RARCloseArchiveFn m_pfnCloseArchive = nullptr;
   RARReadHeaderFn m_pfnReadHeader = nullptr;

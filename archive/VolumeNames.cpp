@@ -95,3 +95,13 @@ std::string FirstMissingVolume(const std::string& path) {
   }
   return {};
 }
+
+std::vector<std::string> MissingBefore(const std::string& path, const std::string& first) {
+  std::vector<std::string> missing;
+  std::string current = first;
+  for (int i = 0; i < kMaxVolumes && !current.empty() && strcasecmp(current.c_str(), path.c_str()) != 0; ++i) {
+    if (!Exists(current)) missing.push_back(platform::FileNameOf(current));
+    current = NextVolumeName(current);
+  }
+  return missing;
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // The name after `path` in its set's naming, or empty when it has none.
 std::string NextVolumeName(const std::string& path);
@@ -14,3 +15,6 @@ std::string FirstMissingVolume(const std::string& path);
 // name: name.part1.rar (in the width of the number) for the new naming,
 // name.rar for the old; empty when the name follows neither.
 std::string FirstVolumeName(const std::string& path, bool newNaming);
+// The file names of the volumes before `path` in its set, from `first` on,
+// that are not on disk.
+std::vector<std::string> MissingBefore(const std::string& path, const std::string& first);

@@ -13,27 +13,53 @@ CString FileNameOf(const CString& path) { return CString(platform::FileNameOf(pa
 
 CPasswordPrompt::~CPasswordPrompt() { Forget(); }
 
+const CPasswordPrompt::Kept* CPasswordPrompt::Find(const CString& archiveName) const {
+  for (const Kept& kept : m_kept) {
+    if (kept.archive == archiveName) return &kept;
+  }
+  return nullptr;
+}
+
+void CPasswordPrompt::Drop(const CString& archiveName) {
+  for (auto it = m_kept.begin(); it != m_kept.end();) {
+    if (it->archive == archiveName) {
+      explicit_bzero(it->password.data(), it->password.size());
+      it = m_kept.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void CPasswordPrompt::KeepOnly(const CString& archiveName) {
+  for (auto it = m_kept.begin(); it != m_kept.end();) {
+    if (it->archive != archiveName) {
+      explicit_bzero(it->password.data(), it->password.size());
+      it = m_kept.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
 void CPasswordPrompt::Forget() {
-  explicit_bzero(m_password.data(), m_password.size());
-  m_password.clear();
-  m_strArchive.Empty();
-  m_bKept = false;
+  for (Kept& kept : m_kept) explicit_bzero(kept.password.data(), kept.password.size());
+  m_kept.clear();
 }
 
 bool CPasswordPrompt::GetPassword(const CString& archiveName, unsigned attempt, std::string& password) {
-  // A first question about the archive whose password is kept: answer it
+  // A first question about an archive whose password is kept: answer it
   // without asking. Any later one means the last answer was wrong.
-  if (attempt == 0 && Keeps(archiveName)) {
-    password = m_password;
+  const Kept* kept = Find(archiveName);
+  if (attempt == 0 && kept != nullptr) {
+    password = kept->password;
     return true;
   }
   const bool wrongBefore = attempt > 0;
-  Forget();
+  Drop(archiveName);
   CPasswordDialog dialog(FileNameOf(archiveName), wrongBefore, m_pOwner);
   if (dialog.DoModal() != IDOK) return false;
-  m_password = dialog.TakePassword();
-  m_strArchive = archiveName;
-  m_bKept = true;
-  password = m_password;
+  m_kept.push_back({archiveName, dialog.TakePassword()});
+  password = m_kept.back().password;
   return true;
 }

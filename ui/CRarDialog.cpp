@@ -157,7 +157,6 @@ void CRarDialog::OnLoad() {
 }
 
 void CRarDialog::LoadArchive(const CString& path) {
-  if (!m_passwordPrompt.Keeps(path)) m_passwordPrompt.Forget();
   CProgressDialog progress(FileNameOf(path), this, CProgressDialog::Work::Load, &m_passwordPrompt);
   // The wrapper is the worker's alone until RunTask returns; the path goes
   // over as text of its own (CString copies share a buffer whose count is
@@ -171,12 +170,16 @@ void CRarDialog::LoadArchive(const CString& path) {
     m_archive.SetPasswordSource(nullptr);
     return result;
   });
+  // Whichever archive is loaded now keeps its password; any other is wiped.
+  m_passwordPrompt.KeepOnly(m_archive.GetArchivePath());
   if (!opened) {
     ShowFailure(path);
     return;
   }
   Remember(kLastArchiveFolder, CString(platform::FolderOf(path.str())));
   ShowEntries();
+  const CString note = ListingMessage(m_archive.GetArchivePath(), m_archive.GetListingEnd());
+  if (!note.IsEmpty()) ShowMessage(note);
 }
 
 void CRarDialog::ShowEntries() {
@@ -215,6 +218,11 @@ void CRarDialog::OnExtractSelected() {
 }
 
 bool CRarDialog::ChooseDestination() {
+  // Nothing loaded: said before any folder is asked for.
+  if (m_archive.GetArchivePath().IsEmpty()) {
+    ShowMessage(NothingLoadedMessage());
+    return false;
+  }
   BROWSEINFO bi = {};
   bi.hwndOwner = m_hWnd;
   bi.lpszTitle = "RAR Output Folder";
@@ -272,8 +280,12 @@ void CRarDialog::OnTestArchive() {
 }
 
 void CRarDialog::ShowFailure(const CString& archivePath) {
+  if (IsUsersOwnRefusal(m_archive.GetFailure())) return;
+  ShowMessage(FailureMessage(archivePath, m_archive.GetFailure(), m_archive.GetError()));
+}
+
+void CRarDialog::ShowMessage(const CString& text) {
   CString caption;
   caption.LoadString(IDS_MESSAGE_CAPTION);
-  const CString text = FailureMessage(archivePath, m_archive.GetFailure(), m_archive.GetError());
   MessageBox(text, caption, MB_ICONWARNING | MB_OK);
 }

@@ -2,8 +2,11 @@
 // of the archive the user loads, with "Load RAR" and "Extract All". Owns
 // the archive wrapper (and so the RAR module) for its whole life. A failed
 // Load or Extract All says what failed in a message box; success shows in
-// the list and on disk only. An encrypted archive's password is asked once
-// and kept while that archive stays loaded. Load and Extract All run on a
+// the list and on disk only, except that a listing which stops short (a
+// damaged or cut-off archive, a missing volume) says so beside its rows.
+// Cancelling the password prompt shows nothing more. An encrypted
+// archive's password is asked once and kept while that archive stays
+// loaded, also through a failed Load of another. Load and Extract All run on a
 // worker (the window stays live) and show a progress window with Cancel
 // once they have run for a moment. Extract All asks before it writes over
 // a file already there, and whether to go on after a damaged entry. The
@@ -57,6 +60,7 @@ private:
   bool ChooseDestination();
   // Extract All's work, for every entry or the selected ones.
   void RunExtraction(const EntrySelection* selection);
+  void ShowMessage(const CString& text);
 
   CListCtrl m_list;
   // Before the archive, so it outlives the archive's last question.

@@ -1,6 +1,7 @@
-// The words the user reads when loading, extracting or testing fails: which archive,
-// what went wrong (from the module's result code and the entry it was at),
-// then the wrapper's own error text as the detail.
+// The words the user reads when loading, extracting or testing fails, or a
+// listing stops short: which archive, what went wrong (from the module's
+// result code and the entry it was at), and the wrapper's own error text
+// where it tells more than that (which part of the module is missing).
 #pragma once
 
 #include "ArchiveFailure.h"
@@ -12,3 +13,13 @@ CString FailureMessage(const CString& archivePath, const ArchiveFailure& failure
 
 // What a Test Archive that found nothing wrong says.
 CString TestedMessage(const CString& archivePath, int entries);
+
+// What a Load that stood has to say about where its listing ended; empty
+// when it reached the archive's end.
+CString ListingMessage(const CString& archivePath, const ListingEnd& end);
+
+// Extract All before any archive was loaded.
+CString NothingLoadedMessage();
+
+// A failure the user brought about and needs no box for (a cancelled password prompt).
+bool IsUsersOwnRefusal(const ArchiveFailure& failure);

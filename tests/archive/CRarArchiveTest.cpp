@@ -423,7 +423,9 @@ TEST(ArchivePassword, AnEncryptedEntryAsksDuringExtractAndAWrongAnswerFailsIt) {
   }
 }
 
-TEST(ArchivePassword, WithoutASourceNothingIsRegisteredAndTheModesArePlain) {
+// The callback still goes in, for the module's reports of refusals and
+// damage, but nothing defers the password.
+TEST(ArchivePassword, WithoutASourceTheModesArePlain) {
   StubScript script = ThreeEntries();
   script.passwordAtRead = 0;
   Stub stub;
@@ -431,7 +433,7 @@ TEST(ArchivePassword, WithoutASourceNothingIsRegisteredAndTheModesArePlain) {
   CRarArchive archive;
   EXPECT_FALSE(archive.Open("x.rar"));
   EXPECT_EQ(stub.Calls().lastOpenMode, unsigned{RAR_OM_LIST});
-  EXPECT_EQ(stub.Calls().callbacksSet, 0);
+  EXPECT_EQ(stub.Calls().callbacksSet, 1);
 }
 
 #else

@@ -283,23 +283,43 @@ TEST_F(Commands, AMiddleVolumeOpensTheWholeSetFromItsFirst) {
   }
 }
 
-TEST_F(Commands, AMiddleVolumeWithoutItsFirstSaysWhichIsMissingAndListsNothing) {
+// part1: most of a.txt; part2: its end, b.txt, c.txt whole and the start
+// of d.txt; part3: the rest of d.txt. Alone, part2 lists all it holds and
+// extracts what lies whole inside it.
+TEST_F(Commands, ALaterVolumeAloneListsItsEntriesAndExtractsTheWholeOnes) {
   rarwriter::ArchiveOptions options;
   options.volumeSize = 2500;
-  WriteArchive("lone.part1.rar", SetEntries(), options);
+  WriteArchive("lone.part1.rar",
+               {rarwriter::Entry::File("a.txt", std::string(3000, 'a')), rarwriter::Entry::File("b.txt", "bravo"),
+                rarwriter::Entry::File("c.txt", "charlie"), rarwriter::Entry::File("d.txt", std::string(3000, 'd'))},
+               options);
+  ASSERT_TRUE(std::filesystem::exists(m_scratch / "lone.part3.rar"));
+  ASSERT_FALSE(std::filesystem::exists(m_scratch / "lone.part4.rar"));
   std::filesystem::remove(m_scratch / "lone.part1.rar");
-  Backend().AnswerOpenFile((m_scratch / "lone.part3.rar").string());
+  std::filesystem::remove(m_scratch / "lone.part3.rar");
+  const std::filesystem::path out = NewFolder("out");
+  Backend().AnswerOpenFile((m_scratch / "lone.part2.rar").string());
+  Backend().AnswerFolder(out.string());
   Then([] { Click(IDC_LOAD); });
   Then([] {
-    EXPECT_TRUE(Rows().empty());
-    PressEscape();
+    RowList names;
+    for (const Row& row : Rows()) names.push_back({row.name, "", ""});
+    EXPECT_EQ(names, (RowList{{"d.txt", "", ""}, {"c.txt", "", ""}, {"b.txt", "", ""}, {"a.txt", "", ""}}));
+    Click(IDC_EXTRACT);
   });
+  Then([] { PressEscape(); });
   RunMainDialog();
-  ASSERT_EQ(Backend().MessageBoxes().size(), 1u);
-  const std::string text = Backend().MessageBoxes()[0].text;
-  EXPECT_EQ(text.substr(0, text.find("\n\n")),
-            "Could not open \"lone.part3.rar\": it is a later volume of a set, and the set's first volume is missing: "
-            "lone.part1.rar.");
+  EXPECT_EQ(Tree(out), (std::vector<std::string>{"b.txt=bravo", "c.txt=charlie"}));
+  ASSERT_EQ(Backend().MessageBoxes().size(), 2u);
+  EXPECT_EQ(Backend().MessageBoxes()[0].text,
+            "\"lone.part2.rar\" is a later volume of a set whose earlier volumes are missing: lone.part1.rar. "
+            "Only the entries that lie whole inside it can be extracted.\n\n"
+            "A volume of \"lone.part2.rar\" is missing: lone.part3.rar. The entries from there on are not listed.");
+  EXPECT_EQ(Backend().MessageBoxes()[1].text,
+            "Extracted \"lone.part2.rar\" except 2 entries lying partly in missing volumes.\n\n"
+            "a.txt: part of it lies in a missing volume\n"
+            "d.txt: part of it lies in a missing volume\n\n"
+            "Missing volumes: lone.part1.rar, lone.part3.rar.");
 }
 
 TEST_F(Commands, ExtractAllAfterACancelledLoadExtractsTheLoadedArchive) {
@@ -334,8 +354,9 @@ TEST_F(Commands, ExtractAllBeforeAnyLoadWritesNothing) {
   });
   RunMainDialog();
   EXPECT_TRUE(Tree(out).empty());
-  ASSERT_EQ(Backend().FolderRequests().size(), 1u);
-  EXPECT_EQ(Backend().FolderRequests()[0].owner, owner);
+  EXPECT_TRUE(Backend().FolderRequests().empty());
+  ASSERT_EQ(Backend().MessageBoxes().size(), 1u);
+  EXPECT_EQ(Backend().MessageBoxes()[0].owner, owner);
 }
 
 TEST_F(Commands, FolderBrowserCancelledOrWithoutAPathExtractsNothing) {

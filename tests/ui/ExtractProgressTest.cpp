@@ -74,7 +74,7 @@ TEST_F(ExtractProgressWindow, CancelKeepsTheEntriesBeforeAndLeavesNothingOfTheCu
   EXPECT_EQ(Tree(out), (std::vector<std::string>{"a.txt=alpha", "d/", "d/b.txt=bravo"}));
   EXPECT_EQ(reportsAfterCancel, 0);  // nothing more was reported, let alone written
   ASSERT_EQ(texts.size(), 1u);
-  EXPECT_EQ(texts[0], "Extracting \"five.rar\" was cancelled; c.txt was not written.\n\nExtract Error: Cancelled");
+  EXPECT_EQ(texts[0], "Extracting \"five.rar\" was cancelled; c.txt was not written.");
   EXPECT_EQ(ProgressWindow(), nullptr);
 }
 
@@ -137,7 +137,7 @@ TEST_F(ExtractProgressWindow, LoadShowsTheCountAndCancelKeepsTheRowsThatWereTher
   });
   RunMainDialog();
   ASSERT_EQ(Backend().MessageBoxes().size(), 1u);
-  EXPECT_EQ(Backend().MessageBoxes()[0].text, "Loading \"many.rar\" was cancelled.\n\nOpen Error: Cancelled");
+  EXPECT_EQ(Backend().MessageBoxes()[0].text, "Loading \"many.rar\" was cancelled.");
 }
 
 }  // namespace

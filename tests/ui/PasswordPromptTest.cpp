@@ -1,5 +1,6 @@
 // The password prompt on the headless backend: what it shows, what it
 // answers, and what it keeps.
+#include <fstream>
 #include <string>
 
 #include "CPasswordPrompt.h"
@@ -127,6 +128,32 @@ TEST_F(PasswordPrompt, LoadAsksAgainAfterAWrongPasswordAndExtractAllUsesTheKeptO
   EXPECT_EQ(Tree(out), (std::vector<std::string>{"a.txt=alpha", "d/", "d/b.txt=beta"}));
 }
 
+TEST_F(PasswordPrompt, AFailedLoadOfAnotherArchiveKeepsTheLoadedOnesPassword) {
+  rarwriter::ArchiveOptions options;
+  options.encryptedHeaders = true;
+  options.password = "s3cret";
+  const std::string path = WriteArchive("locked.rar", Files({{"a.txt", "alpha"}}), options);
+  const std::string notes = (m_scratch / "notes.rar").string();
+  std::ofstream(notes) << "no archive here\n";
+  const std::filesystem::path out = NewFolder("out");
+  Backend().AnswerOpenFile(path);
+  Backend().AnswerOpenFile(notes);
+  Backend().AnswerFolder(out.string());
+  int prompts = 0;
+  Then([] { Click(IDC_LOAD); });
+  Then([&] {
+    ++prompts;
+    Answer("s3cret");
+  });
+  Then([] { Click(IDC_LOAD); });
+  Then([] { Click(IDC_EXTRACT); });
+  Then([] { PressEscape(); });
+  RunMainDialog();
+  EXPECT_EQ(prompts, 1);
+  ASSERT_EQ(Backend().MessageBoxes().size(), 1u);  // the failed Load's
+  EXPECT_EQ(Tree(out), (std::vector<std::string>{"a.txt=alpha"}));
+}
+
 TEST_F(PasswordPrompt, EncryptedDataIsAskedForOnceByExtractAllAndOpensEveryEntry) {
   rarwriter::ArchiveOptions options;
   options.password = "s3cret";
@@ -152,7 +179,7 @@ TEST_F(PasswordPrompt, EncryptedDataIsAskedForOnceByExtractAllAndOpensEveryEntry
   EXPECT_EQ(Tree(out), (std::vector<std::string>{"a.txt=alpha", "b.txt=bravo"}));
 }
 
-TEST_F(PasswordPrompt, ThreeWrongAnswersOrCancelShowWhatFailed) {
+TEST_F(PasswordPrompt, ThreeWrongAnswersSayWhatFailedAndACancelSaysNothing) {
   rarwriter::ArchiveOptions options;
   options.encryptedHeaders = true;
   options.password = "s3cret";
@@ -168,11 +195,9 @@ TEST_F(PasswordPrompt, ThreeWrongAnswersOrCancelShowWhatFailed) {
     PressEscape();
   });
   RunMainDialog();
-  ASSERT_EQ(Backend().MessageBoxes().size(), 2u);
-  const auto headline = [](const std::string& text) { return text.substr(0, text.find("\n\n")); };
-  EXPECT_EQ(headline(Backend().MessageBoxes()[0].text), "Could not open \"locked.rar\": wrong password.");
-  EXPECT_EQ(headline(Backend().MessageBoxes()[1].text),
-            "Could not open \"locked.rar\": it is encrypted and no password was given.");
+  // The cancelled prompt needs no box of its own: the user knows.
+  ASSERT_EQ(Backend().MessageBoxes().size(), 1u);
+  EXPECT_EQ(Backend().MessageBoxes()[0].text, "Could not open \"locked.rar\": wrong password.");
 }
 
 }  // namespace

@@ -31,7 +31,8 @@ TEST_F(WithoutModule, DialogRunsAndBothCommandsQuietlyDoNothing) {
   Then([] { PressEscape(); });
   EXPECT_EQ(AfxWinMain(0, nullptr), 0);  // InitInstance FALSE: the exit code is ExitInstance's
   EXPECT_EQ(Backend().OpenFileRequests().size(), 1u);
-  EXPECT_EQ(Backend().FolderRequests().size(), 1u);
+  // Nothing was loaded: Extract All says so instead of asking for a folder.
+  EXPECT_TRUE(Backend().FolderRequests().empty());
   EXPECT_TRUE(Tree(out).empty());
 }
 
