@@ -163,14 +163,11 @@ def test(args):
         load = find(frame, "push button", "Load RAR")
         extract = find(frame, "push button", "Extract All")
 
-        # Extract All before any load: the folder stays empty, and a message says why.
-        untouched = os.path.join(work, "before-load")
-        os.mkdir(untouched)
+        # Extract All before any load: a message says why, before any folder is asked for.
         click(extract)
-        choose_in_chooser(program, FOLDER_TITLE, untouched)
         dismiss_message(program, MESSAGE_CAPTION, "No archive is loaded",
                         os.path.join(args.artifacts, "message-box.png"))
-        check_equal(os.listdir(untouched), [], "folder after Extract All with nothing loaded")
+        check(FOLDER_TITLE not in program.window_names(), "no folder chooser with nothing loaded")
 
         # Cancelling the file chooser with nothing loaded leaves the list empty.
         click(load)

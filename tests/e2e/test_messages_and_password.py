@@ -81,8 +81,8 @@ def test(args):
         dismiss_message(program, MESSAGE_CAPTION, 'All 2 entries of "locked.rar" are intact.',
                         os.path.join(args.artifacts, "test-archive.png"))
 
-        # Another archive (the same bytes under another name): the kept password is
-        # forgotten and asked for afresh; Cancel refuses, with a message.
+        # Another archive (the same bytes under another name): its password is
+        # asked for afresh; Cancel refuses, and needs no message.
         other = os.path.join(work, "other.rar")
         os.link(locked, other)
         click(load)
@@ -90,7 +90,6 @@ def test(args):
         prompt = program.window(PASSWORD_TITLE)
         click(wait_for(lambda: find(prompt, "push button", "Cancel"), "the prompt's Cancel"))
         program.window_gone(PASSWORD_TITLE)
-        dismiss_message(program, MESSAGE_CAPTION, "no password was given")
         check_equal(table.row_count(), 2, "rows kept after a refused load")
 
         click(wait_for(lambda: find(frame, "push button", "Close"), "the close box"))

@@ -31,7 +31,7 @@ actual=$("$probe" list "$fixture")
 # unsafe and everything else still lands.
 if [ "${TAMBLO_SYMLINKS:-}" = refused ]; then
   if "$probe" extract "$fixture" "$work/out" 2>"$work/err"; then echo "the link was made"; exit 1; fi
-  grep -qx "Extract Error: 1 unsafe entries were not extracted" "$work/err" || { cat "$work/err"; exit 1; }
+  grep -qx "Extract Error: 1 unsafe entry was not extracted" "$work/err" || { cat "$work/err"; exit 1; }
   [ ! -e "$work/out/testlink" ] || { echo "testlink left"; exit 1; }
 else
   "$probe" extract "$fixture" "$work/out"

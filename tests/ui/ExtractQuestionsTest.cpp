@@ -75,7 +75,7 @@ TEST_F(ExtractQuestions, ExistingFilesAreReplacedOrKeptAsAnsweredForTheRestOfThe
     EXPECT_EQ(Backend().MessageBoxes().size() - before, c.messages) << c.what;
   }
   EXPECT_EQ(Backend().MessageBoxes().back().text,
-            "Extracting \"four.rar\" was cancelled; dir/b.txt was not written.\n\nExtract Error: Cancelled");
+            "Extracting \"four.rar\" was cancelled; dir/b.txt was not written.");
 }
 
 TEST_F(ExtractQuestions, TheQuestionNamesTheEntryAndTheFileOnDisk) {
@@ -107,10 +107,9 @@ TEST_F(ExtractQuestions, AfterADamagedEntryContinueWritesTheRestAndStopEndsThere
   };
   const std::vector<DamageCase> cases = {
       {IDC_CONTINUE, {"a.txt=alpha", "c.txt=charlie"},
-       "Extracted \"spoilt.rar\" except 1 damaged entry, which was not written:\n\nb.txt\n\n"
-       "Extract Error: 1 damaged entries were not extracted"},
+       "Extracted \"spoilt.rar\" except 1 damaged entry, which was not written:\n\nb.txt"},
       {IDCANCEL, {"a.txt=alpha"},
-       "Could not extract \"spoilt.rar\": entry b.txt is damaged.\n\nExtract Error: Failed to extract RAR file"},
+       "Could not extract \"spoilt.rar\": entry b.txt is damaged."},
   };
   int run = 0;
   for (const DamageCase& c : cases) {

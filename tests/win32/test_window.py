@@ -219,7 +219,8 @@ def load_and_extract(args, program):
     # A folder name outside any ANSI code page: the module is given it in UTF-8.
     destination = os.path.join(program.session.files, "sortie-\u00e9-\u76ee\u5f55")
     os.mkdir(destination)
-    program.extract("T:\\sortie-\u00e9-\u76ee\u5f55", shot(args, "folder-browser.png"))
+    texts = program.extract("T:\\sortie-\u00e9-\u76ee\u5f55", shot(args, "folder-browser.png"))
+    check("RAR Output Folder" in texts, f"the folder browser's texts: {texts}")
     deadline = time.monotonic() + 60
     while not same_tree(destination, source) and time.monotonic() < deadline:
         time.sleep(0.3)
@@ -430,20 +431,16 @@ def executable(args, session):
 
 
 def choosers(args, program):
-    """The file-open dialog cancelled changes nothing; the folder browser asks for the RAR Output Folder."""
+    """The file-open dialog cancelled changes nothing; Extract All with nothing loaded says so and asks for no folder."""
     program.step("click", CAPTION, IDC_LOAD)
     program.step("wait", "Open")
     program.session.screenshot(shot(args, "open-dialog.png"))
     program.step("click", "Open", IDCANCEL)
     program.step("gone", "Open")
     check(program.rows() == [], "rows after the cancelled file-open dialog")
-    untouched = os.path.join(program.session.files, "before-load")
-    os.mkdir(untouched)
-    texts = program.extract("T:\\before-load", shot(args, "folder-browser.png"))
-    check("RAR Output Folder" in texts, f"the folder browser's texts: {texts}")
+    program.step("click", CAPTION, IDC_EXTRACT)
     message = program.message(shot(args, "nothing-loaded.png"))
     check("No archive is loaded" in message, f"the message: {message}")
-    check(os.listdir(untouched) == [], "the folder after Extract All with nothing loaded")
 
 
 def download(args, program):
