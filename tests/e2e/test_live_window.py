@@ -184,8 +184,8 @@ def test(args):
             prompt = wait_for(lambda: find(program.window(PASSWORD_TITLE), "label", "Wrong password")
                               and program.window(PASSWORD_TITLE), "the prompt again, with 'Wrong password'")
             screenshot(prompt, os.path.join(args.artifacts, f"scale{scale}-password.png"), scale)
-            keys("Escape")
-            dismiss_message(program, MESSAGE_CAPTION, "locked.rar")
+            keys("Escape")  # a refusal the user made: no message follows
+            program.window_gone(PASSWORD_TITLE)
             check_equal(ListTable(frame).row_count(), 0, "rows after the refused password")
             click(wait_for(lambda: find(frame, "push button", "Close"), "the close box"))
             check_equal(program.wait_exit(), 0, "exit status")

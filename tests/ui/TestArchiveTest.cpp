@@ -31,8 +31,8 @@ TEST_F(TestArchive, SaysAllEntriesAreIntactOrNamesEachDamagedOne) {
       {"one entry", {Entry::File("a.txt", "alpha")}, "The only entry of \"tested.rar\" is intact.", MB_ICONINFORMATION},
       // The entries after a damaged one are tested too.
       {"two damaged", {Entry::File("a.txt", "alpha"), Damaged("b.txt"), Entry::File("c.txt", "x"), Damaged("d.txt")},
-       "Tested \"tested.rar\": 2 entries are damaged:\n\nb.txt\nd.txt\n\nTest Error: 2 damaged entries", MB_ICONWARNING},
-      {"nothing loaded", {}, "No archive is loaded: load one first.\n\nOpen Error: Failed to open RAR file", MB_ICONWARNING},
+       "Tested \"tested.rar\": 2 entries are damaged:\n\nb.txt\nd.txt", MB_ICONWARNING},
+      {"nothing loaded", {}, "No archive is loaded: load one first.", MB_ICONWARNING},
   };
   int run = 0;
   for (const TestCase& c : cases) {
