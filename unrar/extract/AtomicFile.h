@@ -10,7 +10,8 @@
 // the name holds the old file or the new one whole, a dropped AtomicFile
 // leaves nothing behind, and whatever single name is there (a file or a
 // symbolic link) is replaced and never written through. A folder of that
-// name is swapped back and refuses the file. Runs of zeros are left as holes.
+// name is swapped back and refuses the file. Runs of zeros are left as holes
+// (on Windows whole 64 KiB blocks of them, in a file then marked sparse).
 //
 // Why a swap and not a rename over the old name: ext4 (auto_da_alloc)
 // writes a file renamed over another out to disk before the rename returns,
@@ -103,6 +104,11 @@ private:
   bool createdModeIsExact_ = false;
   uint64_t size_ = 0;
   bool endsInHole_ = false;
+#ifdef _WIN32
+  // Marks the file sparse, tried once: false where the file system has no sparse files.
+  bool MarkSparse();
+  int sparse_ = 0;  // 1 marked, -1 refused, 0 not tried
+#endif
 };
 
 }  // namespace unrar

@@ -163,6 +163,60 @@ TEST(WindowsExtract, NamesWindowsWouldTakeForOthersAreRefusedAndTheRestLands) {
   EXPECT_EQ(test::ReadFile(dest + "/fine.txt"), "f");
 }
 
+struct OnDisk {
+  uint64_t size = 0;
+  uint64_t allocated = 0;
+  bool sparse = false;
+  std::string bytes;
+};
+
+OnDisk Stored(const std::string& path) {
+  OnDisk out;
+  const HANDLE file = CreateFileW(Long(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  EXPECT_NE(file, INVALID_HANDLE_VALUE) << path;
+  if (file == INVALID_HANDLE_VALUE) return out;
+  FILE_STANDARD_INFO standard{};
+  EXPECT_TRUE(GetFileInformationByHandleEx(file, FileStandardInfo, &standard, sizeof standard));
+  out.size = static_cast<uint64_t>(standard.EndOfFile.QuadPart);
+  out.allocated = static_cast<uint64_t>(standard.AllocationSize.QuadPart);
+  out.sparse = (GetFileAttributesW(Long(path).c_str()) & FILE_ATTRIBUTE_SPARSE_FILE) != 0;
+  out.bytes.resize(static_cast<std::size_t>(out.size));
+  DWORD got = 0;
+  ReadFile(file, out.bytes.data(), static_cast<DWORD>(out.bytes.size()), &got, nullptr);
+  out.bytes.resize(got);
+  CloseHandle(file);
+  return out;
+}
+
+// Whole 64 KiB blocks of zeros are left unwritten (read back as zeros, not
+// allocated), also in a file copy made from an extracted file; a file
+// without such a block is written whole and not marked sparse.
+TEST(WindowsExtract, ZeroBlocksAreLeftUnwritten) {
+  test::ScratchDir dir;
+  constexpr std::size_t kKiB = 1024;
+  const std::string mixed = std::string(100 * kKiB, 'a') + std::string(1024 * kKiB, '\0') + "tail" +
+                            std::string(200 * kKiB, '\0');
+  const std::string zeros(8 * 1024 * kKiB, '\0');
+  const std::string dense = std::string(60 * kKiB, '\0') + std::string(100 * kKiB, 'x');
+  Entry big = Entry::File("zeros.bin", "");
+  big.zeroSize = zeros.size();
+  const std::string dest = dir / "out";
+  const test::RunOutcome run = test::RunArchive(
+      Write(dir / "zeros.rar", {Entry::File("mixed.bin", mixed), big, Entry::FileCopy("copy.bin", "zeros.bin", zeros),
+                                Entry::File("dense.bin", dense)}),
+      RAR_EXTRACT, dest);
+  ASSERT_EQ(run.Failures(), 0) << run.Describe();
+  const OnDisk m = Stored(dest + "/mixed.bin"), z = Stored(dest + "/zeros.bin"), c = Stored(dest + "/copy.bin"),
+               d = Stored(dest + "/dense.bin");
+  EXPECT_TRUE(m.bytes == mixed && z.bytes == zeros && c.bytes == zeros && d.bytes == dense);
+  EXPECT_LT(m.allocated, 512 * kKiB) << "of " << m.size;
+  EXPECT_LT(z.allocated, 64 * kKiB) << "of " << z.size;
+  EXPECT_LT(c.allocated, 64 * kKiB) << "of " << c.size;
+  EXPECT_GE(d.allocated, d.size);
+  EXPECT_FALSE(d.sparse);
+  EXPECT_EQ(test::CountTemporaries(dest), 0);
+}
+
 // The short alias the system gives dest/name (Wine's hashed ones such as
 // "PROG~FBU", Windows' "PROGRA~1"), or empty when it gives none.
 std::string ShortAlias(const std::string& dest, const std::string& name) {

@@ -3,13 +3,21 @@
 // through its own handle, closed, and renamed over the final name
 // (MoveFileExW with MOVEFILE_REPLACE_EXISTING), which replaces a file or a
 // link as a name and never writes through it, and refuses a folder.
+//
+// Zero runs are left unwritten as on the POSIX side, but only whole 64 KiB
+// blocks of the file's own offsets (what NTFS can leave unallocated in a
+// sparse file), and the file is marked sparse (FSCTL_SET_SPARSE) at the
+// first such block, so a file without one stays an ordinary file.
 #include "extract/AtomicFile.h"
 
 #include <io.h>
 #include <windows.h>
 
+#include <winioctl.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include "os/win32/Handles.h"
@@ -24,6 +32,18 @@ using namespace win32;
 namespace {
 
 constexpr uint32_t kKeptAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+
+constexpr std::size_t kSparseBlock = std::size_t{64} << 10;
+
+bool AllZero(const uint8_t* data, std::size_t size) {
+  return data[0] == 0 && std::memcmp(data, data + 1, size - 1) == 0;
+}
+
+bool Skip(HANDLE file, uint64_t bytes) {
+  LARGE_INTEGER distance;
+  distance.QuadPart = static_cast<LONGLONG>(bytes);
+  return SetFilePointerEx(file, distance, nullptr, FILE_CURRENT) != 0;
+}
 
 bool WriteAll(HANDLE file, const void* data, std::size_t size) {
   const auto* p = static_cast<const char*>(data);
@@ -55,7 +75,8 @@ AtomicFile& AtomicFile::operator=(AtomicFile&& other) noexcept {
     createdMode_ = other.createdMode_;
     createdModeIsExact_ = other.createdModeIsExact_;
     size_ = other.size_;
-    endsInHole_ = false;
+    endsInHole_ = std::exchange(other.endsInHole_, false);
+    sparse_ = std::exchange(other.sparse_, 0);
   }
   return *this;
 }
@@ -111,14 +132,45 @@ int AtomicFile::Create(std::shared_ptr<const UniqueFd> folder, std::string final
   out.finalName_ = std::move(finalName);
   out.createdMode_ = options.mode;
   out.size_ = 0;
+  out.endsInHole_ = false;
+  out.sparse_ = 0;
   return RAR_SUCCESS;
 }
 
 int AtomicFile::Write(const void* data, std::size_t size) {
   if (!file_.Valid()) return RAR_WRITE_ERROR;
-  if (size > 0 && !WriteAll(HandleOf(file_.Get()), data, size)) return RAR_WRITE_ERROR;
+  const HANDLE file = HandleOf(file_.Get());
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  std::size_t pending = 0;  // bytes from here on not yet written
+  std::size_t at = 0;
+  while (at < size) {
+    const std::size_t misalign = static_cast<std::size_t>((size_ + at) % kSparseBlock);
+    const std::size_t step = std::min(size - at, kSparseBlock - misalign);
+    if (misalign != 0 || step < kSparseBlock || !AllZero(bytes + at, step) || !MarkSparse()) {
+      at += step;
+      continue;
+    }
+    if (!WriteAll(file, bytes + pending, at - pending) || !Skip(file, step)) return RAR_WRITE_ERROR;
+    at += step;
+    pending = at;
+    endsInHole_ = true;
+  }
+  if (pending < size) {
+    if (!WriteAll(file, bytes + pending, size - pending)) return RAR_WRITE_ERROR;
+    endsInHole_ = false;
+  }
   size_ += size;
   return RAR_SUCCESS;
+}
+
+bool AtomicFile::MarkSparse() {
+  if (sparse_ == 0) {
+    DWORD returned = 0;
+    const bool marked =
+        DeviceIoControl(HandleOf(file_.Get()), FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr) != 0;
+    sparse_ = marked ? 1 : -1;
+  }
+  return sparse_ > 0;
 }
 
 int AtomicFile::Commit(mode_t permissions, std::optional<int64_t> mtime, uint32_t attributes) {
@@ -136,6 +188,13 @@ bool AtomicFile::Rehome(std::shared_ptr<const UniqueFd>, std::string, std::share
 
 int AtomicFile::Seal(mode_t permissions, std::optional<int64_t> mtime, uint32_t attributes) {
   if (!file_.Valid()) return RAR_CLOSE_ERROR;
+  if (endsInHole_) {
+    // The blocks skipped last were never written: the file ends where its data does without this.
+    FILE_END_OF_FILE_INFO end{};
+    end.EndOfFile.QuadPart = static_cast<LONGLONG>(size_);
+    if (!SetFileInformationByHandle(HandleOf(file_.Get()), FileEndOfFileInfo, &end, sizeof end)) return RAR_WRITE_ERROR;
+    endsInHole_ = false;
+  }
   // The temporary's hidden bit goes; what the entry says (or a mode without
   // the owner's write bit) stays. Attributes 0 leave them as they are, so
   // none at all is "normal".
