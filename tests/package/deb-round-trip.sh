@@ -16,7 +16,7 @@ jobs=${3:-4}
 source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
 for tool in dpkg-buildpackage dh lintian; do
-  command -v "$tool" >/dev/null || { echo "skipped: no $tool (scripts/install-deps.sh installs it)"; exit 77; }
+  command -v "$tool" >/dev/null || { echo "SKIPPED: no $tool (scripts/install-deps.sh installs it)"; exit 77; }
 done
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -55,12 +55,12 @@ archive=$work/sample.rar
 diff -r "$work/source" "$work/extracted" || fail "the extracted files differ from the archived ones"
 
 # The installed window program, given the archive on its command line.
-if command -v Xvfb >/dev/null && [ -z "${TAMBLO_NO_WINDOW:-}" ]; then
+if command -v Xvfb >/dev/null; then
   "$source_dir/tests/e2e/run-e2e.sh" "$source_dir/tests/package/installed_window.py" \
     --program "$root/usr/bin/tamblo" --probe "$root/usr/bin/tamblo-probe" --archive "$archive" \
     || fail "the installed program did not show the archive's rows"
 else
-  echo "skipped: the window (no Xvfb)"
+  echo "SKIPPED: the installed window program (no Xvfb)"
   skipped=1
 fi
 

@@ -3,7 +3,7 @@
 # a warning from the formatter, and has the sections a manual page needs:
 #   man-pages-render.sh PAGE...
 set -euo pipefail
-command -v man >/dev/null || { echo "skipped: no man (package man-db)"; exit 77; }
+command -v man >/dev/null || { echo "SKIPPED: no man (package man-db)"; exit 77; }
 warnings=$(mktemp)
 trap 'rm -f "$warnings"' EXIT
 status=0
