@@ -36,10 +36,17 @@ int LzWindow::Allocate(uint64_t size, uint64_t cap) {
     return RAR_SUCCESS;
   }
   Release();
-  void* memory = os::MapPages(static_cast<size_t>(ring) + kCopyOverrun);
+  size_t bytes = static_cast<size_t>(ring);
+  void* memory = os::MapPages(bytes + kCopyOverrun);
+  if (memory == nullptr && bytes > dictionary) {
+    // Where twice does not map (a crowded 32-bit address space, a commit
+    // limit), the dictionary alone still decodes, without the wide copy.
+    bytes = dictionary;
+    memory = os::MapPages(bytes + kCopyOverrun);
+  }
   if (memory == nullptr) return RAR_NO_MEMORY;
   data_ = static_cast<uint8_t*>(memory);
-  size_ = static_cast<size_t>(ring);
+  size_ = bytes;
   dictionary_ = dictionary;
   return RAR_SUCCESS;
 }

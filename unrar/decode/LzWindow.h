@@ -38,8 +38,8 @@ public:
   static uint64_t MemoryCap();
 
   // A ring for a dictionary of at least `size` bytes (rounded up to a power
-  // of two, at least kMinSize): twice that when it fits under `cap`, else
-  // the dictionary alone; empty. Reuses the present ring when it is as large.
+  // of two, at least kMinSize): twice that when it fits under `cap` and
+  // maps, else the dictionary alone; empty. Reuses the present ring when it is as large.
   // RAR_SUCCESS, or RAR_NO_MEMORY, before any allocation, when the dictionary
   // would exceed `cap`, and when the allocation fails.
   int Allocate(uint64_t size, uint64_t cap = MemoryCap());
