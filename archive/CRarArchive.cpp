@@ -179,6 +179,7 @@ bool CRarArchive::OpenArchive(const CString& path, unsigned mode, RAR_HANDLE& ha
   open.OpenMode = mode | (ask ? RAR_OM_DEFER_PASSWORD : 0u);
   open.CmtBuf = nullptr;
   m_failureDetail = 0;
+  open.AheadThreads = m_aheadThreads;
   handle = m_pfnOpenArchiveEx(&open);
   if (open.OpenResult != 0) {
     Fail(Stage::Open, static_cast<int>(open.OpenResult), kOpenError);

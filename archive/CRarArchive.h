@@ -88,6 +88,9 @@ public:
   void SetExtractQuestions(ExtractQuestions* questions) { m_pQuestions = questions; }
   // Not owned; null (the default) reports nothing and never stops a listing.
   void SetListProgress(ListProgress* progress) { m_pListProgress = progress; }
+  // The module's threads ahead of extraction (RAROpenArchiveDataEx::AheadThreads):
+  // 0 (the default) leaves them to the module.
+  void SetAheadThreads(unsigned threads) { m_aheadThreads = threads; }
 
   const CString& GetError() const { return m_strError; }
   // The path of the last Open, which Extract works on.
@@ -147,6 +150,7 @@ private:
   ExtractProgress* m_pProgress = nullptr;
   ListProgress* m_pListProgress = nullptr;
   ExtractQuestions* m_pQuestions = nullptr;
+  unsigned m_aheadThreads = 0;
   CString m_strListedPath;       // the archive m_entries came from
   uint64_t m_listedBytes = 0;    // their unpacked sizes, summed
   int m_tested = 0;              // entries the last Extract or Test processed

@@ -36,6 +36,7 @@ std::unique_ptr<ArchiveSession> ArchiveSession::Open(RAROpenArchiveDataEx& data)
   }
   std::unique_ptr<ArchiveSession> session(new ArchiveSession);
   session->mode_ = mode;
+  session->ahead_ = AheadSettings::FromOpenRecord(data.AheadThreads, data.AheadMemoryMiB, data.AheadMemoryMaxMiB);
   int result = session->walker_.Open(data.ArcName);
   data.Flags = ArchiveFlags(session->walker_.Info());
   if (result == RAR_MISSING_PASSWORD && defer && session->walker_.Info().encryptedHeaders) {
@@ -61,7 +62,7 @@ std::unique_ptr<ArchiveSession> ArchiveSession::Open(RAROpenArchiveDataEx& data)
 }
 
 int ArchiveSession::StartExtractor() {
-  extractor_ = Extractor::Create(walker_.Volumes(), walker_.Info().solid, &unlocker_, &headers_);
+  extractor_ = Extractor::Create(walker_.Volumes(), walker_.Info().solid, &unlocker_, &headers_, ahead_);
   return RAR_SUCCESS;
 }
 

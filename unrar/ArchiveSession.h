@@ -44,6 +44,7 @@ private:
   HeaderWalker walker_;
   HeaderQueue headers_{walker_};  // the walk as the caller reads it, with what the extractor looked at ahead
   unsigned mode_ = RAR_OM_LIST;
+  AheadSettings ahead_;  // from the open record
   std::unique_ptr<Extractor> extractor_;
   EntryHeader current_;
   bool haveCurrent_ = false;

@@ -11,10 +11,14 @@
 //
 // Exit status 0 on success; otherwise the wrapper's error text on stderr,
 // and for data the module refused, a line "reason: ..." naming the check.
+//
+// TAMBLO_EXTRACT_AHEAD=N in the environment, for benchmarks and tests, sets
+// the module's threads ahead of extraction (0: none; unset: the module's choice).
 #include <string.h>
 
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -90,6 +94,10 @@ int Extract(const char* path, const char* folder, PasswordSource* source) {
   CRarArchive archive;
   archive.SetPasswordSource(source);
   archive.KeepFailureReasons(true);
+  if (const char* asked = std::getenv("TAMBLO_EXTRACT_AHEAD"); asked != nullptr && *asked != '\0') {
+    const unsigned threads = static_cast<unsigned>(std::strtoul(asked, nullptr, 10));
+    archive.SetAheadThreads(threads == 0 ? RAR_AHEAD_OFF : threads);
+  }
   if (!archive.Open(path)) return Fail(archive, "Open Error: the module lacks an entry point");
   archive.SetDestFolder(folder);
   if (!archive.Extract()) {

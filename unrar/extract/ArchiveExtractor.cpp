@@ -67,14 +67,15 @@ private:
 }  // namespace
 
 ArchiveExtractor::ArchiveExtractor(const std::vector<std::string>& volumes, bool solidArchive,
-                                   EntryUnlocker* unlocker, UpcomingEntries* upcoming, unsigned aheadWorkers)
+                                   EntryUnlocker* unlocker, UpcomingEntries* upcoming, const AheadSettings& ahead)
     : volumes_(volumes),
       mode_(Permissions::OfProcess()),
       solidArchive_(solidArchive),
       unlocker_(unlocker),
       volumeNames_(volumes),
       upcoming_(upcoming),
-      aheadWorkers_(upcoming ? aheadWorkers : 0) {}
+      aheadSettings_(ahead),
+      aheadWorkers_(upcoming ? ahead.workers : 0) {}
 
 int ArchiveExtractor::Unlock(const EntryHeader& header) {
   if (unlocked_ >= 0) return unlocked_;
@@ -232,15 +233,16 @@ bool ArchiveExtractor::TakeFromAhead(const EntryHeader& header, const EntryPath&
   reported = 0;
   if (!ahead_ || !ahead_->Has(index_)) return false;
   AtomicFile file;
-  const int rc = ahead_->Claim(
+  int answer = RAR_SUCCESS;
+  const ExtractAhead::Claimed claimed = ahead_->Claim(
       index_, [&](uint64_t done) { return progress_.Report(header.name, done, header.unpackedSize); }, file,
-      reported);
-  if (rc != RAR_SUCCESS && rc != ExtractAhead::kDoItYourself) {
-    result = rc;  // stopped by the caller; the unnamed file goes with `file`
+      reported, answer);
+  if (claimed == ExtractAhead::Claimed::Stopped) {
+    result = answer;  // stopped by the caller; the unnamed file goes with `file`
     return true;
   }
   // Anything else that went wrong shows again, as it would have, when the entry is extracted here.
-  if (rc != RAR_SUCCESS || destination_->PlaceLooseFile(path, file) != RAR_SUCCESS) return false;
+  if (claimed != ExtractAhead::Claimed::Ready || destination_->PlaceLooseFile(path, file) != RAR_SUCCESS) return false;
   if (file.Place() != RAR_SUCCESS) return false;
   consumed_ = true;
   produced_[path.Joined()] = Produced{header.unpackedSize, true};
@@ -331,9 +333,7 @@ void ArchiveExtractor::ConsiderAhead(uint64_t index, const EntryHeader& header, 
   }
   task.memory = MemoryFor(header);
   if (!ahead_) {
-    constexpr uint64_t kBudget = uint64_t{256} << 20;
-    const uint64_t cap = LzWindow::MemoryCap() / 3;  // a quarter of the physical memory
-    ahead_ = std::make_unique<ExtractAhead>(aheadWorkers_, kBudget, cap);
+    ahead_ = std::make_unique<ExtractAhead>(aheadWorkers_, aheadSettings_.softLimit, aheadSettings_.hardLimit);
     descriptorReserve_ = std::max<std::size_t>(kDescriptorMargin, os::DescriptorsLeft() / 2);
   }
   if (!ahead_->Fits(task.memory) || !SpaceToSpare(header, current)) return;

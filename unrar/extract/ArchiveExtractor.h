@@ -54,9 +54,9 @@ class ArchiveExtractor final : public Extractor {
 public:
   // volumes: the header walker's list, which grows as it walks. upcoming:
   // where later entries can be looked at, to decode them ahead of the
-  // caller on aheadWorkers threads (0: never).
+  // caller as `ahead` allows (no workers: never).
   ArchiveExtractor(const std::vector<std::string>& volumes, bool solidArchive, EntryUnlocker* unlocker = nullptr,
-                   UpcomingEntries* upcoming = nullptr, unsigned aheadWorkers = 0);
+                   UpcomingEntries* upcoming = nullptr, const AheadSettings& ahead = {});
 
   int OnHeader(const EntryHeader& header) override;
   int Process(const EntryHeader& header, int operation, const char* destFolder) override;
@@ -142,7 +142,8 @@ private:
   // Working ahead. Entries are counted from 1 in the order OnHeader sees them.
   const std::vector<std::string>& volumeNames_;
   UpcomingEntries* upcoming_;
-  unsigned aheadWorkers_;
+  AheadSettings aheadSettings_;
+  unsigned aheadWorkers_;  // 0 once work ahead turned out impossible
   uint64_t index_ = 0;       // of the current entry
   uint64_t considered_ = 0;  // the last entry looked at for the workers
   bool walkEnded_ = false;   // nothing after considered_

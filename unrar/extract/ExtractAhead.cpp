@@ -35,6 +35,7 @@ struct ExtractAhead::Job {
   AtomicFile file;           // the worker's until Done, then the claimer's
   std::vector<uint64_t> points;  // where the caller's own decoding would have reported; guarded by the pool's mutex
   std::atomic<bool> stop{false};
+  bool claimed = false;  // the caller waits for it; guarded by the pool's mutex
 };
 
 struct ExtractAhead::Worker {
@@ -58,11 +59,13 @@ public:
     if (const int rc = next_.Put(data, size)) return rc;
     done_ += size;
     if (points_.Reached(done_)) {
+      bool claimed = false;
       {
         std::lock_guard<std::mutex> lock(pool_.mutex_);
         job_.points.push_back(done_);
+        claimed = job_.claimed;
       }
-      pool_.finished_.notify_all();
+      if (claimed) pool_.finished_.notify_all();  // the others' points wait until they are claimed
     }
     return RAR_SUCCESS;
   }
@@ -75,8 +78,8 @@ private:
   ProgressSink::Points points_;
 };
 
-ExtractAhead::ExtractAhead(unsigned workers, uint64_t budget, uint64_t cap)
-    : workerCount_(std::max(workers, 1u)), cap_(cap), budget_(std::min(budget, cap)) {}
+ExtractAhead::ExtractAhead(unsigned workers, uint64_t softLimit, uint64_t hardLimit)
+    : workerCount_(std::max(workers, 1u)), softLimit_(std::min(softLimit, hardLimit)), hardLimit_(hardLimit) {}
 
 ExtractAhead::~ExtractAhead() {
   StopAll();
@@ -102,13 +105,6 @@ void ExtractAhead::PendingBytes(uint64_t& total, uint64_t& largest) const {
     total += job->task.header.unpackedSize;
     largest = std::max(largest, job->task.header.unpackedSize);
   }
-}
-
-bool ExtractAhead::Fits(uint64_t memory) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (memory > cap_) return false;
-  budget_ = std::max(budget_, memory);
-  return true;
 }
 
 bool ExtractAhead::Launch() {
@@ -181,18 +177,20 @@ void ExtractAhead::StopAll() {
   finished_.wait(lock, [&] { return running_ == 0; });
 }
 
-int ExtractAhead::Claim(uint64_t index, const std::function<int(uint64_t)>& report, AtomicFile& file,
-                        uint64_t& reported) {
+ExtractAhead::Claimed ExtractAhead::Claim(uint64_t index, const std::function<int(uint64_t)>& report,
+                                          AtomicFile& file, uint64_t& reported, int& answer) {
   reported = 0;
+  answer = RAR_SUCCESS;
   std::unique_lock<std::mutex> lock(mutex_);
   const auto it = std::find_if(jobs_.begin(), jobs_.end(), [&](const auto& job) { return job->index == index; });
-  if (it == jobs_.end()) return kDoItYourself;
+  if (it == jobs_.end()) return Claimed::DoItYourself;
   const std::shared_ptr<Job> job = *it;
   // Not started: the caller is as quick doing it itself, and no worker is left waiting on it.
   if (job->state == Job::State::Queued) {
     Remove(index);
-    return kDoItYourself;
+    return Claimed::DoItYourself;
   }
+  job->claimed = true;
   // The task's report points are replayed as they come, so a caller that
   // counts its reports, or cancels at one of them, meets the same entry and
   // the same figures its own decoding would have given.
@@ -208,15 +206,16 @@ int ExtractAhead::Claim(uint64_t index, const std::function<int(uint64_t)>& repo
       reported = point;
       if (rc != RAR_SUCCESS) {
         Remove(index);
-        return rc;
+        answer = rc;
+        return Claimed::Stopped;
       }
     }
     if (finished) break;
   }
   Remove(index);
-  if (job->result != RAR_SUCCESS) return kDoItYourself;
+  if (job->result != RAR_SUCCESS) return Claimed::DoItYourself;
   file = std::move(job->file);
-  return RAR_SUCCESS;
+  return Claimed::Ready;
 }
 
 std::shared_ptr<ExtractAhead::Job> ExtractAhead::NextFor(const Worker& worker, uint64_t addressLeft) const {
@@ -226,7 +225,10 @@ std::shared_ptr<ExtractAhead::Job> ExtractAhead::NextFor(const Worker& worker, u
     const uint64_t need = std::max(worker.held, job->task.memory + worker.model);
     // What the worker maps more, and the caller's room to do the entry itself.
     const bool mappable = need - worker.held <= spare && job->task.memory <= spare - (need - worker.held);
-    if (held_ - worker.held + need <= budget_ && mappable) return job;
+    // Within the soft limit beside the others, or above it alone.
+    const uint64_t others = held_ - worker.held;
+    const bool allowed = others + need <= softLimit_ || (others == 0 && need <= hardLimit_);
+    if (allowed && mappable) return job;
   }
   return nullptr;
 }
@@ -298,7 +300,8 @@ bool ExtractAhead::Reserve(Worker& worker, uint64_t model) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (model <= worker.model) return true;
   const uint64_t more = model - worker.model;
-  if (held_ + more > budget_) return false;
+  const uint64_t others = held_ - worker.held;
+  if (held_ + more > softLimit_ && !(others == 0 && worker.held + more <= hardLimit_)) return false;
   held_ += more;
   worker.held += more;
   worker.model = model;

@@ -13,7 +13,8 @@
 // Bounds: the workers, the tasks not yet claimed (each holds one file open)
 // and the memory the running ones need, windows and buffers together: a
 // worker takes a task only while the windows its fellows hold and the one it
-// needs stay within the budget, and gives its window back when it waits.
+// needs stay within the soft limit (a task above it runs alone, none above
+// the hard limit), and gives its window back when it waits.
 #pragma once
 
 #include <sys/types.h>
@@ -49,11 +50,15 @@ public:
     uint64_t memory = 0;  // window and buffers while it runs
   };
 
-  // Claim's answer when the caller is to extract the entry itself.
-  static constexpr int kDoItYourself = -1;
+  enum class Claimed {
+    Ready,         // the file is the caller's, ready to be put in place
+    Stopped,       // the caller's report answered non-zero (given back as `answer`)
+    DoItYourself,  // no such task, not started yet, or it failed: the entry's own extraction tells why
+  };
 
-  // workers at least 1; budget: see above, raised by RaiseBudget up to cap.
-  ExtractAhead(unsigned workers, uint64_t budget, uint64_t cap);
+  // workers at least 1. softLimit: the memory the running tasks take
+  // together; a task above it runs only alone, and none above hardLimit.
+  ExtractAhead(unsigned workers, uint64_t softLimit, uint64_t hardLimit);
   ExtractAhead(const ExtractAhead&) = delete;
   ExtractAhead& operator=(const ExtractAhead&) = delete;
   ~ExtractAhead();  // StopAll, then the workers end
@@ -65,9 +70,8 @@ public:
   // The bytes the tasks not yet claimed write (or wrote) together, and the
   // largest of them: what their files hold on the disk.
   void PendingBytes(uint64_t& total, uint64_t& largest) const;
-  // Whether a task of this much memory can ever run; the budget grows to
-  // fit it when the cap allows.
-  bool Fits(uint64_t memory);
+  // Whether a task of this much memory can ever run.
+  bool Fits(uint64_t memory) const { return memory <= hardLimit_; }
 
   // False when no worker could be started (the task is not taken).
   bool Start(uint64_t index, Task task);
@@ -75,10 +79,9 @@ public:
   // Waits for the task of entry index and takes its file, ready to be put in
   // place. On the way report(done) is called on this thread at each point
   // the caller's own decoding would have reported (see ProgressSink::Points);
-  // `reported` is the last value it was given. RAR_SUCCESS; report's non-zero answer (the task is then stopped);
-  // or kDoItYourself (no such task, not started yet, or it failed: the
-  // entry's own extraction tells why).
-  int Claim(uint64_t index, const std::function<int(uint64_t)>& report, AtomicFile& file, uint64_t& reported);
+  // `reported` is the last value it was given.
+  Claimed Claim(uint64_t index, const std::function<int(uint64_t)>& report, AtomicFile& file, uint64_t& reported,
+                int& answer);
   void Drop(uint64_t index);
   void DropBefore(uint64_t index);
   // Drops every task and waits until none is running.
@@ -99,12 +102,12 @@ private:
   bool Launch();                                             // with mutex_ held
 
   const unsigned workerCount_;
-  const uint64_t cap_;
+  const uint64_t softLimit_;
+  const uint64_t hardLimit_;
   mutable std::mutex mutex_;
   std::condition_variable work_;      // for the workers: a task to take, or the end
   std::condition_variable finished_;  // for claimers: a task done or further on; running_ down
   // Everything below is guarded by mutex_.
-  uint64_t budget_;
   uint64_t held_ = 0;  // the workers' memory together
   std::size_t running_ = 0;
   std::size_t idle_ = 0;  // workers waiting for a task

@@ -13,6 +13,7 @@
 // returns RAR_SUCCESS.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,18 @@
 namespace unrar {
 
 class EntryUnlocker;
+
+// How much work may go ahead of the caller: threads, and the memory they
+// take together (soft) and for one entry at most (hard).
+struct AheadSettings {
+  unsigned workers = 0;  // 0: none
+  uint64_t softLimit = 0;
+  uint64_t hardLimit = 0;
+
+  // From the open record's fields (see RAROpenArchiveDataEx), the module's
+  // choice where they are zero.
+  static AheadSettings FromOpenRecord(unsigned threads, unsigned memoryMiB, unsigned maxMemoryMiB);
+};
 class ProgressReport;
 class UpcomingEntries;
 
@@ -33,12 +46,12 @@ public:
   // unlocker: where encrypted entries get their keys (null: they fail with
   // RAR_MISSING_PASSWORD); it must outlive the extractor.
   // upcoming: the entries after the current one, so that entries of a
-  // non-solid run can be decoded ahead of the caller on other cores (the
-  // caller sees nothing of it but the speed); null, or TAMBLO_EXTRACT_AHEAD=0
-  // in the environment, keeps everything on the caller's thread.
-  // TAMBLO_EXTRACT_AHEAD=N sets the number of workers (at most 8 otherwise).
+  // non-solid run can be decoded ahead of the caller on other cores, as
+  // `ahead` allows (the caller sees nothing of it but the speed); null keeps
+  // everything on the caller's thread.
   static std::unique_ptr<Extractor> Create(const std::vector<std::string>& volumes, bool solidArchive,
-                                           EntryUnlocker* unlocker = nullptr, UpcomingEntries* upcoming = nullptr);
+                                           EntryUnlocker* unlocker = nullptr, UpcomingEntries* upcoming = nullptr,
+                                           const AheadSettings& ahead = {});
   virtual ~Extractor() = default;
 
   // Called once per entry, in archive order, right after the header reader produced it.

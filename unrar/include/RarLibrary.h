@@ -75,6 +75,9 @@ extern "C" {
 
 #define RAR_NAME_FIELD_SIZE 1024
 
+// RAROpenArchiveDataEx::AheadThreads: no threads beside the caller's.
+#define RAR_AHEAD_OFF 0xFFFFFFFFu
+
 typedef struct RAROpenArchiveDataEx {
   const char *ArcName;       // in: archive path, zero-terminated, UTF-8
   unsigned int OpenMode;     // in: RAR_OM_LIST or RAR_OM_EXTRACT
@@ -84,7 +87,19 @@ typedef struct RAROpenArchiveDataEx {
   unsigned int CmtSize;      // out: bytes of comment stored, including the zero
   unsigned int CmtState;     // out: 0 none, 1 read, RAR_* error otherwise
   unsigned int Flags;        // out: RAR_ARCHIVE_* flags
-  unsigned int Reserved[32];
+  // in, extract mode: threads that decode later entries of a non-solid run
+  // while the caller works on the current one. What the caller sees (results,
+  // callbacks, files) is the same with or without them, only sooner.
+  // 0: the module's choice (one a core, at most 8); RAR_AHEAD_OFF: none,
+  // everything on the caller's thread; else that many (at most 64).
+  unsigned int AheadThreads;
+  // in: the memory (MiB) those threads' windows and buffers take together,
+  // the soft limit (0: 256); an entry that needs more runs ahead alone, up to
+  // AheadMemoryMaxMiB, the hard limit (0: a quarter of the machine's memory),
+  // and above that only on the caller's thread.
+  unsigned int AheadMemoryMiB;
+  unsigned int AheadMemoryMaxMiB;
+  unsigned int Reserved[29];  // zero
 } RAROpenArchiveDataEx;
 
 typedef struct RARHeaderDataEx {

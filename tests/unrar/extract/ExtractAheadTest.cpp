@@ -2,8 +2,9 @@
 // the caller can see: the same results, refusals, password questions and
 // tree (bytes, modes, times) as the sequential path; progress never goes
 // back; a cancel leaves only whole entries; work the caller does not use
-// leaves nothing behind. TAMBLO_EXTRACT_AHEAD picks the path for each open
-// (0: the caller's thread only; 3 workers otherwise, whatever the machine).
+// leaves nothing behind. The open record's AheadThreads picks the path for
+// each open ("0": the caller's thread only; 3 or 8 workers otherwise,
+// whatever the machine).
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -39,10 +40,15 @@ using rarwriter::Entry;
 
 constexpr const char* kPassword = "side by side";
 
-void UseWorkers(const char* count) { ::setenv("TAMBLO_EXTRACT_AHEAD", count, 1); }
+unsigned g_aheadThreads = 0;  // for the next open: 0 the module's choice
 
-struct EnvReset {
-  ~EnvReset() { ::unsetenv("TAMBLO_EXTRACT_AHEAD"); }
+void UseWorkers(const char* count) {
+  const unsigned n = static_cast<unsigned>(std::strtoul(count, nullptr, 10));
+  g_aheadThreads = n == 0 ? RAR_AHEAD_OFF : n;
+}
+
+struct WorkersReset {
+  ~WorkersReset() { g_aheadThreads = 0; }
 };
 
 // Text-like data that compresses, different for every seed.
@@ -105,6 +111,7 @@ Seen Extract(const std::string& archive, const std::string& dest, long cancelAt 
   RAROpenArchiveDataEx open{};
   open.ArcName = archive.c_str();
   open.OpenMode = RAR_OM_EXTRACT | RAR_OM_DEFER_PASSWORD;
+  open.AheadThreads = g_aheadThreads;
   RAR_HANDLE handle = RAROpenArchiveEx(&open);
   seen.openResult = static_cast<int>(open.OpenResult);
   if (!handle) return seen;
@@ -147,7 +154,7 @@ int OpenDescriptors() {
 
 // Both paths over one archive: the same outcome and the same tree.
 void ExpectSameBothWays(const std::string& archive, const std::string& label) {
-  EnvReset reset;
+  WorkersReset reset;
   test::ScratchDir scratch;
   const time_t since = ::time(nullptr);
   UseWorkers("0");
@@ -343,7 +350,7 @@ std::string WriteRun(const std::string& path, unsigned files, std::size_t size) 
 
 // Cancelled at random reports: only whole entries are left, and nothing unnamed or half-written.
 TEST(ExtractAhead, CancelLeavesOnlyWholeEntries) {
-  EnvReset reset;
+  WorkersReset reset;
   UseWorkers("3");
   test::ScratchDir scratch;
   const std::string archive = WriteRun(scratch / "run.rar", 16, 1280 * 1024);
@@ -367,7 +374,7 @@ TEST(ExtractAhead, CancelLeavesOnlyWholeEntries) {
 // reports, with the same files left, whichever path ran; RAR 2.9 and RAR5,
 // entries large enough for several reports each.
 TEST(ExtractAhead, CancelAtAnyReportLandsAsSequentially) {
-  EnvReset reset;
+  WorkersReset reset;
   test::ScratchDir scratch;
   for (const rarwriter::Format format : {rarwriter::Format::Rar5, rarwriter::Format::Rar4}) {
     rarwriter::ArchiveOptions o;
@@ -396,7 +403,7 @@ TEST(ExtractAhead, CancelAtAnyReportLandsAsSequentially) {
 // Volumes that come or go between the caller's calls: the walk meets each
 // volume when the caller reaches it, as it would without workers.
 TEST(ExtractAhead, VolumesChangedBetweenCallsWalkAsSequentially) {
-  EnvReset reset;
+  WorkersReset reset;
   test::ScratchDir scratch;
   rarwriter::ArchiveOptions o;
   o.format = rarwriter::Format::Rar5;  // stored: about six entries a volume
@@ -481,7 +488,7 @@ std::map<std::string, std::string> Ownership(const std::string& root) {
 // where they belong: there they get the group a set-group-ID folder hands
 // down and the folder's default ACL, as files made there directly do.
 TEST(ExtractAhead, FilesTakeOnTheirFoldersGroupAndDefaultAcl) {
-  EnvReset reset;
+  WorkersReset reset;
   test::ScratchDir scratch;
   // dest (set-group-ID, group 4244, a default ACL), dest/bare (neither),
   // dest/shared (set-group-ID, group 4242, another default ACL).
@@ -529,7 +536,7 @@ TEST(ExtractAhead, FilesTakeOnTheirFoldersGroupAndDefaultAcl) {
 // tested, extracted elsewhere, extracted here again: each place holds what
 // was extracted into it and nothing else.
 TEST(ExtractAhead, WorkNotUsedLeavesNothing) {
-  EnvReset reset;
+  WorkersReset reset;
   UseWorkers("3");
   test::ScratchDir scratch;
   const std::string archive = WriteRun(scratch / "run.rar", 12, 64 * 1024);
@@ -610,7 +617,7 @@ int CompareBothWays(const std::string& archive, const std::string& root, const c
 // entries come out as sequentially.
 TEST(ExtractAhead, TightAddressSpaceComesOutAsSequentially) {
   if (!kLimitsAddressSpace) GTEST_SKIP() << "a sanitizer's shadow memory does not fit under an address-space limit";
-  EnvReset reset;
+  WorkersReset reset;
   test::ScratchDir scratch;
   // Large enough to be written behind the decoder, on a thread with a ring.
   const std::string archive = WriteRun(scratch / "run.rar", 10, (4u << 20) + 4096);
@@ -628,7 +635,7 @@ TEST(ExtractAhead, TightAddressSpaceComesOutAsSequentially) {
 // Few descriptors left and many entries: the tasks waiting for the caller
 // never take the ones the caller needs for its own entries.
 TEST(ExtractAhead, FewDescriptorsComeOutAsSequentially) {
-  EnvReset reset;
+  WorkersReset reset;
   test::ScratchDir scratch;
   rarwriter::ArchiveOptions o;
   o.format = rarwriter::Format::Rar5;  // stored: 500 entries written in no time
@@ -673,7 +680,7 @@ bool CanMount() {
 // caller's own entry needs, nor are written for entries it only tests.
 TEST(ExtractAhead, NearlyFullDiskComesOutAsSequentially) {
   if (!CanMount()) GTEST_SKIP() << "this process may not mount a small tmpfs (needs root and mount namespaces)";
-  EnvReset reset;
+  WorkersReset reset;
   test::ScratchDir scratch;
   constexpr std::size_t kEntry = 600 * 1024;
   const std::string archive = scratch / "run.rar";
