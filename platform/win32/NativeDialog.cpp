@@ -118,7 +118,10 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
       return FALSE;
     case WM_PAINT: return Paint(dialog);
     case WM_DROPFILES: Dropped(dialog, reinterpret_cast<HDROP>(wParam)); return TRUE;
-    case WM_DPICHANGED: MovedToDpi(dialog, reinterpret_cast<const RECT*>(lParam)); return TRUE;
+    case WM_DPICHANGED:
+      // Not handled here alone: the dialog manager's own scaling of the template's controls runs after.
+      MovedToDpi(dialog, reinterpret_cast<const RECT*>(lParam));
+      return FALSE;
     case WM_NOTIFY:
       if (reinterpret_cast<NMHDR*>(lParam)->code == LVN_GETDISPINFOW) AnswerCellRequest(dialog, CookieOf(dialog), reinterpret_cast<void*>(lParam));
       return FALSE;
