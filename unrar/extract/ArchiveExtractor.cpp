@@ -135,6 +135,7 @@ int ArchiveExtractor::Process(const EntryHeader& header, int operation, const ch
     if (result == RAR_SUCCESS) result = Unlock(header);
     if (result == RAR_SUCCESS && write) result = UseDestination(destFolder);
     if (result == RAR_SUCCESS && write) Foresee(header);
+    if (result == RAR_SUCCESS) ReportAhead();
     if (result == RAR_SUCCESS) result = Run(header, path, write);
     if (result == RAR_UNSAFE_ENTRY && detail_ == 0)
       detail_ = destination_ ? destination_->TakeRefusal() : unsigned{RAR_DETAIL_IN_THE_WAY};
@@ -235,8 +236,13 @@ bool ArchiveExtractor::TakeFromAhead(const EntryHeader& header, const EntryPath&
   AtomicFile file;
   int answer = RAR_SUCCESS;
   const ExtractAhead::Claimed claimed = ahead_->Claim(
-      index_, [&](uint64_t done) { return progress_.Report(header.name, done, header.unpackedSize); }, file,
-      reported, answer);
+      index_,
+      [&](uint64_t done) {
+        const int rc = progress_.Report(header.name, done, header.unpackedSize);
+        if (rc == RAR_SUCCESS) ReportAhead();
+        return rc;
+      },
+      file, reported, answer);
   if (claimed == ExtractAhead::Claimed::Stopped) {
     result = answer;  // stopped by the caller; the unnamed file goes with `file`
     return true;
@@ -260,6 +266,14 @@ uint64_t ArchiveExtractor::MemoryFor(const EntryHeader& header) {
   const uint64_t ring = LzWindow::RingBytes(window);
   if (ring == 0) return UINT64_MAX;
   return ring + kBuffers + kRing;
+}
+
+void ArchiveExtractor::ReportAhead() const {
+  if (!ahead_ || !progress_.Wanted()) return;
+  uint64_t bytes = 0;
+  unsigned entries = 0;
+  ahead_->DoneAfter(index_, bytes, entries);
+  progress_.ReportAhead(bytes, entries);
 }
 
 bool ArchiveExtractor::SpaceToSpare(const EntryHeader& header, const EntryHeader& current) const {

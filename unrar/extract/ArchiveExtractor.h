@@ -104,6 +104,8 @@ private:
   // Whether one more task can hold its descriptors while the caller keeps
   // the share it needs (its folders, volume, file, a copy's source).
   bool DescriptorsToSpare() const;
+  // Tells the caller what the workers did ahead of it (RAR_MSG_AHEAD).
+  void ReportAhead() const;
   // Whether header's file can wait on the disk beside the others waiting
   // and the caller's current entry.
   bool SpaceToSpare(const EntryHeader& header, const EntryHeader& current) const;

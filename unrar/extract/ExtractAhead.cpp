@@ -98,6 +98,21 @@ std::size_t ExtractAhead::Pending() const {
   return jobs_.size();
 }
 
+void ExtractAhead::DoneAfter(uint64_t index, uint64_t& bytes, unsigned& entries) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  bytes = 0;
+  entries = 0;
+  for (const auto& job : jobs_) {
+    if (job->index <= index) continue;
+    if (job->state == Job::State::Done && job->result == RAR_SUCCESS) {
+      bytes += job->task.header.unpackedSize;
+      ++entries;
+    } else if (!job->points.empty()) {
+      bytes += job->points.back();  // known at each report point
+    }
+  }
+}
+
 void ExtractAhead::PendingBytes(uint64_t& total, uint64_t& largest) const {
   std::lock_guard<std::mutex> lock(mutex_);
   total = largest = 0;

@@ -70,6 +70,9 @@ public:
   // The bytes the tasks not yet claimed write (or wrote) together, and the
   // largest of them: what their files hold on the disk.
   void PendingBytes(uint64_t& total, uint64_t& largest) const;
+  // The work done on entries after `index` so far: bytes produced, and the
+  // entries finished whole.
+  void DoneAfter(uint64_t index, uint64_t& bytes, unsigned& entries) const;
   // Whether a task of this much memory can ever run.
   bool Fits(uint64_t memory) const { return memory <= hardLimit_; }
 

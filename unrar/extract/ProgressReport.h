@@ -18,6 +18,8 @@ public:
   bool Wanted() const { return callback_ != nullptr; }
   // RAR_SUCCESS to go on, RAR_CANCELLED when the caller asked to stop.
   int Report(const std::string& entryName, uint64_t done, uint64_t size) const;
+  // Work done ahead of the caller (RAR_MSG_AHEAD); nothing is asked.
+  void ReportAhead(uint64_t bytes, unsigned entries) const;
 
 private:
   RARCallbackFn callback_ = nullptr;

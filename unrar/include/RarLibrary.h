@@ -182,6 +182,7 @@ typedef int (RAR_CALL *RARProcessFileFn)(RAR_HANDLE handle, int operation, const
 #define RAR_MSG_NEED_PASSWORD 1  // param: RARPasswordRequest*; return 1 with the password written, 0 to refuse
 #define RAR_MSG_PROGRESS      2  // param: const RARProgress*; return 1 to go on, 0 to cancel (RAR_CANCELLED)
 #define RAR_MSG_FAILURE       3  // param: const RARFailure*; the answer is ignored
+#define RAR_MSG_AHEAD         4  // param: const RARAheadProgress*; the answer is ignored
 
 #define RAR_PASSWORD_ATTEMPTS 3
 
@@ -197,6 +198,17 @@ typedef struct RARProgress {
   unsigned long long EntryDone;   // bytes of it produced so far
   unsigned long long EntrySize;   // its unpacked size
 } RARProgress;
+
+// Work the module's threads did ahead of the caller (see AheadThreads), for
+// a time-left estimate: sent on the caller's thread right after an entry's
+// RAR_MSG_PROGRESS reports, never in place of one, and only while there is
+// some. The RAR_MSG_PROGRESS reports are those of an extraction without
+// threads; these come on top.
+typedef struct RARAheadProgress {
+  unsigned long long BytesDone;  // of entries after the current one, produced and waiting
+  unsigned int EntriesDone;      // of those entries, the ones finished whole
+  unsigned int Reserved[7];
+} RARAheadProgress;
 
 // Sent when RARProcessFile is about to fail for a reason a check on the
 // archive's data names, when it refuses an entry as RAR_UNSAFE_ENTRY, and

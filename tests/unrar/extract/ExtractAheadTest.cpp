@@ -15,6 +15,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -78,9 +79,22 @@ struct Seen {
   long cancelAt = -1;  // cancel at this progress report (counted from 0)
   long reports = 0;
   std::vector<std::string> progress;  // every report: entry, bytes done, size
+  long aheadReports = 0;              // RAR_MSG_AHEAD, apart from the reports above
+  unsigned long long aheadMostBytes = 0;
+  bool aheadOutOfTurn = false;  // one not right after a progress report
+  unsigned lastMessage = 0;
 
   static int Callback(unsigned message, void* param, void* user) {
     auto* self = static_cast<Seen*>(user);
+    const unsigned before = self->lastMessage;
+    self->lastMessage = message;
+    if (message == RAR_MSG_AHEAD) {
+      const auto* ahead = static_cast<const RARAheadProgress*>(param);
+      ++self->aheadReports;
+      self->aheadMostBytes = std::max(self->aheadMostBytes, ahead->BytesDone);
+      if (before != RAR_MSG_PROGRESS) self->aheadOutOfTurn = true;
+      return 0;  // ignored: nothing stops
+    }
     if (message == RAR_MSG_NEED_PASSWORD) {
       ++self->passwordQuestions;
       auto* request = static_cast<RARPasswordRequest*>(param);
@@ -530,6 +544,26 @@ TEST(ExtractAhead, FilesTakeOnTheirFoldersGroupAndDefaultAcl) {
   }
   EXPECT_EQ(seen[0].size(), entries.size());
   EXPECT_EQ(seen[1], seen[0]);
+}
+
+// Work done ahead is told apart (RAR_MSG_AHEAD, right after a progress
+// report, its answer ignored): the progress reports stay those of the
+// sequential path, and without workers nothing else is sent.
+TEST(ExtractAhead, WorkDoneAheadIsReportedBesideTheProgress) {
+  WorkersReset reset;
+  test::ScratchDir scratch;
+  const std::string archive = WriteRun(scratch / "run.rar", 12, 1536 * 1024);
+  UseWorkers("0");
+  const Seen sequential = Extract(archive, scratch / "seq");
+  UseWorkers("3");
+  const Seen parallel = Extract(archive, scratch / "par");
+  EXPECT_EQ(sequential.aheadReports, 0);
+  EXPECT_GT(parallel.aheadReports, 0);
+  EXPECT_GT(parallel.aheadMostBytes, 0u);
+  EXPECT_LE(parallel.aheadMostBytes, 11u * 1536 * 1024);
+  EXPECT_FALSE(parallel.aheadOutOfTurn);
+  EXPECT_EQ(parallel.results, sequential.results);
+  EXPECT_EQ(parallel.progress, sequential.progress);
 }
 
 // The first entry extracted (the workers start on the rest), then skipped,
