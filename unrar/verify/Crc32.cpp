@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 
 // The carry-less multiply and SSE4.1 work in 32-bit mode as well.
 #if defined(__x86_64__) || defined(__i386__)
@@ -13,6 +14,37 @@
 namespace unrar {
 
 namespace {
+
+// Eight tables of the reflected polynomial: table k gives a byte's CRC as
+// if k zero bytes followed it, so eight bytes cost eight lookups and no
+// dependency between them but the last xor.
+constexpr uint32_t kPolynomial = 0xEDB88320u;
+constexpr auto kSlices = [] {
+  std::array<std::array<uint32_t, 256>, 8> t{};
+  for (uint32_t i = 0; i < 256; ++i) {
+    uint32_t c = i;
+    for (int bit = 0; bit < 8; ++bit) c = (c >> 1) ^ (kPolynomial & (0u - (c & 1)));
+    t[0][i] = c;
+  }
+  for (size_t k = 1; k < 8; ++k)
+    for (uint32_t i = 0; i < 256; ++i) t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
+  return t;
+}();
+
+// The CRC register (not inverted) after `size` bytes, eight at a time: for
+// the short runs (headers, tails) where zlib's call and setup weigh most.
+uint32_t SliceRegister(uint32_t reg, const unsigned char* p, std::size_t size) {
+  for (; size >= 8; p += 8, size -= 8) {
+    const uint32_t low = reg ^ (uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24);
+    reg = kSlices[7][low & 0xFF] ^ kSlices[6][(low >> 8) & 0xFF] ^ kSlices[5][(low >> 16) & 0xFF] ^ kSlices[4][low >> 24] ^
+          kSlices[3][p[4]] ^ kSlices[2][p[5]] ^ kSlices[1][p[6]] ^ kSlices[0][p[7]];
+  }
+  for (; size > 0; ++p, --size) reg = (reg >> 8) ^ kSlices[0][(reg ^ *p) & 0xFF];
+  return reg;
+}
+
+// Past this, zlib's braided loop is as fast and the tables stay cold.
+constexpr std::size_t kSliceLimit = 256;
 
 #if TAMBLO_CRC_FOLDING
 // Multiplies the two halves of x by the two constants of k and adds (xor)
@@ -103,6 +135,7 @@ uint32_t Crc32::Update(uint32_t crc, const void* data, std::size_t size) {
     size -= folded;
   }
 #endif
+  if (size < kSliceLimit) return ~SliceRegister(~crc, p, size);
   return UpdateTable(crc, p, size);
 }
 

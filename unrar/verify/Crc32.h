@@ -3,8 +3,8 @@
 //
 // On x86 processors (64- and 32-bit code) with carry-less multiplication,
 // long runs are folded 64 bytes at a time (the method Intel describes for
-// CRCs of any polynomial, in its bit-reflected form); short tails and other
-// processors go through zlib. Header checks use it too.
+// CRCs of any polynomial, in its bit-reflected form); short runs (headers,
+// tails) eight bytes at a time by table, long runs elsewhere through zlib.
 #pragma once
 
 #include <cstddef>
