@@ -39,6 +39,7 @@ BEGIN_MESSAGE_MAP(CRarDialog, CDialog)
   ON_BN_CLICKED(IDC_EXTRACT, OnExtractAll)
   ON_WM_DROPFILES()
   ON_MESSAGE(WM_LOAD_AT_START, OnLoadAtStart)
+  ON_MESSAGE(WM_NOTIFY, OnNotify)
 END_MESSAGE_MAP()
 
 CRarDialog::CRarDialog(CWnd* pParent) : CDialog(IDD_MAIN, pParent) { m_hIcon = AfxGetApp()->LoadIcon(IDI_MAIN); }
@@ -177,24 +178,46 @@ void CRarDialog::LoadArchive(const CString& path) {
     return;
   }
   Remember(kLastArchiveFolder, CString(platform::FolderOf(path.str())));
+  m_order.Reset();  // a new archive starts in the window's own order
   ShowEntries();
   const CString note = ListingMessage(m_archive.GetArchivePath(), m_archive.GetListingEnd());
   if (!note.IsEmpty()) ShowMessage(note);
 }
 
+namespace {
+
+void InsertRow(CListCtrl& list, int at, const RarEntry& entry) {
+  CString packed;
+  CString unpacked;
+  packed.Format("%I64d", static_cast<long long>(entry.packedSize));
+  unpacked.Format("%I64d", static_cast<long long>(entry.unpackedSize));
+  const int item = list.InsertItem(LVIF_TEXT | LVIF_IMAGE, at, entry.name, 0, 0, 0, 0);
+  list.SetItemText(item, 1, packed);
+  list.SetItemText(item, 2, unpacked);
+}
+
+}  // namespace
+
 void CRarDialog::ShowEntries() {
   m_list.DeleteAllItems();
-  for (int i = 0; i < m_archive.GetCount(); ++i) {
-    const RarEntry entry = m_archive.GetEntry(i);
-    CString packed;
-    CString unpacked;
-    packed.Format("%I64d", static_cast<long long>(entry.packedSize));
-    unpacked.Format("%I64d", static_cast<long long>(entry.unpackedSize));
+  if (m_order.IsOwnOrder()) {
     // At the top, so the archive's last entry ends up as the first row.
-    const int item = m_list.InsertItem(LVIF_TEXT | LVIF_IMAGE, 0, entry.name, 0, 0, 0, 0);
-    m_list.SetItemText(item, 1, packed);
-    m_list.SetItemText(item, 2, unpacked);
+    for (int i = 0; i < m_archive.GetCount(); ++i) InsertRow(m_list, 0, m_archive.GetEntry(i));
+    return;
   }
+  std::vector<RarEntry> entries;
+  entries.reserve(static_cast<size_t>(m_archive.GetCount()));
+  for (int i = 0; i < m_archive.GetCount(); ++i) entries.push_back(m_archive.GetEntry(i));
+  int at = 0;
+  for (int index : m_order.Rows(entries)) InsertRow(m_list, at++, entries[static_cast<size_t>(index)]);
+}
+
+LRESULT CRarDialog::OnNotify(WPARAM, LPARAM lParam) {
+  const auto* notice = reinterpret_cast<const NMLISTVIEW*>(lParam);
+  if (notice == nullptr || notice->hdr.idFrom != IDC_ENTRY_LIST || notice->hdr.code != LVN_COLUMNCLICK) return 0;
+  m_order.Click(notice->iSubItem);
+  ShowEntries();
+  return 0;
 }
 
 void CRarDialog::OnExtractAll() {

@@ -12,7 +12,8 @@
 // a file already there, and whether to go on after a damaged entry. The
 // system menu adds Extract Selected... (the rows selected, with Shift and
 // Ctrl, and what lies below a selected folder) and Test Archive, which says
-// whether every entry is intact. A failed Load leaves the archive loaded
+// whether every entry is intact. A click on a column header sorts the rows
+// by it, a second reverses them, a third brings the window's own order back. A failed Load leaves the archive loaded
 // before, rows and all. An archive given at start, or dropped on the
 // window, loads as the one "Load RAR" chooses.
 #pragma once
@@ -21,6 +22,7 @@
 #include "CExtractPrompt.h"
 #include "CPasswordPrompt.h"
 #include "CRarArchive.h"
+#include "EntryOrder.h"
 
 class CRarDialog : public CDialog {
 public:
@@ -42,6 +44,8 @@ protected:
   afx_msg void OnExtractAll();
   afx_msg void OnDropFiles(HDROP hDropInfo);
   afx_msg LRESULT OnLoadAtStart(WPARAM wParam, LPARAM lParam);
+  // A click on a column header: sorts the rows (EntryOrder).
+  afx_msg LRESULT OnNotify(WPARAM wParam, LPARAM lParam);
 
   DECLARE_MESSAGE_MAP()
 
@@ -69,4 +73,5 @@ private:
   CRarArchive m_archive;
   HICON m_hIcon;
   CString m_strStartArchive;
+  EntryOrder m_order;
 };

@@ -27,3 +27,21 @@ struct LVCOLUMN {
   int iSubItem = 0;
 };
 using LVCOLUMNA = LVCOLUMN;
+
+// WM_NOTIFY's record: which control tells, and what.
+struct NMHDR {
+  HWND hwndFrom = nullptr;
+  UINT_PTR idFrom = 0;
+  UINT code = 0;
+};
+
+// A list view's notifications: LVN_COLUMNCLICK names the column in iSubItem.
+struct NMLISTVIEW {
+  NMHDR hdr;
+  int iItem = -1;
+  int iSubItem = 0;
+  UINT uNewState = 0;
+  UINT uOldState = 0;
+  UINT uChanged = 0;
+  LPARAM lParam = 0;
+};

@@ -96,6 +96,15 @@ LRESULT ListViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case LVM_SETITEMTEXTA: return SetItemText(window, wParam, reinterpret_cast<const LVITEM*>(lParam));
     case LVM_GETITEMTEXTA: return GetItemText(window, wParam, reinterpret_cast<LVITEM*>(lParam));
     case LVM_GETITEMCOUNT: return window->list->RowCount();
+    case LVM_COLUMNCLICKED_CORE: {
+      if (!window->parent) return 0;
+      NMLISTVIEW notice;
+      notice.hdr.hwndFrom = window;
+      notice.hdr.idFrom = static_cast<UINT_PTR>(window->id);
+      notice.hdr.code = LVN_COLUMNCLICK;
+      notice.iSubItem = static_cast<int>(wParam);
+      return SendMessage(window->parent, WM_NOTIFY, static_cast<WPARAM>(window->id), reinterpret_cast<LPARAM>(&notice));
+    }
     case LVM_GETNEXTITEM: return NextSelected(window, static_cast<int>(wParam), static_cast<UINT>(lParam));
     case LVM_GETSELECTEDCOUNT:
       return CurrentBackend() ? static_cast<LRESULT>(CurrentBackend()->SelectedRows(*window).size()) : 0;

@@ -20,6 +20,7 @@ constexpr UINT WM_QUERYDRAGICON = 0x0037;
 constexpr UINT WM_GETICON = 0x007F;
 constexpr UINT WM_SETICON = 0x0080;
 constexpr UINT WM_NCDESTROY = 0x0082;
+constexpr UINT WM_NOTIFY = 0x004E;
 constexpr UINT WM_KEYDOWN = 0x0100;
 constexpr UINT WM_INITDIALOG = 0x0110;
 constexpr UINT WM_COMMAND = 0x0111;
@@ -91,6 +92,12 @@ constexpr UINT LVM_DELETEALLITEMS = LVM_FIRST + 9;
 constexpr UINT LVM_GETNEXTITEM = LVM_FIRST + 12;
 constexpr UINT LVM_GETSELECTEDCOUNT = LVM_FIRST + 50;
 constexpr UINT LVNI_SELECTED = 0x0002;
+// The core's own: a header was clicked (wParam: the column); the list view
+// tells its parent with WM_NOTIFY, as the real one does.
+constexpr UINT LVM_COLUMNCLICKED_CORE = LVM_FIRST + 0xF0;
+// Notifications (NMHDR::code) of a list view.
+constexpr UINT LVN_FIRST = static_cast<UINT>(-100);
+constexpr UINT LVN_COLUMNCLICK = LVN_FIRST - 8;
 constexpr UINT LVM_GETCOLUMNA = LVM_FIRST + 25;
 constexpr UINT LVM_GETCOLUMNWIDTH = LVM_FIRST + 29;
 constexpr UINT LVM_INSERTCOLUMNA = LVM_FIRST + 27;

@@ -261,6 +261,8 @@ void GtkBackend::CreateControl(Window& control, Window& top) {
       if (control.list) {
         native->list = std::make_unique<ListView>(*control.list, (control.style & WS_BORDER) != 0);
         native->list->SetAccessibleName(control.accessibleName.str());
+        Window* list = &control;
+        native->list->OnHeaderClicked([list](int column) { PostColumnClick(list, column); });
         native->widget = native->list->Widget();
       }
       break;

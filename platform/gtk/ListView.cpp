@@ -119,12 +119,24 @@ void ListView::ReplaceView() {
   if (focused) gtk_widget_grab_focus(GTK_WIDGET(view));
 }
 
+void ListView::HeaderClicked(GtkTreeViewColumn* column, gpointer self) {
+  auto* list = static_cast<ListView*>(self);
+  const int index = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(column), "tamblo-column"));
+  if (list->m_headerClicked) list->m_headerClicked(index);
+}
+
 void ListView::SyncColumns() {
   const bool wasAttached = m_attached;
   Detach();
   while (GtkTreeViewColumn* old = gtk_tree_view_get_column(m_view, 0)) gtk_tree_view_remove_column(m_view, old);
   for (int i = 0; i < m_store.ColumnCount(); ++i) {
-    gtk_tree_view_append_column(m_view, CreateColumn(*m_store.Column(i), i));
+    GtkTreeViewColumn* column = CreateColumn(*m_store.Column(i), i);
+    if (m_headerClicked) {
+      g_object_set_data(G_OBJECT(column), "tamblo-column", GINT_TO_POINTER(i));
+      g_signal_connect(column, "clicked", G_CALLBACK(&ListView::HeaderClicked), this);
+      gtk_tree_view_column_set_clickable(column, TRUE);
+    }
+    gtk_tree_view_append_column(m_view, column);
   }
   if (wasAttached) Attach();
 }

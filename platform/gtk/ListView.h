@@ -15,11 +15,13 @@
 // Rows are selected as in a file manager (Shift, Ctrl, Ctrl+A); the program
 // reads the selection when it asks (SelectedRows). A new set of rows starts
 // with none selected.
-// Not supported: setting the selection, images, sorting by header clicks.
+// A click on a header is reported (OnHeaderClicked); the program sorts.
+// Not supported: setting the selection, images, a sort arrow in the header.
 #pragma once
 
 #include <gtk/gtk.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,9 +52,13 @@ public:
   void SyncColumns();
   // The selected rows, ascending (none while detached).
   std::vector<int> SelectedRows() const;
+  // Makes the headers clickable, each click reported with its column
+  // (from the next SyncColumns on).
+  void OnHeaderClicked(std::function<void(int column)> clicked) { m_headerClicked = std::move(clicked); }
 
 private:
   static GtkTreeView* CreateView();
+  static void HeaderClicked(GtkTreeViewColumn* column, gpointer self);
   void Name(GtkTreeView* view) const;
   void ReplaceView();
 
@@ -73,6 +79,7 @@ private:
   GtkWidget* m_scroller;
   GtkTreeView* m_view;
   std::string m_accessibleName;
+  std::function<void(int column)> m_headerClicked;
   bool m_attached = false;
 };
 

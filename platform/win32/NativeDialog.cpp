@@ -124,6 +124,10 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
       return FALSE;
     case WM_NOTIFY:
       if (reinterpret_cast<NMHDR*>(lParam)->code == LVN_GETDISPINFOW) AnswerCellRequest(dialog, CookieOf(dialog), reinterpret_cast<void*>(lParam));
+      if (reinterpret_cast<NMHDR*>(lParam)->code == LVN_COLUMNCLICK) {
+        const auto* notice = reinterpret_cast<const NMLISTVIEW*>(lParam);
+        Input()->ColumnClicked(CookieOf(dialog), static_cast<int>(notice->hdr.idFrom), notice->iSubItem);
+      }
       return FALSE;
     default: return FALSE;
   }

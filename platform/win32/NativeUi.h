@@ -46,6 +46,8 @@ public:
   // A list view's cell as it is to be drawn (the view holds no rows of its
   // own); empty outside the rows it was told of. Valid until the next call.
   virtual std::string_view CellText(TopCookie top, int controlId, int row, int column) = 0;
+  // A list view's column header was clicked.
+  virtual void ColumnClicked(TopCookie top, int controlId, int column) = 0;
   // The dialog moved to a monitor of another DPI: apply what is sized in pixels again.
   virtual void DpiChanged(TopCookie top) = 0;
   // A Wake arrived, or a loop is about to block: dispatch what is posted.

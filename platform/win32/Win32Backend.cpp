@@ -164,6 +164,12 @@ void Win32Backend::Clicked(TopCookie cookie, int controlId) {
   if (button && button->kind == WindowKind::PushButton) PostButtonClick(button);
 }
 
+void Win32Backend::ColumnClicked(TopCookie cookie, int controlId, int column) {
+  Window* top = TopOf(cookie);
+  Window* list = top ? top->FindChild(controlId) : nullptr;
+  if (list && list->kind == WindowKind::ListView) PostColumnClick(list, column);
+}
+
 void Win32Backend::DialogKey(TopCookie cookie, bool escape) {
   if (Window* top = TopOf(cookie)) PostDialogKey(top, escape ? VK_ESCAPE : VK_RETURN);
 }

@@ -56,6 +56,7 @@ public:
 private:
   // NativeInput
   void Clicked(TopCookie top, int controlId) override;
+  void ColumnClicked(TopCookie top, int controlId, int column) override;
   void DialogKey(TopCookie top, bool escape) override;
   void SystemCommand(TopCookie top, unsigned command) override;
   void EditChanged(TopCookie top, int controlId, const std::string& text) override;

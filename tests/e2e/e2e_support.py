@@ -191,6 +191,15 @@ def click(button):
     action.doAction(0)
 
 
+def choose_in_system_menu(program, frame, name):
+    """Opens the window's system menu from its caption icon and chooses the item, once it is on screen."""
+    click(find(frame, name="System menu"))
+    item = wait_for(lambda: (lambda found: found if found is not None and showing(found) else None)(
+        find(program.app, "menu item", name)), f"{name!r} shown in the system menu")
+    click(item)
+    wait_for(lambda: not showing(item), f"the system menu to close after {name!r}")
+
+
 def keys(*names):
     subprocess.run(["xdotool", "key", "--clearmodifiers", *names], check=True)
 

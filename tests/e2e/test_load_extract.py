@@ -16,7 +16,7 @@ import subprocess
 import time
 
 from e2e_support import (
-    ListTable, Program, check, check_equal, click, dismiss_message, extents, find, fixture_path, keys, run, screenshot,
+    ListTable, Program, check, check_equal, choose_in_system_menu, click, dismiss_message, extents, find, fixture_path, keys, run, screenshot,
     texts,
     type_text, wait_for,
 )
@@ -139,6 +139,11 @@ def open_after_task(program, button, title):
     wait_for(opened, f"the last task to end and the chooser {title!r} to open")
 
 
+def click_header(table, column):
+    x, y, width, height = extents(table.table.getColumnHeader(column))
+    subprocess.run(["xdotool", "mousemove", str(x + width // 2), str(y + height // 2), "click", "1"], check=True)
+
+
 def wait_rows(table, count, what):
     wait_for(lambda: table.row_count() == count, f"{count} rows ({what}); have {table.row_count()}")
 
@@ -250,8 +255,7 @@ def test(args):
         names = [row[0].replace("\\", "/") for row in expected_rows]
         select_rows(table, [names.index("z-last.txt"), names.index("docs/deep")])
         screenshot(frame, os.path.join(args.artifacts, "selected-rows.png"))
-        click(find(frame, name="System menu"))
-        click(wait_for(lambda: find(program.app, "menu item", "Extract Selected..."), "Extract Selected in the menu"))
+        choose_in_system_menu(program, frame, "Extract Selected...")
         chosen = os.path.join(work, "chosen")
         os.mkdir(chosen)
         choose_in_chooser(program, FOLDER_TITLE, chosen)
@@ -259,6 +263,16 @@ def test(args):
         wait_for(lambda: sorted(tree(chosen)) == wanted, "the selected entries extracted")
         for rel in ("docs/deep/data.bin", "z-last.txt"):
             check(tree(chosen)[rel] == ("file", SOURCE_FILES[rel]), f"{rel} extracted as selected")
+
+        # A click on a header sorts by it, a second reverses, a third brings back the
+        # window's own order.
+        by_name = sorted(expected_rows, key=lambda row: row[0].lower())
+        for clicks, rows, what in ((1, by_name, "rows by name"), (1, list(reversed(by_name)), "rows by name, reversed"),
+                                   (1, expected_rows, "rows in the window's own order again")):
+            click_header(table, 0)
+            wait_for(lambda: read_rows(table, len(rows)) == rows, what)
+            if what == "rows by name":
+                screenshot(frame, os.path.join(args.artifacts, "sorted-by-name.png"))
 
         # A real archiver's archive replaces every row and extracts as bsdtar does.
         fixture, why = fixture_path(args, "test_read_format_rar.rar")

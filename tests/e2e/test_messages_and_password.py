@@ -11,7 +11,7 @@ import os
 import subprocess
 
 from e2e_support import (
-    ListTable, Program, check, check_equal, click, dismiss_message, find, keys, run, screenshot, showing,
+    ListTable, Program, check, check_equal, choose_in_system_menu, click, dismiss_message, find, keys, run, screenshot, showing,
     type_text, wait_for,
 )
 from test_load_extract import CAPTION, OPEN_TITLE, choose_in_chooser
@@ -76,8 +76,7 @@ def test(args):
         check_equal([table.row(0)[0], table.row(1)[0]], ["second.txt", "inside.txt"], "rows")
 
         # Test Archive, from the system menu, decodes every entry with the password kept.
-        click(find(frame, name="System menu"))
-        click(wait_for(lambda: find(program.app, "menu item", "Test Archive"), "Test Archive in the system menu"))
+        choose_in_system_menu(program, frame, "Test Archive")
         dismiss_message(program, MESSAGE_CAPTION, 'All 2 entries of "locked.rar" are intact.',
                         os.path.join(args.artifacts, "test-archive.png"))
 

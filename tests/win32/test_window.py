@@ -214,6 +214,20 @@ def load_and_extract(args, program):
     rows = program.wait_rows(len(expected))
     check(rows == expected, f"rows {rows}, expected {expected}")
     program.session.screenshot(shot(args, "loaded.png"))
+
+    # A click on the "Packed Size" header sorts by it, a second reverses, a third
+    # brings back the window's own order.
+    by_size = sorted(expected, key=lambda row: int(row[1]))
+    # Equal sizes keep the window's own order both ways.
+    by_size_down = sorted(expected, key=lambda row: -int(row[1]))
+    for order, what in ((by_size, "by packed size"), (by_size_down, "reversed"), (expected, "own order")):
+        program.step("header", CAPTION, IDC_ENTRY_LIST, "1")
+        deadline = time.monotonic() + 10
+        while [row[0] for row in program.rows()] != [row[0] for row in order] and time.monotonic() < deadline:
+            time.sleep(0.2)
+        check([row[0] for row in program.rows()] == [row[0] for row in order], f"rows {what}: {program.rows()}")
+        if what == "by packed size":
+            program.session.screenshot(shot(args, "sorted-by-size.png"))
     program.keyboard_back("Load")
 
     # A folder name outside any ANSI code page: the module is given it in UTF-8.

@@ -8,6 +8,7 @@
 //   click TITLE ID              clicks the dialog's button with this id
 //   rows TITLE ID               the list view's rows, cells separated by tabs
 //   select TITLE ID ROW...      selects these rows of the list view (the others not), as Ctrl+clicks leave it
+//   header TITLE ID COLUMN      clicks the list view's column header
 //   text TITLE ID               a control's text
 //   texts TITLE                 the texts of every static control (message boxes)
 //   settext TITLE ID TEXT       sets a control's text (as typing would; edits report it)
@@ -165,6 +166,22 @@ int Select(HWND list, int count, char** rows) {
   };
   set(-1, 0);
   for (int i = 0; i < count; ++i) set(std::atoi(rows[i]), LVIS_SELECTED);
+  return 0;
+}
+
+int ClickHeader(HWND list, int column) {
+  if (!list) return Fail("no such list view");
+  HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+  if (!header) return Fail("the list view has no header");
+  RemoteBuffer remote(header, sizeof(RECT));
+  if (!remote.Valid()) return Fail("cannot reach the header's process");
+  if (!SendMessageW(header, HDM_GETITEMRECT, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(remote.Address())))
+    return Fail("no such column");
+  RECT box{};
+  remote.Read(&box, sizeof box);
+  const LPARAM at = MAKELPARAM((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+  SendMessageW(header, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessageW(header, WM_LBUTTONUP, 0, at);
   return 0;
 }
 
@@ -436,6 +453,7 @@ int Run(int argc, char** argv) {
   }
   if (step == "click" && argc > 3) return Click(Control(argv[2], argv[3]));
   if (step == "rows" && argc > 3) return Rows(Control(argv[2], argv[3]));
+  if (step == "header" && argc > 4) return ClickHeader(Control(argv[2], argv[3]), std::atoi(argv[4]));
   if (step == "select" && argc > 3) return Select(Control(argv[2], argv[3]), argc - 4, argv + 4);
   if (step == "text" && argc > 3) {
     HWND control = Control(argv[2], argv[3]);
