@@ -16,9 +16,8 @@ import subprocess
 import time
 
 from e2e_support import (
-    ListTable, Program, check, check_equal, choose_in_system_menu, click, dismiss_message, extents, find, fixture_path, keys, run, screenshot,
-    texts,
-    type_text, wait_for,
+    ListTable, Program, check, check_equal, choose_in_system_menu, click, dismiss_message, extents, find, fixture_path,
+    keys, pump, run, screenshot, texts, type_text, wait_for,
 )
 
 CAPTION = "Tamblo Demo"
@@ -121,13 +120,18 @@ def cancel_chooser(program, title, shot=None):
 
 
 def select_rows(table, rows):
-    """Clicks the first row and Ctrl+clicks the others, as a user chooses several."""
-    for i, row in enumerate(rows):
-        x, y, width, height = extents(table.table.getAccessibleAt(row, 0))
-        subprocess.run(["xdotool", "mousemove", str(x + width // 2), str(y + height // 2)], check=True)
-        subprocess.run(["xdotool", *(["keydown", "ctrl"] if i else []), "click", "1",
-                        *(["keyup", "ctrl"] if i else [])], check=True)
-        time.sleep(0.2)
+    """Clicks the first row and Ctrl+clicks the others, as a user chooses several; again while the window still
+    takes no click (a task ending)."""
+    def chosen():
+        for i, row in enumerate(rows):
+            x, y, width, height = extents(table.table.getAccessibleAt(row, 0))
+            subprocess.run(["xdotool", "mousemove", str(x + width // 2), str(y + height // 2)], check=True)
+            subprocess.run(["xdotool", *(["keydown", "ctrl"] if i else []), "click", "1",
+                            *(["keyup", "ctrl"] if i else [])], check=True)
+            time.sleep(0.2)
+        pump()
+        return sorted(row for row in range(table.row_count()) if table.table.isRowSelected(row)) == sorted(rows)
+    wait_for(chosen, f"rows {rows} selected")
 
 
 def open_after_task(program, button, title):
@@ -213,7 +217,7 @@ def test(args):
         mine = os.path.join(dest, "a.txt")
         with open(mine, "wb") as out:
             out.write(b"the user's own\n")
-        click(extract)
+        open_after_task(program, extract, FOLDER_TITLE)
         choose_in_chooser(program, FOLDER_TITLE, dest)
         question = program.window(EXISTS_TITLE)
         wait_for(lambda: any('"a.txt" is already there' in text for text in texts(question)), "the question about a.txt")
