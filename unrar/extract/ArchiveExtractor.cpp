@@ -435,19 +435,21 @@ int ArchiveExtractor::ExtractFileCopy(const EntryHeader& header, const EntryPath
   const mode_t permissions = mode_.ForFile(header.mode);
   AtomicFile file;
   if (const int rc = destination_->BeginFile(path, permissions, file)) return rc;
-  // The source was checked when it was written; the copy is held to its size.
-  DataChecks sizeOnly;
-  sizeOnly.size = header.unpackedSize;
-  FileSink written(file);
-  VerifyingSink sink(sizeOnly, &written);
+  // The source was checked when it was written; only its data is read, its
+  // holes (runs of zeros left unwritten) stay holes in the copy.
   std::vector<uint8_t> buffer(static_cast<std::size_t>(std::min<uint64_t>(kCopyBuffer, header.unpackedSize + 1)));
-  for (;;) {
-    const long got = os::Read(from.Get(), buffer.data(), buffer.size());
-    if (got < 0) return RAR_READ_ERROR;
-    if (got == 0) break;
-    if (const int rc = sink.Put(buffer.data(), static_cast<std::size_t>(got))) return rc;
+  uint64_t at = 0;
+  for (const os::Extent& data : os::DataExtents(from.Get(), facts.size)) {
+    if (const int rc = file.WriteZeros(data.begin > at ? data.begin - at : 0)) return rc;
+    for (at = std::max(at, data.begin); at < data.end;) {
+      const std::size_t want = static_cast<std::size_t>(std::min<uint64_t>(buffer.size(), data.end - at));
+      const long got = os::ReadAt(from.Get(), at, buffer.data(), want);
+      if (got <= 0) return RAR_READ_ERROR;  // unreadable, or shorter than it was a moment ago
+      if (const int rc = file.Write(buffer.data(), static_cast<std::size_t>(got))) return rc;
+      at += static_cast<uint64_t>(got);
+    }
   }
-  if (const int rc = sink.Finish()) return rc;
+  if (const int rc = file.WriteZeros(facts.size - at)) return rc;
   if (const int rc = file.Commit(permissions, header.mtime, WindowsAttributes(header))) return rc;
   produced_[path.Joined()] = Produced{header.unpackedSize, true};
   return RAR_SUCCESS;

@@ -64,6 +64,9 @@ public:
                     AtomicFile& out);
 
   int Write(const void* data, std::size_t size);  // RAR_SUCCESS or RAR_WRITE_ERROR
+  // count zero bytes next, left as a hole where the file system has them
+  // (a copy of a file that has holes there). RAR_SUCCESS or RAR_WRITE_ERROR.
+  int WriteZeros(uint64_t count);
   // Sets size, permissions and modification time, then puts the file in
   // place. attributes: the read-only, hidden and system bits of an entry
   // from a Windows host, put on where the file system has them (Windows).

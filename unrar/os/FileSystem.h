@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace unrar {
 
@@ -41,6 +42,14 @@ int OpenForReading(const std::string& path, bool regularOnly, UniqueFd& out, Fil
 int FactsOf(int fd, FileFacts& facts);
 // Bytes read (0 at the end), or -1 on an error. Interrupted calls are retried.
 long ReadAt(int fd, uint64_t offset, void* destination, std::size_t count);
+// The parts of an open file of this size that hold data, in order, as
+// [begin, end) pairs: what lies between them is a hole (reads as zeros,
+// takes no room). A file system that cannot tell gives the whole file.
+struct Extent {
+  uint64_t begin = 0;
+  uint64_t end = 0;
+};
+std::vector<Extent> DataExtents(int fd, uint64_t size);
 long Read(int fd, void* destination, std::size_t count);
 // A hint that the file will be read front to back.
 void AdviseSequential(int fd);

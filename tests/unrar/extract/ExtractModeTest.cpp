@@ -230,6 +230,36 @@ TEST(ExtractMode, FileCopiesComeOnlyFromFilesThisRunWrote) {
   EXPECT_EQ(results, (std::vector<int>{RAR_SUCCESS, RAR_SUCCESS, RAR_UNSAFE_ENTRY}));
 }
 
+// A copy is made from the extracted file's data alone: its holes (zeros
+// left unwritten) stay holes, and the bytes are the source's.
+TEST(ExtractMode, FileCopiesKeepTheHolesOfTheirSource) {
+  test::ScratchDir scratch;
+  const std::string dest = scratch / "dest";
+  constexpr std::size_t kMiB = std::size_t{1} << 20;
+  const std::string mixed = std::string(100000, 'a') + std::string(2 * kMiB, '\0') + "tail" + std::string(kMiB, '\0');
+  Entry zeros = Entry::File("zeros.bin", "");
+  zeros.zeroSize = 32 * kMiB;
+  std::string error;
+  ASSERT_TRUE(rarwriter::WriteArchive(scratch / "a.rar", {},
+                                      {Entry::File("mixed.bin", mixed), zeros,
+                                       Entry::FileCopy("mixed-copy.bin", "mixed.bin", mixed),
+                                       Entry::FileCopy("zeros-copy.bin", "zeros.bin", std::string(32 * kMiB, '\0'))},
+                                      &error))
+      << error;
+  const auto run = test::RunArchive(scratch / "a.rar", RAR_EXTRACT, dest);
+  ASSERT_EQ(run.Failures(), 0) << run.Describe();
+  struct stat st {};
+  ASSERT_EQ(stat((dest + "/zeros-copy.bin").c_str(), &st), 0);
+  EXPECT_EQ(static_cast<uint64_t>(st.st_size), 32 * kMiB);
+  EXPECT_LT(st.st_blocks * 512, 64 * 1024) << "the copy's zeros were written";
+  EXPECT_EQ(test::ReadFile(dest + "/zeros-copy.bin"), std::string(32 * kMiB, '\0'));
+  struct stat source {};
+  ASSERT_EQ(stat((dest + "/mixed.bin").c_str(), &source), 0);
+  ASSERT_EQ(stat((dest + "/mixed-copy.bin").c_str(), &st), 0);
+  EXPECT_LE(st.st_blocks, source.st_blocks);
+  EXPECT_EQ(test::ReadFile(dest + "/mixed-copy.bin"), mixed);
+}
+
 std::string Pattern(std::size_t size, uint32_t seed) {
   std::string out(size, '\0');
   for (char& c : out) {

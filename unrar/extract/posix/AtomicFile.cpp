@@ -213,6 +213,15 @@ int AtomicFile::Write(const void* data, std::size_t size) {
   return RAR_SUCCESS;
 }
 
+int AtomicFile::WriteZeros(uint64_t count) {
+  if (!file_.Valid()) return RAR_WRITE_ERROR;
+  if (count == 0) return RAR_SUCCESS;
+  if (::lseek(file_.Get(), static_cast<off_t>(count), SEEK_CUR) < 0) return RAR_WRITE_ERROR;
+  endsInHole_ = true;
+  size_ += count;
+  return RAR_SUCCESS;
+}
+
 // Unnamed files are named through /proc when they are done.
 bool AtomicFile::UnnamedFilesWork() { return ::access("/proc/self/fd", X_OK) == 0; }
 

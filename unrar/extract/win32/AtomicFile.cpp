@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "os/win32/Handles.h"
 #include "RarLibrary.h"
@@ -160,6 +161,25 @@ int AtomicFile::Write(const void* data, std::size_t size) {
     endsInHole_ = false;
   }
   size_ += size;
+  return RAR_SUCCESS;
+}
+
+int AtomicFile::WriteZeros(uint64_t count) {
+  if (!file_.Valid()) return RAR_WRITE_ERROR;
+  if (count == 0) return RAR_SUCCESS;
+  if (MarkSparse()) {
+    if (!Skip(HandleOf(file_.Get()), count)) return RAR_WRITE_ERROR;
+    endsInHole_ = true;
+    size_ += count;
+    return RAR_SUCCESS;
+  }
+  static const std::vector<uint8_t> zeros(kSparseBlock);  // a file system without holes gets them written
+  for (; count > 0; count -= std::min<uint64_t>(count, zeros.size())) {
+    const std::size_t piece = static_cast<std::size_t>(std::min<uint64_t>(count, zeros.size()));
+    if (!WriteAll(HandleOf(file_.Get()), zeros.data(), piece)) return RAR_WRITE_ERROR;
+    size_ += piece;
+  }
+  endsInHole_ = false;
   return RAR_SUCCESS;
 }
 

@@ -80,6 +80,25 @@ long ReadAt(int fd, uint64_t offset, void* destination, std::size_t count) {
   }
 }
 
+std::vector<Extent> DataExtents(int fd, uint64_t size) {
+  std::vector<Extent> out;
+  uint64_t at = 0;
+  while (at < size) {
+    const off_t data = ::lseek(fd, static_cast<off_t>(at), SEEK_DATA);
+    if (data < 0) {
+      if (errno == ENXIO) break;    // only a hole from here to the end
+      return {Extent{0, size}};     // no holes to be asked about here
+    }
+    const off_t hole = ::lseek(fd, data, SEEK_HOLE);
+    if (hole < 0) return {Extent{0, size}};
+    const uint64_t end = std::min<uint64_t>(static_cast<uint64_t>(hole), size);
+    if (static_cast<uint64_t>(data) >= end) break;
+    out.push_back({static_cast<uint64_t>(data), end});
+    at = end;
+  }
+  return out;
+}
+
 long Read(int fd, void* destination, std::size_t count) {
   for (;;) {
     const ssize_t got = ::read(fd, destination, count);

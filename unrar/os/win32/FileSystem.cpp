@@ -13,6 +13,7 @@
 #include <bcrypt.h>
 #include <fcntl.h>
 #include <io.h>
+#include <winioctl.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -267,6 +268,31 @@ long ReadAt(int fd, uint64_t offset, void* destination, std::size_t count) {
   const DWORD want = static_cast<DWORD>(std::min<std::size_t>(count, 1u << 30));
   if (!ReadFile(HandleOf(fd), destination, want, &got, &at)) return GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
   return static_cast<long>(got);
+}
+
+std::vector<Extent> DataExtents(int fd, uint64_t size) {
+  std::vector<Extent> out;
+  FILE_ALLOCATED_RANGE_BUFFER query{};
+  query.Length.QuadPart = static_cast<LONGLONG>(size);
+  std::vector<FILE_ALLOCATED_RANGE_BUFFER> ranges(64);
+  while (query.Length.QuadPart > 0) {
+    DWORD got = 0;
+    const BOOL done = DeviceIoControl(HandleOf(fd), FSCTL_QUERY_ALLOCATED_RANGES, &query, sizeof query, ranges.data(),
+                                      static_cast<DWORD>(ranges.size() * sizeof ranges[0]), &got, nullptr);
+    if (!done && GetLastError() != ERROR_MORE_DATA) return {Extent{0, size}};  // no holes to be asked about
+    const std::size_t count = got / sizeof ranges[0];
+    for (std::size_t i = 0; i < count; ++i) {
+      const uint64_t begin = static_cast<uint64_t>(ranges[i].FileOffset.QuadPart);
+      const uint64_t end = std::min<uint64_t>(begin + static_cast<uint64_t>(ranges[i].Length.QuadPart), size);
+      if (begin < end) out.push_back({begin, end});
+    }
+    if (done || count == 0) break;
+    // The ranges are given in order: ask again from the end of the last.
+    const LONGLONG next = ranges[count - 1].FileOffset.QuadPart + ranges[count - 1].Length.QuadPart;
+    query.Length.QuadPart -= next - query.FileOffset.QuadPart;
+    query.FileOffset.QuadPart = next;
+  }
+  return out;
 }
 
 long Read(int fd, void* destination, std::size_t count) {
