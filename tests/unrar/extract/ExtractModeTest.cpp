@@ -444,6 +444,35 @@ TEST(ExtractMode, FailureMessagesNameWhatFailed) {
   EXPECT_EQ(test::CountTemporaries(scratch.Path()), 0);
 }
 
+// A file copy the disk cannot hold (here: files over 12 KB refused, as on
+// a full disk) fails whole: neither the copy nor a temporary is left.
+TEST(ExtractMode, ACopyTheDiskCannotHoldLeavesNothing) {
+  test::ScratchDir scratch;
+  const std::string data = Pattern(20000, 11);
+  std::string error;
+  ASSERT_TRUE(rarwriter::WriteArchive(scratch / "a.rar", {},
+                                      {Entry::File("data.bin", data), Entry::FileCopy("copy.bin", "data.bin", data)},
+                                      &error))
+      << error;
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  const auto seen = FailureReasons(scratch / "a.rar", scratch / "dest", [&](std::size_t i) {
+    rlimit limit = saved;
+    if (i == 1) limit.rlim_cur = 12000;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  });
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].first, RAR_SUCCESS);
+  EXPECT_EQ(seen[1].first, RAR_WRITE_ERROR);
+  EXPECT_EQ(test::ReadFile(scratch / "dest/data.bin"), data);
+  struct stat st {};
+  EXPECT_NE(lstat((scratch / "dest/copy.bin").c_str(), &st), 0);
+  EXPECT_EQ(test::CountTemporaries(scratch.Path()), 0);
+}
+
 // A solid run of writer-compressed entries, each taken its own way: skipped,
 // tested, extracted, or never processed at all. Whatever came before, every
 // extracted entry comes out whole, because the ones passed over were still
