@@ -122,6 +122,9 @@ void CRarArchive::LookUpEntryPoints() {
   LookUpInto("RARReadHeaderEx", m_pfnReadHeaderEx);
   LookUpInto("RARReadHeader", m_pfnReadHeader);
   LookUpInto("RARSetCallbackEx", m_pfnSetCallbackEx);
+  RARVolumeNameFn naming = nullptr;
+  LookUpInto("RARVolumeName", naming);
+  m_volumeNames = VolumeNames(naming);
 }
 
 bool CRarArchive::HasCommonEntryPoints() const {
@@ -181,9 +184,10 @@ bool CRarArchive::OpenArchive(const CString& path, unsigned mode, RAR_HANDLE& ha
   m_failureDetail = 0;
   open.AheadThreads = m_aheadThreads;
   handle = m_pfnOpenArchiveEx(&open);
+  m_openFlags = open.OpenResult == 0 ? open.Flags : 0;
   if (open.OpenResult != 0) {
     Fail(Stage::Open, static_cast<int>(open.OpenResult), kOpenError);
-    if (open.OpenResult == RAR_MISSING_VOLUME) m_failure.missingVolume = FirstMissingVolume(path.str()).c_str();
+    if (open.OpenResult == RAR_MISSING_VOLUME) m_failure.missingVolume = m_volumeNames.FirstMissing(path.str(), 0).c_str();
     return false;
   }
   if (callback) m_pfnSetCallbackEx(handle, &CRarArchive::Callback, this);
@@ -199,19 +203,20 @@ bool CRarArchive::List(const CString& path) {
 // The first volume of the set whose later volume `path` is, by the module's
 // account of it and its name (empty when the name does not tell); nothing
 // when `path` is no later volume.
-std::optional<std::string> CRarArchive::FirstVolumeOf(const CString& path, unsigned flags) {
+std::optional<std::string> CRarArchive::FirstVolumeOf(const CString& path, unsigned flags) const {
   if (!(flags & RAR_ARCHIVE_VOLUME) || (flags & RAR_ARCHIVE_FIRST_VOLUME)) return std::nullopt;
-  std::string first = FirstVolumeName(path.str(), (flags & RAR_ARCHIVE_NEW_NAMING) != 0);
+  std::string first = m_volumeNames.First(path.str(), flags);
   // An archiver before 3.0 marks no first volume: its name tells.
   if (first == path.str()) return std::nullopt;
   return first;
 }
 
 // The earlier volumes of the set a lone later volume belongs to, as names.
-std::vector<CString> CRarArchive::MissingBeforeOf(const CString& path, const std::string& first) {
+std::vector<CString> CRarArchive::MissingBeforeOf(const CString& path, const std::string& first) const {
   std::vector<CString> names;
   if (first.empty()) return names;
-  for (const std::string& name : MissingBefore(path.str(), first)) names.emplace_back(name.c_str());
+  for (const std::string& name : m_volumeNames.MissingBefore(path.str(), first, m_openFlags))
+    names.emplace_back(name.c_str());
   return names;
 }
 
@@ -236,7 +241,7 @@ bool CRarArchive::ListSet(const CString& path, CString& listed, bool fromFirstVo
       return ListSet(CString(first->c_str()), listed, false);
     }
     missingBefore = MissingBeforeOf(path, *first);
-    if (missingBefore.empty()) missingBefore.push_back(CString(platform::FileNameOf(*first).c_str()));
+    if (missingBefore.empty() && !first->empty()) missingBefore.push_back(CString(platform::FileNameOf(*first).c_str()));
   }
 
   // Per-call scratch: the header record and its comment buffer are never kept.
@@ -285,7 +290,8 @@ void CRarArchive::NoteListingEnd(const CString& path, int read, const std::vecto
   m_listingEnd.endsEarly = read == RAR_BAD_ARCHIVE && m_failureDetail == RAR_DETAIL_ENDS_EARLY;
   m_listingEnd.entries = static_cast<int>(entries.size());
   if (!entries.empty()) m_listingEnd.lastEntry = entries.back().name;
-  if (read == RAR_MISSING_VOLUME) m_listingEnd.missingVolume = FirstMissingVolume(path.str()).c_str();
+  if (read == RAR_MISSING_VOLUME)
+    m_listingEnd.missingVolume = m_volumeNames.FirstMissing(path.str(), m_openFlags).c_str();
 }
 
 int CRarArchive::GetCount() const { return static_cast<int>(m_entries.size()); }
@@ -407,7 +413,8 @@ bool CRarArchive::Finish(int failed, bool testing) {
     m_failure.walkFinished = false;
     return true;
   }
-  if (failed == RAR_MISSING_VOLUME) m_failure.missingVolume = FirstMissingVolume(m_strArchivePath.str()).c_str();
+  if (failed == RAR_MISSING_VOLUME)
+    m_failure.missingVolume = m_volumeNames.FirstMissing(m_strArchivePath.str(), m_openFlags).c_str();
   m_failure.walkFinished = m_failure.walkFinished && refused + partial + damaged > 0;
   if (m_failure.walkFinished) m_failure.entry.Empty();  // the walk reached the archive's end
   if (m_failure.walkFinished && refused > 0) {

@@ -51,6 +51,7 @@
 #include "PasswordSource.h"
 #include "RarEntry.h"
 #include "RarLibrary.h"
+#include "VolumeNames.h"
 #include "WinTypes.h"
 
 class CRarArchive {
@@ -117,12 +118,12 @@ private:
   bool Finish(int failed, bool testing);
   bool Walk(bool testing, const EntrySelection* selection = nullptr);
   void NoteListingEnd(const CString& path, int read, const std::vector<RarEntry>& entries);
-  static std::vector<CString> MissingBeforeOf(const CString& path, const std::string& first);
+  std::vector<CString> MissingBeforeOf(const CString& path, const std::string& first) const;
   bool OpenArchive(const CString& path, unsigned mode, RAR_HANDLE& handle, unsigned* flags = nullptr);
   // List, from the first volume when `path` is a later one and that flag
   // is given; `listed` is the archive whose entries were read.
   bool ListSet(const CString& path, CString& listed, bool fromFirstVolume = true);
-  static std::optional<std::string> FirstVolumeOf(const CString& path, unsigned flags);
+  std::optional<std::string> FirstVolumeOf(const CString& path, unsigned flags) const;
   static int RAR_CALL Callback(unsigned message, void* param, void* userData);
   int AnswerPassword(RARPasswordRequest& request);
   int ReportProgress(const RARProgress& progress);
@@ -145,6 +146,8 @@ private:
   RARProcessFileFn m_pfnProcessFile = nullptr;
   RARReadHeaderExFn m_pfnReadHeaderEx = nullptr;
   RARSetCallbackExFn m_pfnSetCallbackEx = nullptr;  // optional
+  VolumeNames m_volumeNames;  // the module's naming, when it has one
+  unsigned m_openFlags = 0;   // RAR_ARCHIVE_* of the last open that succeeded
   PasswordSource* m_pPasswordSource = nullptr;
   const CString* m_pAskingFor = nullptr;  // archive named to the source during a call
   ExtractProgress* m_pProgress = nullptr;

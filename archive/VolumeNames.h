@@ -1,20 +1,32 @@
-// The volume names of a multi-volume set as archivers make them, to tell
-// the user which one is missing: name.partN.rar (N keeps its width) and the
-// older name.rar, name.r00 .. name.r99, name.s00 ...
+// The volume names of a multi-volume set, as the RAR module names them (its
+// RARVolumeName entry point: one naming for the walk and for the messages),
+// to open a set from its first volume and tell the user which volumes are
+// missing. Without that entry point nothing can be named: every answer is
+// empty.
 #pragma once
 
 #include <string>
 #include <vector>
 
-// The name after `path` in its set's naming, or empty when it has none.
-std::string NextVolumeName(const std::string& path);
-// The file name (no folder) of the first volume after `path` that does not
-// exist, or empty when none is missing within a sane count.
-std::string FirstMissingVolume(const std::string& path);
-// The path of the first volume of the set `path` is a volume of, by its
-// name: name.part1.rar (in the width of the number) for the new naming,
-// name.rar for the old; empty when the name follows neither.
-std::string FirstVolumeName(const std::string& path, bool newNaming);
-// The file names of the volumes before `path` in its set, from `first` on,
-// that are not on disk.
-std::vector<std::string> MissingBefore(const std::string& path, const std::string& first);
+#include "RarLibrary.h"
+
+class VolumeNames {
+public:
+  explicit VolumeNames(RARVolumeNameFn naming = nullptr) : m_naming(naming) {}
+
+  // `flags` are those of an open of `path` (0 when none succeeded).
+  // The set's first volume, or empty when the name does not tell.
+  std::string First(const std::string& path, unsigned flags) const;
+  // The volume after `path`, or empty when the naming has none.
+  std::string Next(const std::string& path, unsigned flags) const;
+  // The file name (no folder) of the first volume after `path` that is not
+  // on disk, or empty when none is missing within a sane count.
+  std::string FirstMissing(const std::string& path, unsigned flags) const;
+  // The file names of the volumes from `first` up to `path` that are not on disk.
+  std::vector<std::string> MissingBefore(const std::string& path, const std::string& first, unsigned flags) const;
+
+private:
+  std::string Name(const std::string& path, unsigned flags, int which) const;
+
+  RARVolumeNameFn m_naming;
+};

@@ -1,4 +1,4 @@
-// The module's five entry points and our callback one. Nothing else is
+// The module's five entry points and our own two (the callback, volume names). Nothing else is
 // exported; no exception crosses this boundary.
 //
 // Lists: RAR 1.5-4.x and RAR 5.0 archives, self-extracting ones (marker in
@@ -10,11 +10,14 @@
 // Also archive comments packed by RAR 1.5/2.x (old style, in the main header).
 // Does not: read the pre-1.5 format ("RE~^", refused as RAR_OLD_FORMAT),
 // decompress the comments of RAR 2.9 and later, repair from recovery records.
+#include <cstring>
 #include <new>
+#include <string>
 
 #include "ArchiveSession.h"
 #include "EntryPoints.h"
 #include "headers/HeaderRecord.h"
+#include "headers/VolumeSet.h"
 #include "RarLibrary.h"
 
 // On Windows the export list is unrar.def (plain names for the stdcall
@@ -83,4 +86,28 @@ UNRAR_EXPORT int RAR_CALL RARSetCallbackEx(RAR_HANDLE handle, RARCallbackFn call
   if (handle == nullptr) return RAR_BAD_PARAMETER;
   SessionOf(handle)->SetCallback(callback, callback != nullptr ? userData : nullptr);
   return RAR_SUCCESS;
+}
+
+UNRAR_EXPORT int RAR_CALL RARVolumeName(const char* path, unsigned archiveFlags, int which, char* name, unsigned size) {
+  if (path == nullptr || name == nullptr || size == 0) return RAR_BAD_PARAMETER;
+  if (which != RAR_VOLUME_FIRST && which != RAR_VOLUME_NEXT) return RAR_BAD_PARAMETER;
+  try {
+    // Without an open's flags a numbered name is taken for the new naming,
+    // which falls back to the old one where there is no number.
+    const bool known = (archiveFlags & RAR_ARCHIVE_VOLUME) != 0;
+    const bool newNaming = !known || (archiveFlags & RAR_ARCHIVE_NEW_NAMING) != 0;
+    std::string result;
+    if (which == RAR_VOLUME_NEXT) {
+      result = unrar::VolumeSet::NextName(path, newNaming);
+    } else {
+      result = unrar::VolumeSet::FirstName(path, newNaming);
+      if (result.empty() && !known) result = unrar::VolumeSet::FirstName(path, false);
+    }
+    if (result.empty()) return RAR_END_OF_ARCHIVE;
+    if (result.size() >= size) return RAR_BAD_PARAMETER;
+    std::memcpy(name, result.c_str(), result.size() + 1);
+    return RAR_SUCCESS;
+  } catch (const std::bad_alloc&) {
+    return RAR_NO_MEMORY;
+  }
 }

@@ -1,49 +1,51 @@
-// The volume names the wrapper walks to tell the user which one is missing.
+// The wrapper's walks over a set's volume names, named by the module's own
+// entry point (linked in here), and with none to name them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "EntryPoints.h"
 #include "VolumeNames.h"
 
 namespace {
 
-TEST(VolumeNames, BothNamingsCountOnAndKeepTheirWidthAndCase) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"/a/set.part1.rar", "/a/set.part2.rar"},   {"set.part09.rar", "set.part10.rar"},
-      {"set.part99.rar", ""},                     {"/a/old.rar", "/a/old.r00"},
-      {"OLD.RAR", "OLD.R00"},                     {"old.r41", "old.r42"},
-      {"old.r99", "old.s00"},                     {"v2.3.rar", "v2.3.r00"},
-      {"no-extension", ""},                       {"x.part.rar", "x.part.r00"},
-  };
-  for (const auto& [path, next] : cases) EXPECT_EQ(NextVolumeName(path), next) << path;
+constexpr unsigned kNewNaming = RAR_ARCHIVE_VOLUME | RAR_ARCHIVE_NEW_NAMING;
+
+class VolumeNamesOnDisk : public ::testing::Test {
+protected:
+  void SetUp() override {
+    m_folder = std::filesystem::temp_directory_path() /
+               ("tamblo-volume-names-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    std::filesystem::remove_all(m_folder);
+    std::filesystem::create_directories(m_folder);
+    for (const char* name : {"s.part2.rar", "s.part4.rar", "s.part5.rar"}) std::ofstream(m_folder / name) << "x";
+  }
+  void TearDown() override { std::filesystem::remove_all(m_folder); }
+  std::string At(const char* name) const { return (m_folder / name).string(); }
+
+  std::filesystem::path m_folder;
+};
+
+TEST_F(VolumeNamesOnDisk, TheFirstMissingIsTheFirstSuccessorNotOnDisk) {
+  const VolumeNames names(&RARVolumeName);
+  EXPECT_EQ(names.FirstMissing(At("s.part2.rar"), kNewNaming), "s.part3.rar");
+  EXPECT_EQ(names.FirstMissing(At("s.part4.rar"), 0), "s.part6.rar");
 }
 
-TEST(VolumeNames, TheFirstOfASetByEitherNaming) {
-  const struct {
-    const char* path;
-    bool newNaming;
-    const char* first;
-  } cases[] = {
-      {"/a/set.part3.rar", true, "/a/set.part1.rar"}, {"set.part003.rar", true, "set.part001.rar"},
-      {"SET.PART12.RAR", true, "SET.PART01.RAR"},     {"set.part1.rar", true, "set.part1.rar"},
-      {"v2.1/set.rar", true, ""},                      // new naming with no number: the name cannot tell
-      {"/a/old.r04", false, "/a/old.rar"},             {"OLD.S01", false, "OLD.RAR"},
-      {"old.rar", false, "old.rar"},                   {"set.part3.rar", false, "set.part3.rar"},  // old naming: name.rar
-      {"no-extension", false, ""},                     {"x.r0", false, ""},
-  };
-  for (const auto& c : cases) EXPECT_EQ(FirstVolumeName(c.path, c.newNaming), c.first) << c.path;
+TEST_F(VolumeNamesOnDisk, TheEarlierOnesMissingFromTheFirstOn) {
+  const VolumeNames names(&RARVolumeName);
+  const std::string first = names.First(At("s.part5.rar"), kNewNaming);
+  EXPECT_EQ(first, At("s.part1.rar"));
+  EXPECT_EQ(names.MissingBefore(At("s.part5.rar"), first, kNewNaming),
+            (std::vector<std::string>{"s.part1.rar", "s.part3.rar"}));
 }
 
-TEST(VolumeNames, TheFirstMissingIsTheFirstSuccessorNotOnDisk) {
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "tamblo-volume-names";
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  for (const char* name : {"s.part1.rar", "s.part2.rar", "s.part4.rar"}) std::ofstream(folder / name) << "x";
-  EXPECT_EQ(FirstMissingVolume((folder / "s.part1.rar").string()), "s.part3.rar");
-  EXPECT_EQ(FirstMissingVolume((folder / "s.part4.rar").string()), "s.part5.rar");
-  EXPECT_EQ(FirstMissingVolume((folder / "plain").string()), "");
-  std::filesystem::remove_all(folder);
+TEST_F(VolumeNamesOnDisk, AModuleThatCannotNameVolumesNamesNone) {
+  const VolumeNames names;
+  EXPECT_EQ(names.First(At("s.part5.rar"), kNewNaming), "");
+  EXPECT_EQ(names.FirstMissing(At("s.part2.rar"), kNewNaming), "");
+  EXPECT_TRUE(names.MissingBefore(At("s.part5.rar"), "", kNewNaming).empty());
 }
 
 }  // namespace

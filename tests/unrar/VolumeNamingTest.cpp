@@ -1,6 +1,7 @@
 // Which file follows which in a volume set.
 #include <gtest/gtest.h>
 
+#include "EntryPoints.h"
 #include "Fixtures.h"
 #include "headers/HeaderWalker.h"
 #include "headers/VolumeSet.h"
@@ -39,6 +40,57 @@ TEST(VolumeNaming, NextName) {
     EXPECT_EQ(VolumeSet::NextName(c.path, c.newNaming), c.next) << c.path;
   }
   EXPECT_EQ(VolumeSet::NextName("x.z99", false), "");  // nothing after the last letter
+}
+
+TEST(VolumeNaming, FirstName) {
+  const NamingCase cases[] = {
+      {"/a/set.part3.rar", true, "/a/set.part1.rar"},
+      {"set.part003.rar", true, "set.part001.rar"},  // the number keeps its width
+      {"SET.PART12.RAR", true, "SET.PART01.RAR"},
+      {"set.part1.rar", true, "set.part1.rar"},
+      {"set.part2.exe", true, "set.part1.rar"},
+      {"T:\\v2.1\\set.part2.rar", true, "T:\\v2.1\\set.part1.rar"},  // a Windows path's folders hold no number
+      {"v2.1/set.rar", true, ""},  // new naming with no number: the name cannot tell
+      {"/a/old.r04", false, "/a/old.rar"},
+      {"OLD.S01", false, "OLD.RAR"},
+      {"old.rar", false, "old.rar"},
+      {"set.part3.rar", false, "set.part3.rar"},  // old naming: name.rar is the first
+      {"no-extension", false, ""},
+      {"x.r0", false, ""},
+  };
+  for (const NamingCase& c : cases) {
+    EXPECT_EQ(VolumeSet::FirstName(c.path, c.newNaming), c.next) << c.path;
+  }
+}
+
+// The entry point callers name volumes with: the open's flags pick the
+// naming; without them a number before the extension means name.partN.rar.
+TEST(VolumeNaming, TheEntryPointNamesAsTheWalkDoes) {
+  const struct {
+    const char* path;
+    unsigned flags;
+    int which;
+    const char* name;
+  } cases[] = {
+      {"s.part3.rar", RAR_ARCHIVE_VOLUME | RAR_ARCHIVE_NEW_NAMING, RAR_VOLUME_FIRST, "s.part1.rar"},
+      {"s.part3.rar", RAR_ARCHIVE_VOLUME, RAR_VOLUME_FIRST, "s.part3.rar"},
+      {"s.part3.rar", RAR_ARCHIVE_VOLUME, RAR_VOLUME_NEXT, "s.part3.r00"},
+      {"s.part9.rar", 0, RAR_VOLUME_NEXT, "s.part10.rar"},
+      {"s.r07", 0, RAR_VOLUME_FIRST, "s.rar"},
+      {"s.r07", 0, RAR_VOLUME_NEXT, "s.r08"},
+      {"s.z99", 0, RAR_VOLUME_NEXT, nullptr},
+      {"plain", RAR_ARCHIVE_VOLUME, RAR_VOLUME_FIRST, nullptr},
+  };
+  for (const auto& c : cases) {
+    char name[64] = "untouched";
+    const int result = RARVolumeName(c.path, c.flags, c.which, name, sizeof name);
+    EXPECT_EQ(result, c.name ? RAR_SUCCESS : RAR_END_OF_ARCHIVE) << c.path;
+    if (c.name) EXPECT_STREQ(name, c.name) << c.path;
+  }
+  char tiny[5];
+  EXPECT_EQ(RARVolumeName("s.part3.rar", 0, RAR_VOLUME_FIRST, tiny, sizeof tiny), RAR_BAD_PARAMETER);
+  EXPECT_EQ(RARVolumeName("s.part3.rar", 0, 7, tiny, sizeof tiny), RAR_BAD_PARAMETER);
+  EXPECT_EQ(RARVolumeName(nullptr, 0, RAR_VOLUME_FIRST, tiny, sizeof tiny), RAR_BAD_PARAMETER);
 }
 
 std::vector<std::string> DiscoverFrom(const std::string& name) {

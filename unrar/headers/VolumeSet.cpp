@@ -29,11 +29,45 @@ std::string Increment(std::string digits) {
   return "1" + digits;
 }
 
+// A volume's name taken apart: folder, name before the last dot, extension,
+// and where the last digit group of that name (the volume number) lies.
+struct VolumeName {
+  std::string directory, stem, extension;
+  size_t numberBegin = std::string::npos, numberEnd = std::string::npos;
+};
+
+VolumeName Split(const std::string& path) {
+  VolumeName name;
+  const size_t slash = path.find_last_of("/\\");
+  name.directory = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  const size_t dot = base.rfind('.');
+  name.stem = dot == std::string::npos || dot == 0 ? base : base.substr(0, dot);
+  name.extension = dot == std::string::npos || dot == 0 ? std::string() : base.substr(dot + 1);
+  const size_t last = name.stem.find_last_of("0123456789");
+  if (last != std::string::npos) {
+    const size_t before = name.stem.find_last_not_of("0123456789", last);
+    name.numberBegin = before == std::string::npos ? 0 : before + 1;
+    name.numberEnd = last + 1;
+  }
+  return name;
+}
+
+// A first volume made self-extracting (name.part1.exe) is followed by .rar ones.
+std::string RarExtension(const std::string& extension) {
+  return EqualsNoCase(extension, "rar") ? extension : std::string("rar");
+}
+
+// r00 .. r99, s00 ...: a letter and two digits.
+bool IsOldStyleExtension(const std::string& extension) {
+  return extension.size() == 3 && std::isalpha(static_cast<unsigned char>(extension[0])) &&
+         std::isdigit(static_cast<unsigned char>(extension[1])) && std::isdigit(static_cast<unsigned char>(extension[2]));
+}
+
 std::string OldStyleNext(const std::string& directory, const std::string& stem, const std::string& extension) {
   bool upper = !extension.empty() && std::isupper(static_cast<unsigned char>(extension[0]));
   auto letter = [&](char c) { return upper ? static_cast<char>(std::toupper(c)) : c; };
-  if (extension.size() == 3 && std::isalpha(static_cast<unsigned char>(extension[0])) &&
-      std::isdigit(static_cast<unsigned char>(extension[1])) && std::isdigit(static_cast<unsigned char>(extension[2]))) {
+  if (IsOldStyleExtension(extension)) {
     int number = (extension[1] - '0') * 10 + (extension[2] - '0') + 1;
     char first = extension[0];
     if (number == 100) {
@@ -65,23 +99,28 @@ bool NextOfSet(VolumeFile& file, const ArchiveInfo& first, uint64_t expectedNumb
 }  // namespace
 
 std::string VolumeSet::NextName(const std::string& path, bool newNaming) {
-  size_t slash = path.rfind('/');
-  std::string directory = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  size_t dot = base.rfind('.');
-  std::string stem = dot == std::string::npos || dot == 0 ? base : base.substr(0, dot);
-  std::string extension = dot == std::string::npos || dot == 0 ? std::string() : base.substr(dot + 1);
-
-  if (newNaming) {
-    size_t end = stem.find_last_of("0123456789");
-    if (end != std::string::npos) {
-      size_t begin = stem.find_last_not_of("0123456789", end);
-      begin = begin == std::string::npos ? 0 : begin + 1;
-      std::string next = stem.substr(0, begin) + Increment(stem.substr(begin, end + 1 - begin)) + stem.substr(end + 1);
-      return directory + next + "." + (EqualsNoCase(extension, "rar") ? extension : std::string("rar"));
-    }
+  const VolumeName name = Split(path);
+  if (newNaming && name.numberEnd != std::string::npos) {
+    const std::string next = name.stem.substr(0, name.numberBegin) +
+                             Increment(name.stem.substr(name.numberBegin, name.numberEnd - name.numberBegin)) +
+                             name.stem.substr(name.numberEnd);
+    return name.directory + next + "." + RarExtension(name.extension);
   }
-  return OldStyleNext(directory, stem, extension);
+  return OldStyleNext(name.directory, name.stem, name.extension);
+}
+
+std::string VolumeSet::FirstName(const std::string& path, bool newNaming) {
+  const VolumeName name = Split(path);
+  if (newNaming) {
+    if (name.numberEnd == std::string::npos) return {};
+    const std::string one = std::string(name.numberEnd - name.numberBegin - 1, '0') + "1";
+    return name.directory + name.stem.substr(0, name.numberBegin) + one + name.stem.substr(name.numberEnd) + "." +
+           RarExtension(name.extension);
+  }
+  if (EqualsNoCase(name.extension, "rar")) return path;
+  if (!IsOldStyleExtension(name.extension)) return {};
+  const bool upper = std::isupper(static_cast<unsigned char>(name.extension[0])) != 0;
+  return name.directory + name.stem + "." + (upper ? "RAR" : "rar");
 }
 
 std::vector<std::string> VolumeSet::Discover(const std::string& path, const ArchiveInfo& info) {

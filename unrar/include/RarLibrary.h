@@ -239,6 +239,21 @@ typedef int (RAR_CALL *RARCallbackFn)(unsigned int message, void *param, void *u
 // RAR_SUCCESS, or RAR_BAD_PARAMETER for a null handle.
 typedef int (RAR_CALL *RARSetCallbackExFn)(RAR_HANDLE handle, RARCallbackFn callback, void *userData);
 
+// Another of our own: the name of a volume of the set `path` belongs to, by
+// the naming the module walks sets with, so that a caller never names
+// volumes differently from the module. `which` is RAR_VOLUME_FIRST or
+// RAR_VOLUME_NEXT; archiveFlags the Flags an open of `path` returned
+// (RAR_ARCHIVE_NEW_NAMING picks the naming), or 0 when none succeeded (the
+// name then tells: a number before the extension counts as name.partN.rar).
+// The name, zero-terminated, goes into `name` (UTF-8, `size` bytes).
+// RAR_SUCCESS; RAR_END_OF_ARCHIVE when the naming has no such volume;
+// RAR_BAD_PARAMETER for a null pointer, an unknown `which` or a name longer
+// than `size` allows. Touches no file.
+#define RAR_VOLUME_FIRST 0
+#define RAR_VOLUME_NEXT  1
+typedef int (RAR_CALL *RARVolumeNameFn)(const char *path, unsigned int archiveFlags, int which, char *name,
+                                        unsigned int size);
+
 #ifdef __cplusplus
 }
 #endif
