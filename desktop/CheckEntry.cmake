@@ -1,10 +1,15 @@
 # The program takes one archive: the entry hands it one local file (%f)
 # of the RAR types a file manager opens with it, and names the installed icon.
-file(STRINGS "${ENTRY}" exec REGEX "^Exec=")
+# Its "Extract Here" action hands the file to --extract-here.
+file(STRINGS "${ENTRY}" exec REGEX "^Exec=tamblo %f$")
 file(STRINGS "${ENTRY}" icon REGEX "^Icon=")
 file(READ "${ENTRY}" entry)
 if(NOT exec STREQUAL "Exec=tamblo %f")
   message(FATAL_ERROR "unexpected ${exec}: the program takes one file")
+endif()
+string(FIND "${entry}" "\n[Desktop Action extract-here]\nName=Extract Here\nExec=tamblo --extract-here %f\n" action)
+if(action EQUAL -1)
+  message(FATAL_ERROR "no Extract Here action handing the file to --extract-here")
 endif()
 string(FIND "${entry}" "\nMimeType=application/vnd.rar;application/x-rar;application/x-rar-compressed;\n" mime)
 if(mime EQUAL -1)

@@ -1,5 +1,9 @@
 #include "CRarApp.h"
 
+#include <cstdio>
+
+#include "CCommandLineExtract.h"
+#include "CRarCommandLine.h"
 #include "CRarDialog.h"
 
 BEGIN_MESSAGE_MAP(CRarApp, CWinApp)
@@ -14,8 +18,22 @@ BOOL CRarApp::InitInstance() {
   Enable3dControls();
   // An archive given to open (as the desktop entry's %f gives it) loads as
   // soon as the window shows, as if chosen with "Load RAR".
-  CCommandLineInfo cmdInfo;
+  CRarCommandLine cmdInfo;
   ParseCommandLine(cmdInfo);
+  if (cmdInfo.IsBad() || cmdInfo.m_action == CRarCommandLine::Action::Help) {
+    std::fputs(CommandLineUsage(), cmdInfo.IsBad() ? stderr : stdout);
+    return FALSE;
+  }
+  if (cmdInfo.m_action == CRarCommandLine::Action::Version) {
+    std::fputs("Tamblo 1.0\n", stdout);
+    return FALSE;
+  }
+  if (cmdInfo.m_action != CRarCommandLine::Action::Open) {
+    CCommandLineExtract extraction;
+    extraction.Run(cmdInfo.m_strFileName, cmdInfo.m_strDestFolder,
+                   cmdInfo.m_action == CRarCommandLine::Action::ExtractHere);
+    return FALSE;
+  }
   CRarDialog dlg;
   dlg.LoadAtStart(cmdInfo.m_strFileName);
   m_pMainWnd = &dlg;

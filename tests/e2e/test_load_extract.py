@@ -165,6 +165,19 @@ def test(args):
     check_equal([row[0].replace("\\", "/") for row in expected_rows], list(reversed(ARCHIVE_ORDER)),
                 "entry names")
 
+    # From the command line: --help and --version print, --extract-here puts the
+    # archive's several top entries into a folder named after it, beside it.
+    tamblo = os.path.join(args.bin, "tamblo")
+    usage = subprocess.run([tamblo, "--help"], capture_output=True, text=True, timeout=30)
+    check(usage.returncode == 0 and "--extract-to FOLDER ARCHIVE" in usage.stdout, f"--help: {usage.stdout!r}")
+    version = subprocess.run([tamblo, "--version"], capture_output=True, text=True, timeout=30)
+    check_equal(version.stdout, "Tamblo 1.0\n", "--version")
+    here = os.path.join(work, "here")
+    os.mkdir(here)
+    shutil.copy(archive, here)
+    subprocess.run([tamblo, "--extract-here", os.path.join(here, "made.rar")], check=True, timeout=60)
+    check_same_tree(os.path.join(here, "made"), source, "the tree --extract-here wrote")
+
     program = Program(os.path.join(args.bin, "tamblo"), cwd=work)
     try:
         frame = program.window(CAPTION)
