@@ -21,6 +21,7 @@ namespace {
 const char* NonNull(const char* text) { return text != nullptr ? text : ""; }
 
 constexpr unsigned kCommentBufferSize = 16384;
+constexpr unsigned kPropertiesCommentSize = 65536;
 constexpr const char* kLoadError = "Load Error: unrar.dll could not be loaded";
 constexpr const char* kOpenError = "Open Error: Failed to open RAR file";
 constexpr const char* kExtractError = "Extract Error: Failed to extract RAR file";
@@ -307,6 +308,41 @@ void CRarArchive::GetNames(CStringArray& names) const {
 }
 
 void CRarArchive::SetDestFolder(const CString& folder) { m_strDestFolder = folder; }
+
+bool CRarArchive::ReadProperties(ArchiveProperties& properties) {
+  properties = ArchiveProperties();
+  m_failure = ArchiveFailure();
+  if (!m_hLibrary) return ModuleMissing(nullptr);
+  if (!HasCommonEntryPoints() || m_pfnReadHeaderEx == nullptr) return ModuleMissing(kEntryPointError);
+  const bool callback = m_pPasswordSource != nullptr && m_pfnSetCallbackEx != nullptr;
+  auto comment = std::make_unique<char[]>(kPropertiesCommentSize);
+  RAROpenArchiveDataEx open;
+  std::memset(&open, 0, sizeof open);
+  open.ArcName = m_strArchivePath;
+  open.OpenMode = RAR_OM_LIST | (callback ? RAR_OM_DEFER_PASSWORD : 0u);
+  open.CmtBuf = comment.get();
+  open.CmtBufSize = kPropertiesCommentSize;
+  RAR_HANDLE handle = m_pfnOpenArchiveEx(&open);
+  if (open.OpenResult != 0) return Fail(Stage::Open, static_cast<int>(open.OpenResult), kOpenError);
+  if (callback) m_pfnSetCallbackEx(handle, &CRarArchive::Callback, this);
+  properties.flags = open.Flags;
+  if (open.CmtState == 1 && open.CmtSize > 0) properties.comment.assign(comment.get(), open.CmtSize - 1);
+  auto header = std::make_unique<RARHeaderDataEx>();
+  while (m_pfnReadHeaderEx(handle, header.get()) == 0) {
+    // The parts of an entry split over volumes count once, at its first
+    // (whose packed size is already that of all its parts).
+    if (!(header->Flags & RAR_ENTRY_CONTINUED_BEFORE)) {
+      ++properties.entries;
+      if (header->Flags & RAR_ENTRY_DIRECTORY) ++properties.folders;
+      if (header->Flags & RAR_ENTRY_ENCRYPTED) ++properties.encryptedEntries;
+      properties.unpackedBytes += static_cast<uint64_t>(Compose(header->UnpSizeHigh, header->UnpSize));
+      properties.packedBytes += static_cast<uint64_t>(Compose(header->PackSizeHigh, header->PackSize));
+    }
+    if (m_pfnProcessFile(handle, RAR_SKIP, nullptr, nullptr) != 0) break;
+  }
+  m_pfnCloseArchive(handle);
+  return true;
+}
 
 bool CRarArchive::Extract() { return Walk(false); }
 

@@ -41,6 +41,7 @@
 #include <vector>
 
 #include "ArchiveFailure.h"
+#include "ArchiveProperties.h"
 #include "CString.h"
 #include "CStringArray.h"
 #include "ExtractProgress.h"
@@ -78,6 +79,10 @@ public:
   // (Stage::Test, RAR_BAD_DATA, no entry named) and are listed in
   // GetFailure().damaged; any other failure stops it as it stops Extract.
   bool Test();
+  // Reads the archive Extract would work on again for the properties window:
+  // its flags and comment, and its entries counted and summed. False (with
+  // the failure, as for Open) when it cannot be opened.
+  bool ReadProperties(ArchiveProperties& properties);
   // The entries the last Extract or Test worked on, refused and damaged ones included.
   int GetProcessedCount() const { return m_tested; }
   // Not owned; null (the default) answers no question.

@@ -13,6 +13,8 @@
 #define IDD_DAMAGED 107
 #define IDS_TEST_MENU 108
 #define IDS_EXTRACT_SELECTED_MENU 109
+#define IDS_PROPERTIES_MENU 110
+#define IDD_PROPERTIES 111
 #define IDI_MAIN 128
 
 #define IDC_ENTRY_LIST 1001
@@ -41,6 +43,7 @@
 // The program's commands in the system menu, under the same rule.
 #define IDM_TEST_ARCHIVE 0x0020
 #define IDM_EXTRACT_SELECTED 0x0030
+#define IDM_PROPERTIES 0x0040
 
 #ifndef IDC_STATIC
 #define IDC_STATIC (-1)

@@ -4,7 +4,9 @@
 
 #include "CAboutDialog.h"
 #include "CProgressDialog.h"
+#include "CQuestionDialog.h"
 #include "FailureMessage.h"
+#include "PropertiesText.h"
 #include "PathSeparators.h"
 #include "resource.h"
 
@@ -106,12 +108,15 @@ void CRarDialog::AddColumns() {
 void CRarDialog::AddCommands(CMenu& systemMenu) {
   CString extractSelected;
   CString test;
+  CString properties;
   extractSelected.LoadString(IDS_EXTRACT_SELECTED_MENU);
   test.LoadString(IDS_TEST_MENU);
-  if (extractSelected.IsEmpty() || test.IsEmpty()) return;
+  properties.LoadString(IDS_PROPERTIES_MENU);
+  if (extractSelected.IsEmpty() || test.IsEmpty() || properties.IsEmpty()) return;
   systemMenu.AppendMenu(MF_SEPARATOR);
   systemMenu.AppendMenu(MF_STRING, IDM_EXTRACT_SELECTED, extractSelected);
   systemMenu.AppendMenu(MF_STRING, IDM_TEST_ARCHIVE, test);
+  systemMenu.AppendMenu(MF_STRING, IDM_PROPERTIES, properties);
 }
 
 void CRarDialog::OnSysCommand(UINT nID, LPARAM lParam) {
@@ -122,6 +127,8 @@ void CRarDialog::OnSysCommand(UINT nID, LPARAM lParam) {
     OnTestArchive();
   } else if ((nID & 0xFFF0) == IDM_EXTRACT_SELECTED) {
     OnExtractSelected();
+  } else if ((nID & 0xFFF0) == IDM_PROPERTIES) {
+    OnProperties();
   } else {
     CDialog::OnSysCommand(nID, lParam);
   }
@@ -280,6 +287,24 @@ void CRarDialog::RunExtraction(const EntrySelection* selection) {
     return result;
   });
   if (!extracted) ShowFailure(archivePath);
+}
+
+void CRarDialog::OnProperties() {
+  const CString archivePath(m_archive.GetArchivePath().str());
+  ArchiveProperties properties;
+  CProgressDialog progress(FileNameOf(archivePath), this, CProgressDialog::Work::Load, &m_passwordPrompt);
+  const bool read = progress.RunTask([this, &properties](CTaskChannel& channel) {
+    m_archive.SetPasswordSource(&channel);
+    const bool result = m_archive.ReadProperties(properties);
+    m_archive.SetPasswordSource(nullptr);
+    return result;
+  });
+  if (!read) {
+    ShowFailure(archivePath);
+    return;
+  }
+  CQuestionDialog dialog(IDD_PROPERTIES, PropertiesText(FileNameOf(archivePath), properties), this);
+  dialog.DoModal();
 }
 
 void CRarDialog::OnTestArchive() {

@@ -12,7 +12,7 @@
 // a file already there, and whether to go on after a damaged entry. The
 // system menu adds Extract Selected... (the rows selected, with Shift and
 // Ctrl, and what lies below a selected folder) and Test Archive, which says
-// whether every entry is intact. A click on a column header sorts the rows
+// whether every entry is intact, and Properties (with the archive's comment). A click on a column header sorts the rows
 // by it, a second reverses them, a third brings the window's own order back. A failed Load leaves the archive loaded
 // before, rows and all. An archive given at start, or dropped on the
 // window, loads as the one "Load RAR" chooses.
@@ -60,6 +60,8 @@ private:
   void OnTestArchive();
   // Extract Selected...: the rows selected (and what lies below a folder).
   void OnExtractSelected();
+  // Properties: the archive's kind, what it holds, its comment.
+  void OnProperties();
   // The folder browser; true once the wrapper has the folder chosen.
   bool ChooseDestination();
   // Extract All's work, for every entry or the selected ones.

@@ -11,8 +11,8 @@ import os
 import subprocess
 
 from e2e_support import (
-    ListTable, Program, check, check_equal, choose_in_system_menu, click, dismiss_message, find, keys, run, screenshot, showing,
-    type_text, wait_for,
+    ListTable, Program, check, check_equal, choose_in_system_menu, click, dismiss_message, find, keys, run, screenshot,
+    showing, texts, type_text, wait_for,
 )
 from test_load_extract import CAPTION, OPEN_TITLE, choose_in_chooser
 
@@ -79,6 +79,14 @@ def test(args):
         choose_in_system_menu(program, frame, "Test Archive")
         dismiss_message(program, MESSAGE_CAPTION, 'All 2 entries of "locked.rar" are intact.',
                         os.path.join(args.artifacts, "test-archive.png"))
+        # Properties: encrypted headers, two entries, no comment.
+        choose_in_system_menu(program, frame, "Properties")
+        properties = program.window("Properties")
+        wait_for(lambda: any("Encrypted: headers and entries" in text and "Entries: 2 (0 folders)" in text
+                             for text in texts(properties)), f"the properties: {texts(properties)}")
+        screenshot(properties, os.path.join(args.artifacts, "properties.png"))
+        click(find(properties, "push button", "OK"))
+        program.window_gone("Properties")
 
         # Another archive (the same bytes under another name): its password is
         # asked for afresh; Cancel refuses, and needs no message.

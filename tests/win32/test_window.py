@@ -361,6 +361,14 @@ def questions(args, program):
     while os.listdir(chosen) != ["c.txt"] and time.monotonic() < deadline:
         time.sleep(0.3)
     check(os.listdir(chosen) == ["c.txt"], f"extracted as selected: {os.listdir(chosen)}")
+    # Properties, from the system menu by its mnemonic.
+    program.step("sysmenu", CAPTION, "P")
+    program.step("wait", "Properties")
+    texts = " ".join(program.step("texts", "Properties"))
+    check("Entries: 3 (0 folders)" in texts and "Format: RAR 5.0" in texts, f"the properties: {texts}")
+    program.session.screenshot(shot(args, "properties.png"))
+    program.step("click", "Properties", IDOK)
+    program.step("gone", "Properties")
     # Test Archive, from the system menu by its mnemonic, names the damaged entry.
     program.step("sysmenu", CAPTION, "T")
     texts = program.message(shot(args, "test-archive.png"))
