@@ -205,7 +205,8 @@ int ArchiveExtractor::UnpackInto(const EntryHeader& header, UnpackSink& out, uin
 }
 
 int ArchiveExtractor::UnpackChecked(const EntryHeader& header, VerifyingSink& sink, uint64_t reported) {
-  return DecodeChecked(header, sink, [&](UnpackSink& into) { return UnpackInto(header, into, reported); });
+  return DecodeChecked(
+      header, sink, [&](UnpackSink& into) { return UnpackInto(header, into, reported); }, &behind_);
 }
 
 int ArchiveExtractor::ExtractFile(const EntryHeader& header, const EntryPath& path, bool write) {

@@ -43,6 +43,7 @@
 #include "Permissions.h"
 #include "ProgressReport.h"
 #include "Unpacker.h"
+#include "WriteBehindSink.h"
 #include "stream/VolumeReader.h"
 
 namespace unrar {
@@ -118,6 +119,7 @@ private:
 
   VolumeReader volumes_;
   Unpacker unpacker_;
+  WriteBehindSink behind_;  // for the large entries decoded here, entry after entry
   Permissions mode_;
   bool solidArchive_;
   EntryUnlocker* unlocker_;

@@ -41,6 +41,7 @@ struct ExtractAhead::Job {
 struct ExtractAhead::Worker {
   std::thread thread;
   Unpacker unpacker;  // kept from task to task: windows are costly to map afresh
+  WriteBehindSink behind;  // its ring and thread likewise
   std::vector<std::string> volumes;
   VolumeReader reader{volumes};
   uint64_t held = 0;   // guarded by the pool's mutex
@@ -262,6 +263,7 @@ void ExtractAhead::Work(Worker& worker) {
         worker.model = 0;
         lock.unlock();
         worker.unpacker = Unpacker();
+        worker.behind.Release();
         lock.lock();
         work_.notify_all();  // a task that did not fit may now
         continue;
@@ -341,7 +343,7 @@ int ExtractAhead::Run(Worker& worker, Job& job) {
   result = DecodeChecked(task.header, sink, [&](UnpackSink& into) {
     Watch watch(*this, job, into);
     return worker.unpacker.Unpack(task.header, *source, watch);
-  });
+  }, &worker.behind);
   if (result != RAR_SUCCESS) return result;
   if (const int rc = file.Seal(task.permissions, task.header.mtime, task.attributes)) return rc;
   job.file = std::move(file);

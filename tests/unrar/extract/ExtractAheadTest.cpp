@@ -784,17 +784,18 @@ TEST(WriteBehind, PassesBytesInOrderAndStopsOnTheNextSinksFailure) {
   };
   const std::string text = Text(5 * WriteBehindSink::kBufferSize + 12345, 9);
   const auto* data = reinterpret_cast<const uint8_t*>(text.data());
-  for (const std::size_t failAfter : {SIZE_MAX, 2 * WriteBehindSink::kBufferSize}) {
+  // One ring and thread for every entry, after a failure too.
+  WriteBehindSink behind;
+  for (const std::size_t failAfter : {SIZE_MAX, 2 * WriteBehindSink::kBufferSize, SIZE_MAX}) {
     Collect out;
     out.failAfter = failAfter;
     int result = RAR_SUCCESS;
-    {
-      WriteBehindSink behind(out);
-      // Pieces of odd sizes, as a decoder's flushes come.
-      for (std::size_t at = 0; at < text.size() && result == RAR_SUCCESS; at += 70001)
-        result = behind.Put(data + at, std::min<std::size_t>(70001, text.size() - at));
-      if (result == RAR_SUCCESS) result = behind.Finish();
-    }
+    behind.Begin(out);
+    // Pieces of odd sizes, as a decoder's flushes come.
+    for (std::size_t at = 0; at < text.size() && result == RAR_SUCCESS; at += 70001)
+      result = behind.Put(data + at, std::min<std::size_t>(70001, text.size() - at));
+    if (result == RAR_SUCCESS) result = behind.Finish();
+    behind.Abandon();
     if (failAfter == SIZE_MAX) {
       EXPECT_EQ(result, RAR_SUCCESS);
       EXPECT_TRUE(out.bytes == text);
