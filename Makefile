@@ -76,7 +76,7 @@ test-tsan: export TSAN_OPTIONS = halt_on_error=1 suppressions=$(CURDIR)/tests/ts
 test-tsan: deps fixtures
 	cmake -S . -B $(BUILD_TSAN) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMBLO_TSAN=ON -DTAMBLO_WITH_GTK=OFF $(CMAKE_FLAGS)
 	cmake --build $(BUILD_TSAN) -j $(JOBS) --target unrar_extract_tests
-	$(call stage_ctest,tsan,$(BUILD_TSAN),-R '^(ExtractAhead|WriteBehind)\.')
+	$(call stage_ctest,tsan,$(BUILD_TSAN),-R '^(ExtractAhead|WriteBehind)[./]')
 
 test-fuzz: deps fixtures
 	CC=clang CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMBLO_FUZZ=ON -DTAMBLO_WITH_GTK=OFF $(CMAKE_FLAGS)

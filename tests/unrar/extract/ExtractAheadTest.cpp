@@ -189,8 +189,15 @@ void ExpectSameBothWays(const std::string& archive, const std::string& label) {
   EXPECT_EQ(test::CountTemporaries(scratch / "par"), 0) << label;
 }
 
-TEST(ExtractAhead, EveryFixtureComesOutAsSequentially) {
+// The fixtures in shards, so that the slow ones (a sanitizer build takes
+// minutes over all of them) run side by side instead of one after another.
+constexpr int kFixtureShards = 8;
+
+class EveryFixture : public testing::TestWithParam<int> {};
+
+TEST_P(EveryFixture, ComesOutAsSequentially) {
   int seen = 0;
+  int index = 0;
   for (const std::string& folder : {test_support::FixtureDir(), test_support::MoreFixtureDir()}) {
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) continue;
@@ -201,13 +208,17 @@ TEST(ExtractAhead, EveryFixtureComesOutAsSequentially) {
         names.push_back(name);
     }
     ::closedir(dir);
+    std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
+      if (index++ % kFixtureShards != GetParam()) continue;
       ExpectSameBothWays(folder + "/" + name, name);
       ++seen;
     }
   }
   if (seen == 0) GTEST_SKIP() << test_support::MissingFixture(test_support::FixturePath("test_read_format_rar.rar"));
 }
+
+INSTANTIATE_TEST_SUITE_P(ExtractAhead, EveryFixture, testing::Range(0, kFixtureShards));
 
 struct Mix {
   const char* name;
