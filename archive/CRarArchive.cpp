@@ -354,6 +354,8 @@ bool CRarArchive::Walk(bool testing, const EntrySelection* selection) {
   m_failure = ArchiveFailure();
   m_failureReason.clear();
   m_tested = 0;
+  m_writtenFiles = 0;
+  m_writtenBytes = 0;
   if (!m_hLibrary) return ModuleMissing(nullptr);
   if (!HasCommonEntryPoints() || m_pfnReadHeader == nullptr) return ModuleMissing(kEntryPointError);
   RAR_HANDLE handle = nullptr;
@@ -408,6 +410,10 @@ bool CRarArchive::Walk(bool testing, const EntrySelection* selection) {
     const int processed = m_pfnProcessFile(handle, operation, testing ? nullptr : oemFolder.get(), nullptr);
     m_progressDone += operation == RAR_SKIP ? header->UnpSize : m_progressEntrySize;
     ++m_tested;
+    if (processed == RAR_SUCCESS && operation == RAR_EXTRACT && !(header->Flags & RAR_ENTRY_DIRECTORY)) {
+      ++m_writtenFiles;
+      m_writtenBytes += m_progressEntrySize;
+    }
     if (processed == RAR_UNSAFE_ENTRY) {
       m_failure.refused.push_back({CString(header->FileName), ReasonOf(m_failureDetail)});
     } else if (processed == RAR_MISSING_VOLUME && (header->Flags & kContinued)) {

@@ -70,6 +70,7 @@ public:
   RarEntry GetEntry(int index) const;
   void GetNames(CStringArray& names) const;
   void SetDestFolder(const CString& folder);
+  const CString& GetDestFolder() const { return m_strDestFolder; }
   bool Extract();
   // As Extract, for the selected entries alone; the others are skipped
   // (in a solid archive the module still decodes those before, as it must).
@@ -85,6 +86,9 @@ public:
   bool ReadProperties(ArchiveProperties& properties);
   // The entries the last Extract or Test worked on, refused and damaged ones included.
   int GetProcessedCount() const { return m_tested; }
+  // The files (not folders) the last Extract wrote, and their bytes.
+  int GetWrittenFiles() const { return m_writtenFiles; }
+  uint64_t GetWrittenBytes() const { return m_writtenBytes; }
   // Not owned; null (the default) answers no question.
   void SetPasswordSource(PasswordSource* source) { m_pPasswordSource = source; }
   // Not owned; null (the default) reports nothing and never cancels.
@@ -162,6 +166,8 @@ private:
   CString m_strListedPath;       // the archive m_entries came from
   uint64_t m_listedBytes = 0;    // their unpacked sizes, summed
   int m_tested = 0;              // entries the last Extract or Test processed
+  int m_writtenFiles = 0;        // files the last Extract wrote
+  uint64_t m_writtenBytes = 0;   // ... and their bytes, as the module reported them
   uint64_t m_progressDone = 0;   // bytes of the entries finished in this Extract
   uint64_t m_progressEntrySize = 0;  // the current entry's size, as last reported
 };

@@ -15,6 +15,7 @@
 #define IDS_EXTRACT_SELECTED_MENU 109
 #define IDS_PROPERTIES_MENU 110
 #define IDD_PROPERTIES 111
+#define IDD_EXTRACTED 112
 #define IDI_MAIN 128
 
 #define IDC_ENTRY_LIST 1001
@@ -35,6 +36,7 @@
 #define IDC_REPLACE_ALL 1033
 #define IDC_SKIP_ALL 1034
 #define IDC_CONTINUE 1035
+#define IDC_OPEN_FOLDER 1036
 #define IDC_ANSWER_LAST 1039
 
 // System-menu command of the About entry; the low four bits are the

@@ -6,7 +6,9 @@
 #include "CProgressDialog.h"
 #include "CQuestionDialog.h"
 #include "FailureMessage.h"
+#include "ProgressText.h"
 #include "PropertiesText.h"
+#include "WindowSystem.h"
 #include "PathSeparators.h"
 #include "resource.h"
 
@@ -276,6 +278,7 @@ void CRarDialog::RunExtraction(const EntrySelection* selection) {
   const CString archivePath(m_archive.GetArchivePath().str());
   CProgressDialog progress(FileNameOf(archivePath), this, CProgressDialog::Work::Extract, &m_passwordPrompt,
                            &m_extractPrompt);
+  const auto started = std::chrono::steady_clock::now();
   const bool extracted = progress.RunTask([this, selection](CTaskChannel& channel) {
     m_archive.SetExtractProgress(&channel);
     m_archive.SetPasswordSource(&channel);
@@ -286,7 +289,22 @@ void CRarDialog::RunExtraction(const EntrySelection* selection) {
     m_archive.SetExtractQuestions(nullptr);
     return result;
   });
-  if (!extracted) ShowFailure(archivePath);
+  if (!extracted) {
+    ShowFailure(archivePath);
+    return;
+  }
+  // A short one stays silent: its end is plain to see.
+  if (std::chrono::steady_clock::now() - started >= m_longExtraction) ShowExtracted();
+}
+
+void CRarDialog::ShowExtracted() {
+  const int files = m_archive.GetWrittenFiles();
+  const std::string text = "Extracted " + std::to_string(files) + (files == 1 ? " file (" : " files (") +
+                           FormatSize(m_archive.GetWrittenBytes()).str() + ") into " +
+                           m_archive.GetDestFolder().str();
+  const std::string folder = m_archive.GetDestFolder().str();
+  CQuestionDialog dialog(IDD_EXTRACTED, CString(text), this);
+  if (dialog.DoModal() == IDC_OPEN_FOLDER) platform::ShowFolder(folder);
 }
 
 void CRarDialog::OnProperties() {

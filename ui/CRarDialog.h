@@ -18,6 +18,8 @@
 // window, loads as the one "Load RAR" chooses.
 #pragma once
 
+#include <chrono>
+
 #include "Afx.h"
 #include "CExtractPrompt.h"
 #include "CPasswordPrompt.h"
@@ -28,6 +30,9 @@ class CRarDialog : public CDialog {
 public:
   explicit CRarDialog(CWnd* pParent = nullptr);
   ~CRarDialog() override;
+  // An extraction that took at least this long ends with a window saying
+  // what it wrote, and where.
+  void SetLongExtraction(std::chrono::milliseconds after) { m_longExtraction = after; }
   // The archive to load once the window shows (empty: none).
   void LoadAtStart(const CString& path) { m_strStartArchive = path; }
 
@@ -66,6 +71,8 @@ private:
   bool ChooseDestination();
   // Extract All's work, for every entry or the selected ones.
   void RunExtraction(const EntrySelection* selection);
+  // After a long extraction: what was written where, with Open Folder.
+  void ShowExtracted();
   void ShowMessage(const CString& text);
 
   CListCtrl m_list;
@@ -76,4 +83,5 @@ private:
   HICON m_hIcon;
   CString m_strStartArchive;
   EntryOrder m_order;
+  std::chrono::milliseconds m_longExtraction{2000};
 };

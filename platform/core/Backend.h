@@ -164,6 +164,12 @@ public:
   // The rows the user has selected in a list view, ascending (none where
   // the backend keeps no selection). Read when the program asks, so the
   // native view stays the selection's only keeper.
+  // Shows the folder in the desktop's file manager (Explorer); false when
+  // it could not be started.
+  virtual bool ShowFolder(const std::string& folder) {
+    (void)folder;
+    return false;
+  }
   virtual std::vector<int> SelectedRows(Window& listView) {
     (void)listView;
     return {};

@@ -239,6 +239,11 @@ void PostSysCommand(HWND topLevel, UINT command) {
 
 void PostCloseBox(HWND topLevel) { PostSysCommand(topLevel, SC_CLOSE); }
 
+bool ShowFolder(const std::string& folder) {
+  Backend* backend = CurrentBackend();
+  return backend != nullptr && backend->ShowFolder(folder);
+}
+
 void PostColumnClick(HWND listView, int column) {
   if (!AcceptsInput(listView) || listView->kind != WindowKind::ListView || column < 0) return;
   PostMessage(listView, LVM_COLUMNCLICKED_CORE, static_cast<WPARAM>(column), 0);

@@ -71,7 +71,9 @@ void WorkerEnded();
 void PostButtonClick(HWND button);                // WM_COMMAND (id, BN_CLICKED) to the top level
 void PostSysCommand(HWND topLevel, UINT command); // WM_SYSCOMMAND, as from the system menu
 void PostCloseBox(HWND topLevel);                 // WM_SYSCOMMAND SC_CLOSE
-void PostColumnClick(HWND listView, int column);  // WM_NOTIFY (LVN_COLUMNCLICK) from the list to its top level
+void PostColumnClick(HWND listView, int column);
+// The folder in the desktop's file manager (Backend::ShowFolder).
+bool ShowFolder(const std::string& folder);  // WM_NOTIFY (LVN_COLUMNCLICK) from the list to its top level
 // Dialog keys: VK_ESCAPE posts IDCANCEL, VK_RETURN the default button's id.
 void PostDialogKey(HWND topLevel, UINT virtualKey);
 

@@ -374,6 +374,17 @@ void GtkBackend::ListWillChange(Window& listView) {
   if (ControlNative* native = ControlOf(listView); native && native->list) native->list->Detach();
 }
 
+// The desktop's handler of file:// folders, its file manager.
+bool GtkBackend::ShowFolder(const std::string& folder) {
+  gchar* uri = g_filename_to_uri(folder.c_str(), nullptr, nullptr);
+  if (uri == nullptr) return false;
+  GError* error = nullptr;
+  const gboolean shown = gtk_show_uri_on_window(nullptr, uri, GDK_CURRENT_TIME, &error);
+  if (error != nullptr) g_error_free(error);
+  g_free(uri);
+  return shown != FALSE;
+}
+
 std::vector<int> GtkBackend::SelectedRows(Window& listView) {
   const ControlNative* native = ControlOf(listView);
   return native && native->list ? native->list->SelectedRows() : std::vector<int>();

@@ -33,6 +33,7 @@ public:
   void Changed(Window& window, unsigned changes) override;
   void ListWillChange(Window& listView) override;
   std::vector<int> SelectedRows(Window& listView) override;
+  bool ShowFolder(const std::string& folder) override;
 
   void RunModalLoop(const ModalLoop& loop) override;
   void Wake() override;

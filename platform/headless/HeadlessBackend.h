@@ -90,6 +90,12 @@ public:
   void Changed(Window& window, unsigned changes) override;
   void ListWillChange(Window& listView) override;
   std::vector<int> SelectedRows(Window& listView) override;
+  // Recorded (ShownFolders), not shown.
+  bool ShowFolder(const std::string& folder) override {
+    m_shownFolders.push_back(folder);
+    return true;
+  }
+  const std::vector<std::string>& ShownFolders() const { return m_shownFolders; }
   void RunModalLoop(const ModalLoop& loop) override;
   void Wake() override;
   void WorkerEnded() override;
@@ -120,6 +126,7 @@ private:
   std::vector<MessageBoxRequest> m_messageBoxes;
   std::vector<Watcher> m_watchers;
   std::map<HWND, std::vector<int>> m_selected;
+  std::vector<std::string> m_shownFolders;
   // Posts from workers, counted: m_posted taken, m_watched seen by the
   // watchers, m_released let go on. Under m_lock.
   std::mutex m_lock;

@@ -115,6 +115,8 @@ void SetListColumns(NativeWindow list, const std::vector<ColumnSpec>& columns);
 void SetListRows(NativeWindow list, int rowCount);
 // Answers a list view's request for a cell's text (LVN_GETDISPINFO).
 void AnswerCellRequest(NativeWindow dialog, TopCookie top, void* request);
+// Opens the folder in Explorer (UTF-8 path).
+bool OpenInExplorer(const std::string& folder);
 // The rows selected in the list view, ascending.
 std::vector<int> SelectedListRows(NativeWindow window);
 

@@ -147,6 +147,8 @@ std::optional<std::string> Win32Backend::ChooseFolder(const FolderRequest& reque
   return win32::ChooseFolder(request.owner ? request.owner->native : nullptr, request.title, request.initialFolder);
 }
 
+bool Win32Backend::ShowFolder(const std::string& folder) { return OpenInExplorer(folder); }
+
 std::vector<int> Win32Backend::SelectedRows(Window& listView) {
   return listView.native ? SelectedListRows(listView.native) : std::vector<int>();
 }

@@ -52,6 +52,7 @@ public:
   int ShowMessageBox(const MessageBoxRequest& request) override;
   SettingsStore& Settings() override { return m_settings; }
   std::vector<int> SelectedRows(Window& listView) override;
+  bool ShowFolder(const std::string& folder) override;
 
 private:
   // NativeInput

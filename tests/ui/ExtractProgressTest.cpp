@@ -141,3 +141,31 @@ TEST_F(ExtractProgressWindow, LoadShowsTheCountAndCancelKeepsTheRowsThatWereTher
 }
 
 }  // namespace
+
+namespace {
+
+// A long extraction (here: any, the threshold lowered) ends saying what it
+// wrote where; Open Folder hands the folder to the file manager.
+TEST_F(ExtractProgressWindow, ALongExtractionEndsWithWhatItWroteAndOpenFolder) {
+  const std::string path =
+      WriteArchive("two.rar", {rarwriter::Entry::Directory("d"), rarwriter::Entry::File("d/a.txt", "alpha"),
+                               rarwriter::Entry::File("b.txt", "bravo!")});
+  const std::filesystem::path out = NewFolder("out");
+  std::string said;
+  Backend().AnswerOpenFile(path);
+  Backend().AnswerFolder(out.string());
+  Then([] { Click(IDC_LOAD); });
+  Then([] { Click(IDC_EXTRACT); });
+  Then([&] {
+    HWND window = platform::FindTopLevel("Extraction Finished");
+    ASSERT_NE(window, nullptr);
+    said = GetDlgItem(window, IDC_QUESTION_TEXT)->text.str();
+    platform::PostButtonClick(GetDlgItem(window, IDC_OPEN_FOLDER));
+  });
+  Then([] { PressEscape(); });
+  RunMainDialog([](CRarDialog& dialog) { dialog.SetLongExtraction(std::chrono::milliseconds(0)); });
+  EXPECT_EQ(said, "Extracted 2 files (11 bytes) into " + out.string());
+  EXPECT_EQ(Backend().ShownFolders(), (std::vector<std::string>{out.string()}));
+}
+
+}  // namespace

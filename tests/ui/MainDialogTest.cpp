@@ -33,8 +33,9 @@ void MainDialogTest::TearDown() {
   std::filesystem::remove_all(m_scratch, ignored);
 }
 
-INT_PTR MainDialogTest::RunMainDialog() {
+INT_PTR MainDialogTest::RunMainDialog(const std::function<void(CRarDialog&)>& setUp) {
   CRarDialog dlg;
+  if (setUp) setUp(dlg);
   theApp.m_pMainWnd = &dlg;
   return dlg.DoModal();
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -39,7 +40,7 @@ protected:
   // Queues a step to run inside the innermost modal loop (see HeadlessBackend).
   platform::HeadlessBackend& Then(platform::HeadlessBackend::Step step) { return m_backend->Then(std::move(step)); }
   // Runs the main dialog as the application does; returns DoModal's result.
-  INT_PTR RunMainDialog();
+  INT_PTR RunMainDialog(const std::function<void(CRarDialog&)>& setUp = {});
 
   static HWND Main();
   static HWND List();
