@@ -1,6 +1,7 @@
 #include "Utf8.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace unrar {
 
@@ -51,8 +52,19 @@ size_t SequenceLength(const unsigned char* p, size_t available) {
 
 bool IsValidUtf8(std::string_view text) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  for (size_t i = 0; i < text.size();) {
-    size_t length = SequenceLength(p + i, text.size() - i);
+  const size_t size = text.size();
+  for (size_t i = 0; i < size;) {
+    // Names are mostly ASCII, checked here for every header of a listing:
+    // eight such bytes at a time.
+    if (size - i >= 8) {
+      uint64_t word;
+      std::memcpy(&word, p + i, sizeof word);
+      if ((word & 0x8080808080808080ULL) == 0) {
+        i += 8;
+        continue;
+      }
+    }
+    size_t length = SequenceLength(p + i, size - i);
     if (length == 0) return false;
     i += length;
   }
