@@ -253,19 +253,16 @@ bool CRarArchive::ListSet(const CString& path, CString& listed, bool fromFirstVo
 
   // Read aside and kept only when the listing stands: a failed one leaves
   // the entries of the archive listed before.
-  std::vector<RarEntry> entries;
+  EntryList entries;
   uint64_t bytes = 0;
   int read = 0;
   bool stopped = false;
   while ((read = m_pfnReadHeaderEx(handle, header.get())) == 0) {
     header->FileName[sizeof header->FileName - 1] = '\0';
-    RarEntry entry;
-    entry.name = CString(header->FileName);
-    entry.packedSize = Compose(header->PackSizeHigh, header->PackSize);
-    entry.unpackedSize = Compose(header->UnpSizeHigh, header->UnpSize);
-    entries.push_back(entry);
-    bytes += static_cast<uint64_t>(entry.unpackedSize);
-    if (m_pListProgress && !m_pListProgress->OnListed(static_cast<int>(entries.size()))) {
+    const int64_t unpackedSize = Compose(header->UnpSizeHigh, header->UnpSize);
+    entries.Add(header->FileName, Compose(header->PackSizeHigh, header->PackSize), unpackedSize);
+    bytes += static_cast<uint64_t>(unpackedSize);
+    if (m_pListProgress && !m_pListProgress->OnListed(static_cast<int>(entries.Size()))) {
       stopped = true;
       break;
     }
@@ -275,31 +272,36 @@ bool CRarArchive::ListSet(const CString& path, CString& listed, bool fromFirstVo
   m_pfnCloseArchive(handle);
   if (stopped) return Fail(Stage::Open, RAR_CANCELLED, kListCancelError);
   // Encrypted headers that stay shut leave nothing to list: the open failed.
-  if (entries.empty() && IsPasswordFailure(read)) return Fail(Stage::Open, read, kOpenError);
+  if (entries.Empty() && IsPasswordFailure(read)) return Fail(Stage::Open, read, kOpenError);
   NoteListingEnd(path, read, entries);
   m_listingEnd.missingBefore = std::move(missingBefore);
-  m_entries.swap(entries);
+  m_entries.Swap(entries);
   m_strListedPath = path;
   m_listedBytes = bytes;
   listed = path;
   return true;
 }
 
-void CRarArchive::NoteListingEnd(const CString& path, int read, const std::vector<RarEntry>& entries) {
+void CRarArchive::NoteListingEnd(const CString& path, int read, const EntryList& entries) {
   m_listingEnd = ListingEnd();
   m_listingEnd.result = read == RAR_END_OF_ARCHIVE ? 0 : read;
   m_listingEnd.endsEarly = read == RAR_BAD_ARCHIVE && m_failureDetail == RAR_DETAIL_ENDS_EARLY;
-  m_listingEnd.entries = static_cast<int>(entries.size());
-  if (!entries.empty()) m_listingEnd.lastEntry = entries.back().name;
+  m_listingEnd.entries = static_cast<int>(entries.Size());
+  if (!entries.Empty()) m_listingEnd.lastEntry = entries.LastName();
   if (read == RAR_MISSING_VOLUME)
     m_listingEnd.missingVolume = m_volumeNames.FirstMissing(path.str(), m_openFlags).c_str();
 }
 
-int CRarArchive::GetCount() const { return static_cast<int>(m_entries.size()); }
+int CRarArchive::GetCount() const { return static_cast<int>(m_entries.Size()); }
 
 RarEntry CRarArchive::GetEntry(int index) const {
   if (index < 0) throw std::out_of_range("CRarArchive::GetEntry");
-  return m_entries.at(static_cast<size_t>(index));
+  return m_entries.At(static_cast<size_t>(index));
+}
+
+RarEntryView CRarArchive::GetEntryView(int index) const {
+  if (index < 0) throw std::out_of_range("CRarArchive::GetEntryView");
+  return m_entries.ViewAt(static_cast<size_t>(index));
 }
 
 void CRarArchive::GetNames(CStringArray& names) const {

@@ -50,6 +50,7 @@
 #include "ListProgress.h"
 #include "OverwriteRule.h"
 #include "PasswordSource.h"
+#include "EntryList.h"
 #include "RarEntry.h"
 #include "RarLibrary.h"
 #include "VolumeNames.h"
@@ -68,6 +69,8 @@ public:
   int GetCount() const;
   // Bounds-checked: throws std::out_of_range outside [0, GetCount()).
   RarEntry GetEntry(int index) const;
+  // The same without a copy of the name (for a million rows); as bounds-checked.
+  RarEntryView GetEntryView(int index) const;
   void GetNames(CStringArray& names) const;
   void SetDestFolder(const CString& folder);
   const CString& GetDestFolder() const { return m_strDestFolder; }
@@ -126,7 +129,7 @@ private:
   int OperationFor(const RARHeaderData& header, const char* folder, OverwriteRule& rule);
   bool Finish(int failed, bool testing);
   bool Walk(bool testing, const EntrySelection* selection = nullptr);
-  void NoteListingEnd(const CString& path, int read, const std::vector<RarEntry>& entries);
+  void NoteListingEnd(const CString& path, int read, const EntryList& entries);
   std::vector<CString> MissingBeforeOf(const CString& path, const std::string& first) const;
   bool OpenArchive(const CString& path, unsigned mode, RAR_HANDLE& handle, unsigned* flags = nullptr);
   // List, from the first volume when `path` is a later one and that flag
@@ -145,7 +148,7 @@ private:
   CString m_strDestFolder;
   CString m_strArchivePath;
   HMODULE m_hLibrary = nullptr;
-  std::vector<RarEntry> m_entries;
+  EntryList m_entries;
   ArchiveFailure m_failure;
   ListingEnd m_listingEnd;
   unsigned m_failureDetail = 0;  // the module's RAR_DETAIL_* for the call under way

@@ -195,7 +195,7 @@ void CRarDialog::LoadArchive(const CString& path) {
 
 namespace {
 
-void InsertRow(CListCtrl& list, int at, const RarEntry& entry) {
+void InsertRow(CListCtrl& list, int at, const RarEntryView& entry) {
   CString packed;
   CString unpacked;
   packed.Format("%I64d", static_cast<long long>(entry.packedSize));
@@ -211,12 +211,12 @@ void CRarDialog::ShowEntries() {
   m_list.DeleteAllItems();
   if (m_order.IsOwnOrder()) {
     // At the top, so the archive's last entry ends up as the first row.
-    for (int i = 0; i < m_archive.GetCount(); ++i) InsertRow(m_list, 0, m_archive.GetEntry(i));
+    for (int i = 0; i < m_archive.GetCount(); ++i) InsertRow(m_list, 0, m_archive.GetEntryView(i));
     return;
   }
-  std::vector<RarEntry> entries;
+  std::vector<RarEntryView> entries;
   entries.reserve(static_cast<size_t>(m_archive.GetCount()));
-  for (int i = 0; i < m_archive.GetCount(); ++i) entries.push_back(m_archive.GetEntry(i));
+  for (int i = 0; i < m_archive.GetCount(); ++i) entries.push_back(m_archive.GetEntryView(i));
   int at = 0;
   for (int index : m_order.Rows(entries)) InsertRow(m_list, at++, entries[static_cast<size_t>(index)]);
 }

@@ -3,20 +3,19 @@
 #include <algorithm>
 #include <cctype>
 #include <numeric>
-#include <string>
 
 namespace {
 
-int CompareNames(const CString& left, const CString& right) {
-  const std::string a = left.str();
-  const std::string b = right.str();
-  const size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    const int x = std::tolower(static_cast<unsigned char>(a[i]));
-    const int y = std::tolower(static_cast<unsigned char>(b[i]));
+// ASCII letters folded, every other byte as it is; a name that is the
+// start of another comes first. Zero-terminated: the listing's names hold
+// no zero byte.
+int CompareNames(const char* a, const char* b) {
+  for (;; ++a, ++b) {
+    const int x = std::tolower(static_cast<unsigned char>(*a));
+    const int y = std::tolower(static_cast<unsigned char>(*b));
     if (x != y) return x < y ? -1 : 1;
+    if (x == 0) return 0;
   }
-  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
 }  // namespace
@@ -36,13 +35,20 @@ void EntryOrder::Click(int column) {
 }
 
 std::vector<int> EntryOrder::Rows(const std::vector<RarEntry>& entries) const {
+  std::vector<RarEntryView> views;
+  views.reserve(entries.size());
+  for (const RarEntry& entry : entries) views.push_back(RarEntryView{entry.name, entry.packedSize, entry.unpackedSize});
+  return Rows(views);
+}
+
+std::vector<int> EntryOrder::Rows(const std::vector<RarEntryView>& entries) const {
   std::vector<int> rows(entries.size());
   // The window's own order: the archive's last entry first.
   std::iota(rows.rbegin(), rows.rend(), 0);
   if (!m_sorted) return rows;
   const auto compare = [&](int a, int b) {
-    const RarEntry& x = entries[static_cast<size_t>(a)];
-    const RarEntry& y = entries[static_cast<size_t>(b)];
+    const RarEntryView& x = entries[static_cast<size_t>(a)];
+    const RarEntryView& y = entries[static_cast<size_t>(b)];
     int order = 0;
     switch (m_column) {
       case Column::Name: order = CompareNames(x.name, y.name); break;

@@ -20,6 +20,7 @@ public:
   bool IsOwnOrder() const { return !m_sorted; }
 
   // Indices into `entries`, top row first.
+  std::vector<int> Rows(const std::vector<RarEntryView>& entries) const;
   std::vector<int> Rows(const std::vector<RarEntry>& entries) const;
 
 private:

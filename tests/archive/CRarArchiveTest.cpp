@@ -151,7 +151,12 @@ TEST(ArchiveList, ListsEntriesInOrderThroughTheListMode) {
     EXPECT_EQ(entry.name, names[i]);
     EXPECT_EQ(entry.packedSize, static_cast<int64_t>(kThree[i].packedSize));
     EXPECT_EQ(entry.unpackedSize, static_cast<int64_t>(kThree[i].unpackedSize));
+    const RarEntryView view = archive.GetEntryView(i);
+    EXPECT_STREQ(view.name, names[i]);
+    EXPECT_EQ(view.packedSize, entry.packedSize);
+    EXPECT_EQ(view.unpackedSize, entry.unpackedSize);
   }
+  EXPECT_THROW(archive.GetEntryView(3), std::out_of_range);
   CStringArray list;
   list.Add("stale");
   archive.GetNames(list);
