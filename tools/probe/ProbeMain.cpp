@@ -66,6 +66,21 @@ int Fail(const CRarArchive& archive, const char* fallback) {
   return 1;
 }
 
+// printf parses its format again for every number, two a row: plain
+// digits keep the printing of a million rows below the listing itself.
+void AppendDecimal(std::string& out, int64_t value) {
+  char digits[24];
+  char* end = digits + sizeof digits;
+  char* at = end;
+  uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  do {
+    *--at = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0) *--at = '-';
+  out.append(at, end);
+}
+
 int List(const char* path, PasswordSource* source) {
   CRarArchive archive;
   archive.SetPasswordSource(source);
@@ -75,11 +90,12 @@ int List(const char* path, PasswordSource* source) {
   std::string out;
   out.reserve(1 << 16);
   for (int i = 0; i < archive.GetCount(); ++i) {
-    const RarEntry entry = archive.GetEntry(i);
-    char sizes[64];
-    std::snprintf(sizes, sizeof sizes, "%" PRId64 "\t%" PRId64 "\t", entry.unpackedSize, entry.packedSize);
-    out += sizes;
-    out += entry.name.str();
+    const RarEntryView entry = archive.GetEntryView(i);
+    AppendDecimal(out, entry.unpackedSize);
+    out += '\t';
+    AppendDecimal(out, entry.packedSize);
+    out += '\t';
+    out += entry.name;
     out += '\n';
     if (out.size() >= (1 << 16) - 2048) {
       std::fwrite(out.data(), 1, out.size(), stdout);
