@@ -1,13 +1,14 @@
 #include "EntryList.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
 
 namespace {
-// Large enough that a chunk's own allocation is noise beside its names,
-// small enough that the last, partly used one wastes little.
-constexpr std::size_t kChunkBytes = 256 * 1024;
+// Large enough that a chunk's own allocation and the room left at its end
+// are noise beside its names; a place in it fits 16 bits.
+constexpr std::size_t kChunkBytes = 64 * 1024;
 // Seven bits a byte, low first; the top bit says another byte follows.
 // A size takes one to ten bytes, most archives' entries two or three.
 constexpr std::size_t kMostNumberBytes = 10;
@@ -39,6 +40,7 @@ unsigned char* EntryList::Room(std::size_t bytes) {
     // A name longer than a chunk (the module allows a few KiB) gets one of its own.
     const std::size_t size = bytes > kChunkBytes ? bytes : kChunkBytes;
     chunks_.push_back(std::make_unique<unsigned char[]>(size));
+    firstEntries_.push_back(places_.size());
     chunkFree_ = chunks_.back().get();
     chunkLeft_ = size;
   }
@@ -55,7 +57,7 @@ void EntryList::Add(const char* name, int64_t packedSize, int64_t unpackedSize) 
   unsigned char* copy = Room(sizeBytes + length + 1);
   std::memcpy(copy, sizes, sizeBytes);
   std::memcpy(copy + sizeBytes, name, length + 1);
-  rows_.push_back(copy);
+  places_.push_back(static_cast<uint16_t>(copy - chunks_.back().get()));
 }
 
 RarEntry EntryList::At(std::size_t index) const {
@@ -68,14 +70,18 @@ RarEntry EntryList::At(std::size_t index) const {
 }
 
 RarEntryView EntryList::ViewAt(std::size_t index) const {
+  const uint16_t place = places_.at(index);
+  const auto chunk = std::upper_bound(firstEntries_.begin(), firstEntries_.end(), index) - firstEntries_.begin() - 1;
   RarEntryView view;
-  const unsigned char* at = GetNumber(GetNumber(rows_.at(index), view.packedSize), view.unpackedSize);
+  const unsigned char* record = chunks_[static_cast<std::size_t>(chunk)].get() + place;
+  const unsigned char* at = GetNumber(GetNumber(record, view.packedSize), view.unpackedSize);
   view.name = reinterpret_cast<const char*>(at);
   return view;
 }
 
 void EntryList::Swap(EntryList& other) noexcept {
-  rows_.swap(other.rows_);
+  places_.swap(other.places_);
+  firstEntries_.swap(other.firstEntries_);
   chunks_.swap(other.chunks_);
   std::swap(chunkLeft_, other.chunkLeft_);
   std::swap(chunkFree_, other.chunkFree_);
