@@ -254,6 +254,7 @@ bool CRarArchive::ListSet(const CString& path, CString& listed, bool fromFirstVo
   // Read aside and kept only when the listing stands: a failed one leaves
   // the entries of the archive listed before.
   EntryList entries;
+  std::vector<EntryDetails> details;
   uint64_t bytes = 0;
   int read = 0;
   bool stopped = false;
@@ -261,6 +262,8 @@ bool CRarArchive::ListSet(const CString& path, CString& listed, bool fromFirstVo
     header->FileName[sizeof header->FileName - 1] = '\0';
     const int64_t unpackedSize = Compose(header->UnpSizeHigh, header->UnpSize);
     entries.Add(header->FileName, Compose(header->PackSizeHigh, header->PackSize), unpackedSize);
+    details.push_back({header->Flags, header->FileCRC, header->Method, header->FileAttr,
+                       static_cast<int64_t>(Compose(header->FileTimeHigh, header->FileTime))});
     bytes += static_cast<uint64_t>(unpackedSize);
     if (m_pListProgress && !m_pListProgress->OnListed(static_cast<int>(entries.Size()))) {
       stopped = true;
@@ -276,6 +279,7 @@ bool CRarArchive::ListSet(const CString& path, CString& listed, bool fromFirstVo
   NoteListingEnd(path, read, entries);
   m_listingEnd.missingBefore = std::move(missingBefore);
   m_entries.Swap(entries);
+  m_details.swap(details);
   m_strListedPath = path;
   m_listedBytes = bytes;
   listed = path;
@@ -302,6 +306,11 @@ RarEntry CRarArchive::GetEntry(int index) const {
 RarEntryView CRarArchive::GetEntryView(int index) const {
   if (index < 0) throw std::out_of_range("CRarArchive::GetEntryView");
   return m_entries.ViewAt(static_cast<size_t>(index));
+}
+
+EntryDetails CRarArchive::GetDetails(int index) const {
+  if (index < 0) throw std::out_of_range("CRarArchive::GetDetails");
+  return m_details.at(static_cast<size_t>(index));
 }
 
 void CRarArchive::GetNames(CStringArray& names) const {

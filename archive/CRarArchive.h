@@ -42,6 +42,7 @@
 
 #include "ArchiveFailure.h"
 #include "ArchiveProperties.h"
+#include "EntryDetails.h"
 #include "CString.h"
 #include "CStringArray.h"
 #include "ExtractProgress.h"
@@ -72,6 +73,8 @@ public:
   // The same without a copy of the name (for a million rows); as bounds-checked.
   RarEntryView GetEntryView(int index) const;
   void GetNames(CStringArray& names) const;
+  // The same entry's header fields; bounds-checked as GetEntry.
+  EntryDetails GetDetails(int index) const;
   void SetDestFolder(const CString& folder);
   const CString& GetDestFolder() const { return m_strDestFolder; }
   bool Extract();
@@ -149,6 +152,7 @@ private:
   CString m_strArchivePath;
   HMODULE m_hLibrary = nullptr;
   EntryList m_entries;
+  std::vector<EntryDetails> m_details;  // beside m_entries, one each
   ArchiveFailure m_failure;
   ListingEnd m_listingEnd;
   unsigned m_failureDetail = 0;  // the module's RAR_DETAIL_* for the call under way

@@ -7,6 +7,7 @@
 #include "CQuestionDialog.h"
 #include "FailureMessage.h"
 #include "ProgressText.h"
+#include "EntryDetailsText.h"
 #include "PropertiesText.h"
 #include "WindowSystem.h"
 #include "PathSeparators.h"
@@ -111,14 +112,17 @@ void CRarDialog::AddCommands(CMenu& systemMenu) {
   CString extractSelected;
   CString test;
   CString properties;
+  CString details;
   extractSelected.LoadString(IDS_EXTRACT_SELECTED_MENU);
   test.LoadString(IDS_TEST_MENU);
   properties.LoadString(IDS_PROPERTIES_MENU);
-  if (extractSelected.IsEmpty() || test.IsEmpty() || properties.IsEmpty()) return;
+  details.LoadString(IDS_DETAILS_MENU);
+  if (extractSelected.IsEmpty() || test.IsEmpty() || properties.IsEmpty() || details.IsEmpty()) return;
   systemMenu.AppendMenu(MF_SEPARATOR);
   systemMenu.AppendMenu(MF_STRING, IDM_EXTRACT_SELECTED, extractSelected);
   systemMenu.AppendMenu(MF_STRING, IDM_TEST_ARCHIVE, test);
   systemMenu.AppendMenu(MF_STRING, IDM_PROPERTIES, properties);
+  systemMenu.AppendMenu(MF_STRING, IDM_ENTRY_DETAILS, details);
 }
 
 void CRarDialog::OnSysCommand(UINT nID, LPARAM lParam) {
@@ -131,6 +135,8 @@ void CRarDialog::OnSysCommand(UINT nID, LPARAM lParam) {
     OnExtractSelected();
   } else if ((nID & 0xFFF0) == IDM_PROPERTIES) {
     OnProperties();
+  } else if ((nID & 0xFFF0) == IDM_ENTRY_DETAILS) {
+    OnEntryDetails();
   } else {
     CDialog::OnSysCommand(nID, lParam);
   }
@@ -209,7 +215,9 @@ void InsertRow(CListCtrl& list, int at, const RarEntryView& entry) {
 
 void CRarDialog::ShowEntries() {
   m_list.DeleteAllItems();
+  m_rowEntries.clear();
   if (m_order.IsOwnOrder()) {
+    for (int i = m_archive.GetCount() - 1; i >= 0; --i) m_rowEntries.push_back(i);
     // At the top, so the archive's last entry ends up as the first row.
     for (int i = 0; i < m_archive.GetCount(); ++i) InsertRow(m_list, 0, m_archive.GetEntryView(i));
     return;
@@ -217,8 +225,9 @@ void CRarDialog::ShowEntries() {
   std::vector<RarEntryView> entries;
   entries.reserve(static_cast<size_t>(m_archive.GetCount()));
   for (int i = 0; i < m_archive.GetCount(); ++i) entries.push_back(m_archive.GetEntryView(i));
+  m_rowEntries = m_order.Rows(entries);
   int at = 0;
-  for (int index : m_order.Rows(entries)) InsertRow(m_list, at++, entries[static_cast<size_t>(index)]);
+  for (int index : m_rowEntries) InsertRow(m_list, at++, entries[static_cast<size_t>(index)]);
 }
 
 LRESULT CRarDialog::OnNotify(WPARAM, LPARAM lParam) {
@@ -305,6 +314,20 @@ void CRarDialog::ShowExtracted() {
   const std::string folder = m_archive.GetDestFolder().str();
   CQuestionDialog dialog(IDD_EXTRACTED, CString(text), this);
   if (dialog.DoModal() == IDC_OPEN_FOLDER) platform::ShowFolder(folder);
+}
+
+// The first selected row's entry, found by its place in the order shown.
+void CRarDialog::OnEntryDetails() {
+  const int row = m_list.GetNextItem(-1, LVNI_SELECTED);
+  if (row < 0 || static_cast<size_t>(row) >= m_rowEntries.size()) {
+    CString caption;
+    caption.LoadString(IDS_MESSAGE_CAPTION);
+    MessageBox("Select an entry in the list first.", caption, MB_ICONINFORMATION | MB_OK);
+    return;
+  }
+  const int index = m_rowEntries[static_cast<size_t>(row)];
+  CQuestionDialog dialog(IDD_DETAILS, EntryDetailsText(m_archive.GetEntry(index), m_archive.GetDetails(index)), this);
+  dialog.DoModal();
 }
 
 void CRarDialog::OnProperties() {

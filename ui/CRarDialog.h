@@ -19,6 +19,7 @@
 #pragma once
 
 #include <chrono>
+#include <vector>
 
 #include "Afx.h"
 #include "CExtractPrompt.h"
@@ -67,6 +68,8 @@ private:
   void OnExtractSelected();
   // Properties: the archive's kind, what it holds, its comment.
   void OnProperties();
+  // Entry Details: the first selected row's header fields.
+  void OnEntryDetails();
   // The folder browser; true once the wrapper has the folder chosen.
   bool ChooseDestination();
   // Extract All's work, for every entry or the selected ones.
@@ -83,5 +86,6 @@ private:
   HICON m_hIcon;
   CString m_strStartArchive;
   EntryOrder m_order;
+  std::vector<int> m_rowEntries;  // the entry each row shows, top row first
   std::chrono::milliseconds m_longExtraction{2000};
 };

@@ -11,7 +11,8 @@ import os
 import subprocess
 
 from e2e_support import (
-    ListTable, Program, check, check_equal, choose_in_system_menu, click, dismiss_message, find, keys, run, screenshot,
+    ListTable, Program, check, check_equal, choose_in_system_menu, click, dismiss_message, extents, find, keys, run,
+    screenshot,
     showing, texts, type_text, wait_for,
 )
 from test_load_extract import CAPTION, OPEN_TITLE, choose_in_chooser
@@ -79,6 +80,18 @@ def test(args):
         choose_in_system_menu(program, frame, "Test Archive")
         dismiss_message(program, MESSAGE_CAPTION, 'All 2 entries of "locked.rar" are intact.',
                         os.path.join(args.artifacts, "test-archive.png"))
+        # Entry Details of the row selected (the top one, second.txt).
+        ListTable(frame)  # rows are there
+        x, y, width, height = extents(table.table.getAccessibleAt(0, 0))
+        subprocess.run(["xdotool", "mousemove", str(x + width // 2), str(y + height // 2), "click", "1"], check=True)
+        wait_for(lambda: table.table.isRowSelected(0), "the top row selected")
+        choose_in_system_menu(program, frame, "Entry Details")
+        details = program.window("Entry Details")
+        wait_for(lambda: any("Name: second.txt" in text and "Encrypted: yes" in text for text in texts(details)),
+                 f"the details: {texts(details)}")
+        screenshot(details, os.path.join(args.artifacts, "entry-details.png"))
+        click(find(details, "push button", "OK"))
+        program.window_gone("Entry Details")
         # Properties: encrypted headers, two entries, no comment.
         choose_in_system_menu(program, frame, "Properties")
         properties = program.window("Properties")

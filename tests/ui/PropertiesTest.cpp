@@ -73,3 +73,39 @@ TEST_F(Properties, NameTheArchivesKindWhatItHoldsAndItsComment) {
 }
 
 }  // namespace
+
+namespace {
+
+using EntryDetailsWindow = MainDialogTest;
+
+// Through a sorted list: the row's place maps to its own entry.
+TEST_F(EntryDetailsWindow, ShowsTheSelectedRowsHeaderFields) {
+  rarwriter::Entry file = rarwriter::Entry::File("b.txt", "bravo");
+  file.mtime = 1700000000;
+  file.attributes = 0100640;
+  const std::string path = WriteArchive("d.rar", {file, rarwriter::Entry::File("a.txt", "alpha"),
+                                                  rarwriter::Entry::File("c.txt", "charlie")});
+  std::string shown;
+  Backend().AnswerOpenFile(path);
+  Then([] { Click(IDC_LOAD); });
+  Then([] { platform::PostColumnClick(List(), 0); });
+  Then([&] {
+    ASSERT_EQ(Rows()[1].name, "b.txt");
+    Backend().SelectRows(List(), {1});
+    PostMessage(Main(), WM_SYSCOMMAND, IDM_ENTRY_DETAILS, 0);
+  });
+  Then([&] {
+    HWND window = platform::FindTopLevel("Entry Details");
+    ASSERT_NE(window, nullptr);
+    shown = GetDlgItem(window, IDC_QUESTION_TEXT)->text.str();
+    platform::PostButtonClick(GetDlgItem(window, IDOK));
+  });
+  Then([] { PressEscape(); });
+  RunMainDialog();
+  EXPECT_EQ(shown,
+            "Name: b.txt\nKind: file\nSize: 5 bytes (5 packed)\nModified: 2023-11-14 22:13:20 UTC\n"
+            "Attributes: 100640 (octal mode)\nCRC32: 099BB889\nMethod: stored\nEncrypted: no\n"  // zlib.crc32(b"bravo")
+            "Solid: no\nContinues from another volume: no\nContinues in another volume: no");
+}
+
+}  // namespace

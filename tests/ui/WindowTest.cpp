@@ -34,7 +34,7 @@ TEST_F(MainWindow, SystemMenuEndsWithASeparatorAndTheAboutEntry) {
   Then([] {
     HMENU menu = GetSystemMenu(Main(), FALSE);
     const int count = GetMenuItemCount(menu);
-    ASSERT_EQ(count, 13);  // the seven standard items, the program's three commands, then About
+    ASSERT_EQ(count, 14);  // the seven standard items, the program's four commands, then About
     EXPECT_TRUE(GetMenuState(menu, static_cast<UINT>(count - 2), MF_BYPOSITION) & MF_SEPARATOR);
     EXPECT_EQ(GetMenuItemID(menu, count - 1), static_cast<UINT>(IDM_ABOUT));
     char text[64];

@@ -361,6 +361,14 @@ def questions(args, program):
     while os.listdir(chosen) != ["c.txt"] and time.monotonic() < deadline:
         time.sleep(0.3)
     check(os.listdir(chosen) == ["c.txt"], f"extracted as selected: {os.listdir(chosen)}")
+    # Entry Details of the selected row (still c.txt).
+    program.step("sysmenu", CAPTION, "D")
+    program.step("wait", "Entry Details")
+    texts = " ".join(program.step("texts", "Entry Details"))
+    check("Name: c.txt" in texts and "Method: stored" in texts, f"the details: {texts}")
+    program.session.screenshot(shot(args, "entry-details.png"))
+    program.step("click", "Entry Details", IDOK)
+    program.step("gone", "Entry Details")
     # Properties, from the system menu by its mnemonic.
     program.step("sysmenu", CAPTION, "P")
     program.step("wait", "Properties")
