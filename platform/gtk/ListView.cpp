@@ -54,7 +54,10 @@ ListView::ListView(const platform::ListViewStore& store, bool border)
 GtkTreeView* ListView::CreateView() {
   auto* view = GTK_TREE_VIEW(gtk_tree_view_new());
   gtk_tree_view_set_fixed_height_mode(view, TRUE);
-  gtk_tree_view_set_enable_search(view, FALSE);
+  // Ctrl+F, or typing in the list, finds a row by the start of its name
+  // (GTK's own search: it looks at rows only while the user types).
+  gtk_tree_view_set_enable_search(view, TRUE);
+  gtk_tree_view_set_search_column(view, 0);
   gtk_tree_view_set_headers_clickable(view, FALSE);
   // Shift and Ctrl with a click or the arrows, and Ctrl+A, as in a file manager.
   gtk_tree_selection_set_mode(gtk_tree_view_get_selection(view), GTK_SELECTION_MULTIPLE);

@@ -16,6 +16,7 @@
 // reads the selection when it asks (SelectedRows). A new set of rows starts
 // with none selected.
 // A click on a header is reported (OnHeaderClicked); the program sorts.
+// Ctrl+F and typing in the list find a row by the start of its name.
 // Not supported: setting the selection, images, a sort arrow in the header.
 #pragma once
 

@@ -281,6 +281,20 @@ def test(args):
         for rel in ("docs/deep/data.bin", "z-last.txt"):
             check(tree(chosen)[rel] == ("file", SOURCE_FILES[rel]), f"{rel} extracted as selected")
 
+        # Ctrl+F in the list finds a row by the start of its name and selects it.
+        x, y, width, height = extents(table.table.getAccessibleAt(0, 0))
+        subprocess.run(["xdotool", "mousemove", str(x + width // 2), str(y + height // 2), "click", "1"], check=True)
+        time.sleep(0.2)
+        keys("ctrl+f")
+        time.sleep(0.3)
+        type_text("docs/read")
+        found = names.index("docs/readme.txt")
+        wait_for(lambda: table.table.isRowSelected(found), "Ctrl+F to find docs/readme.txt")
+        screenshot(frame, os.path.join(args.artifacts, "find-row.png"))
+        keys("Escape")
+        time.sleep(0.3)
+        check(CAPTION in program.window_names(), "Escape in the search should leave the window open")
+
         # A click on a header sorts by it, a second reverses, a third brings back the
         # window's own order.
         by_name = sorted(expected_rows, key=lambda row: row[0].lower())
