@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "unrar/crypto/AesCbc.h"
-#include "unrar/crypto/KeyDerivation.h"
+#include "crypto/AesCbc.h"
+#include "crypto/KeyDerivation.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "HashChainMatcher.h"
 #include "PrefixCode.h"
-#include "unrar/decode/rar20/Rar20Tables.h"
+#include "decode/rar20/Rar20Tables.h"
 
 namespace rarwriter {
 

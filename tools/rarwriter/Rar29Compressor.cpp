@@ -7,7 +7,7 @@
 
 #include "HashChainMatcher.h"
 #include "PrefixCode.h"
-#include "unrar/decode/rar29/Rar29Tables.h"
+#include "decode/rar29/Rar29Tables.h"
 
 namespace rarwriter {
 

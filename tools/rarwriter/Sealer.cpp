@@ -1,11 +1,11 @@
 #include "Sealer.h"
 
 #include "Bytes.h"
-#include "unrar/crypto/AesCbc.h"
-#include "unrar/crypto/ChecksumMac.h"
-#include "unrar/crypto/Digests.h"
-#include "unrar/crypto/Rar20Cipher.h"
-#include "unrar/crypto/SecretBytes.h"
+#include "crypto/AesCbc.h"
+#include "crypto/ChecksumMac.h"
+#include "crypto/Digests.h"
+#include "crypto/Rar20Cipher.h"
+#include "crypto/SecretBytes.h"
 
 namespace rarwriter {
 

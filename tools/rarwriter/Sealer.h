@@ -13,8 +13,8 @@
 
 #include "Entry.h"
 #include "Random.h"
-#include "unrar/crypto/KeyDerivation.h"
-#include "unrar/crypto/SecretBytes.h"
+#include "crypto/KeyDerivation.h"
+#include "crypto/SecretBytes.h"
 
 namespace rarwriter {
 
