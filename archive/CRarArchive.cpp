@@ -15,6 +15,7 @@
 #include "PathKind.h"
 #include "PathSeparators.h"
 #include "VolumeNames.h"
+#include "Wipe.h"
 
 namespace {
 
@@ -157,7 +158,7 @@ int CRarArchive::AnswerPassword(RARPasswordRequest& request) {
   if (!given) m_failure.passwordRefused = true;
   given = given && password.size() < request.BufSize && password.find('\0') == std::string::npos;
   if (given) std::memcpy(request.Buffer, password.c_str(), password.size() + 1);
-  explicit_bzero(password.data(), password.size());
+  platform::Wipe(password.data(), password.size());
   return given ? 1 : 0;
 }
 

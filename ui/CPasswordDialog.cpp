@@ -3,11 +3,12 @@
 #include <cstring>
 
 #include "resource.h"
+#include "Wipe.h"
 
 CPasswordDialog::CPasswordDialog(const CString& archiveName, bool wrongBefore, CWnd* pParent)
     : CDialog(IDD_PASSWORD, pParent), m_strArchiveName(archiveName), m_bWrongBefore(wrongBefore) {}
 
-CPasswordDialog::~CPasswordDialog() { explicit_bzero(m_password.data(), m_password.size()); }
+CPasswordDialog::~CPasswordDialog() { platform::Wipe(m_password.data(), m_password.size()); }
 
 BOOL CPasswordDialog::OnInitDialog() {
   CDialog::OnInitDialog();
@@ -24,7 +25,7 @@ void CPasswordDialog::OnOK() {
   std::string typed(static_cast<size_t>(length) + 1, '\0');
   ::GetWindowText(edit, typed.data(), length + 1);
   typed.resize(static_cast<size_t>(length));
-  explicit_bzero(m_password.data(), m_password.size());
+  platform::Wipe(m_password.data(), m_password.size());
   m_password.swap(typed);
   // The field's copy goes now; the dialog's window goes right after.
   ::SetWindowText(edit, "");

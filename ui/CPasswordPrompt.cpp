@@ -4,6 +4,7 @@
 
 #include "CPasswordDialog.h"
 #include "PathSeparators.h"
+#include "Wipe.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ const CPasswordPrompt::Kept* CPasswordPrompt::Find(const CString& archiveName) c
 void CPasswordPrompt::Drop(const CString& archiveName) {
   for (auto it = m_kept.begin(); it != m_kept.end();) {
     if (it->archive == archiveName) {
-      explicit_bzero(it->password.data(), it->password.size());
+      platform::Wipe(it->password.data(), it->password.size());
       it = m_kept.erase(it);
     } else {
       ++it;
@@ -34,7 +35,7 @@ void CPasswordPrompt::Drop(const CString& archiveName) {
 void CPasswordPrompt::KeepOnly(const CString& archiveName) {
   for (auto it = m_kept.begin(); it != m_kept.end();) {
     if (it->archive != archiveName) {
-      explicit_bzero(it->password.data(), it->password.size());
+      platform::Wipe(it->password.data(), it->password.size());
       it = m_kept.erase(it);
     } else {
       ++it;
@@ -43,7 +44,7 @@ void CPasswordPrompt::KeepOnly(const CString& archiveName) {
 }
 
 void CPasswordPrompt::Forget() {
-  for (Kept& kept : m_kept) explicit_bzero(kept.password.data(), kept.password.size());
+  for (Kept& kept : m_kept) platform::Wipe(kept.password.data(), kept.password.size());
   m_kept.clear();
 }
 

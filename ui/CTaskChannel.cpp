@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "Wipe.h"
+
 namespace {
 
 // A listing goes at millions of entries a second: only one entry in this
@@ -76,7 +78,7 @@ bool CTaskChannel::GetPassword(const CString& archiveName, unsigned attempt, std
   const bool given = Ask(WM_TASK_PASSWORD, &question, question.answered) && question.given;
   const std::lock_guard<std::mutex> lock(m_lock);
   if (given) password.swap(question.answer);
-  explicit_bzero(question.answer.data(), question.answer.size());
+  platform::Wipe(question.answer.data(), question.answer.size());
   return given;
 }
 
@@ -109,7 +111,7 @@ CTaskChannel::Report CTaskChannel::TakeReport() {
 void CTaskChannel::Answer(PasswordQuestion& question, bool given, std::string& password) {
   const std::lock_guard<std::mutex> lock(m_lock);
   question.answer.swap(password);
-  explicit_bzero(password.data(), password.size());
+  platform::Wipe(password.data(), password.size());
   password.clear();
   question.given = given;
   question.answered = true;

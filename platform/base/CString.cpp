@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Resources.h"
+#include "Wipe.h"
 
 namespace {
 // The empty text needs no header: it is never counted or freed.
@@ -79,7 +80,7 @@ bool CString::IsEmpty() const { return GetLength() == 0; }
 void CString::Empty() { Release(); }
 
 void CString::SecureEmpty() {
-  if (Header* header = GetHeader()) explicit_bzero(m_pchData, static_cast<size_t>(header->length));
+  if (Header* header = GetHeader()) platform::Wipe(m_pchData, static_cast<size_t>(header->length));
   Release();
 }
 CString::operator LPCTSTR() const { return m_pchData; }

@@ -25,12 +25,13 @@
 
 #include "CRarArchive.h"
 #include "Utf8Arguments.h"
+#include "Wipe.h"
 
 namespace {
 
 class FilePassword final : public PasswordSource {
 public:
-  ~FilePassword() override { explicit_bzero(password_.data(), password_.size()); }
+  ~FilePassword() override { platform::Wipe(password_.data(), password_.size()); }
 
   // False when the file cannot be read.
   bool Load(const char* path) {
@@ -39,12 +40,12 @@ public:
     char chunk[256];
     size_t got = 0;
     while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) password_.append(chunk, got);
-    explicit_bzero(chunk, sizeof chunk);
+    platform::Wipe(chunk, sizeof chunk);
     const bool ok = !std::ferror(file);
     if (file != stdin) std::fclose(file);
     const size_t end = password_.find_first_of("\r\n");
     if (end != std::string::npos) {
-      explicit_bzero(password_.data() + end, password_.size() - end);
+      platform::Wipe(password_.data() + end, password_.size() - end);
       password_.resize(end);
     }
     return ok;
