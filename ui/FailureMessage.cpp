@@ -53,6 +53,7 @@ std::string ArchiveReason(int result, const ArchiveFailure& failure) {
     case RAR_READ_ERROR: return "the file cannot be read";
     case RAR_NO_MEMORY: return "not enough memory";
     case RAR_NOT_SUPPORTED: return "this kind of archive is not supported";
+    case RAR_INTERNAL_ERROR: return "the RAR module failed inside (a fault of its own, not of the archive)";
     default: return "the RAR module reported error " + std::to_string(result);
   }
 }

@@ -42,7 +42,7 @@ int ReadInto(RAR_HANDLE handle, Record* record) {
   } catch (const std::bad_alloc&) {
     return RAR_NO_MEMORY;
   } catch (...) {
-    return RAR_BAD_ARCHIVE;
+    return RAR_INTERNAL_ERROR;  // our fault, not the archive's
   }
 }
 
@@ -55,7 +55,7 @@ UNRAR_EXPORT RAR_HANDLE RAR_CALL RAROpenArchiveEx(RAROpenArchiveDataEx* data) {
   } catch (const std::bad_alloc&) {
     data->OpenResult = RAR_NO_MEMORY;
   } catch (...) {
-    data->OpenResult = RAR_BAD_ARCHIVE;
+    data->OpenResult = RAR_INTERNAL_ERROR;
   }
   return nullptr;
 }
@@ -78,7 +78,7 @@ UNRAR_EXPORT int RAR_CALL RARProcessFile(RAR_HANDLE handle, int operation, const
   } catch (const std::bad_alloc&) {
     return RAR_NO_MEMORY;
   } catch (...) {
-    return RAR_BAD_DATA;
+    return RAR_INTERNAL_ERROR;
   }
 }
 

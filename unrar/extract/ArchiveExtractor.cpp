@@ -50,18 +50,26 @@ bool IsSpecialFile(uint32_t mode) {
   return type == kFifo || type == kCharDevice || type == kBlockDevice || type == kSocket;
 }
 
+constexpr const char* kLinkTooLong = "a link target longer than 64 KiB";
+
 // Collects a small entry's data (a RAR 1.5-4.x link target) in memory.
 class StringSink final : public UnpackSink {
 public:
   explicit StringSink(std::string& out) : out_(out) {}
   int Put(const uint8_t* data, std::size_t size) override {
-    if (size > kMaxLinkTarget - out_.size()) return RAR_BAD_DATA;
+    if (size > kMaxLinkTarget - out_.size()) {
+      overflow_ = true;
+      return RAR_BAD_DATA;
+    }
     out_.append(reinterpret_cast<const char*>(data), size);
     return RAR_SUCCESS;
   }
+  // An entry whose size is not known ends here rather than in the checks.
+  const char* FailureReason() const { return overflow_ ? kLinkTooLong : nullptr; }
 
 private:
   std::string& out_;
+  bool overflow_ = false;
 };
 
 }  // namespace
@@ -389,10 +397,11 @@ int ArchiveExtractor::ExtractSymlink(const EntryHeader& header, const EntryPath&
   if (header.format == 4) {
     // RAR 1.5-4.x keeps the target as the entry's data, checked like any data.
     raw.clear();
-    if (header.unpackedSize > kMaxLinkTarget) return RAR_BAD_DATA;
+    if (header.unpackedSize > kMaxLinkTarget) return BadData(kLinkTooLong);
     StringSink text(raw);
     VerifyingSink sink(ChecksOf(header), &text, MacKey());
-    if (const int rc = UnpackInto(header, sink)) return Failed(rc, sink.FailureReason());
+    if (const int rc = UnpackInto(header, sink))
+      return Failed(rc, text.FailureReason() ? text.FailureReason() : sink.FailureReason());
     if (const int rc = sink.Finish()) return Failed(rc, sink.FailureReason());
   }
   std::string target;
@@ -422,7 +431,7 @@ int ArchiveExtractor::ExtractFileCopy(const EntryHeader& header, const EntryPath
   const auto source = produced_.find(target.Joined());
   if (source == produced_.end() || (write && !source->second.written))
     return Unsafe(RAR_DETAIL_COPY_SOURCE, &detail_);
-  if (source->second.size != header.unpackedSize) return RAR_BAD_DATA;
+  if (source->second.size != header.unpackedSize) return BadData("a copy whose size differs from its source's");
   if (!write) {
     produced_[path.Joined()] = Produced{header.unpackedSize, false};
     return RAR_SUCCESS;
@@ -431,7 +440,7 @@ int ArchiveExtractor::ExtractFileCopy(const EntryHeader& header, const EntryPath
   if (const int rc = destination_->OpenExtractedFile(target, from)) return rc;
   os::FileFacts facts;
   if (os::FactsOf(from.Get(), facts) != 0) return RAR_UNSAFE_ENTRY;
-  if (facts.size != header.unpackedSize) return RAR_BAD_DATA;
+  if (facts.size != header.unpackedSize) return BadData("the copy's source changed on disk after it was extracted");
 
   const mode_t permissions = mode_.ForFile(header.mode);
   AtomicFile file;

@@ -84,6 +84,11 @@ private:
   // Keeps why the entry failed (the unpacker's reason, else the sink's for
   // data it refused, else the step that failed) and returns `result`.
   int Failed(int result, const char* sinkReason);
+  // RAR_BAD_DATA, with why (a fixed text) kept for the caller.
+  int BadData(const char* why) {
+    reason_ = why;
+    return RAR_BAD_DATA;
+  }
   // UnpackInto, then the check of the whole; large entries overlap decoding with checking and writing.
   int UnpackChecked(const EntryHeader& header, VerifyingSink& sink, uint64_t reported = 0);
   // The current entry's file from the workers (sealed there with its

@@ -52,6 +52,7 @@ extern "C" {
 #define RAR_BAD_PASSWORD         25  // the password given does not open the archive or entry
 #define RAR_CANCELLED            26  // the caller's callback asked to stop
 #define RAR_OLD_FORMAT           27  // a RAR 1.3/1.4 archive ("RE~^"), older than any this module reads
+#define RAR_INTERNAL_ERROR       28  // a fault of the module itself: nothing was judged of the archive
 
 // Entry flags (RARHeaderData.Flags, RARHeaderDataEx.Flags).
 #define RAR_ENTRY_CONTINUED_BEFORE 0x0001  // first part of the data is in a previous volume

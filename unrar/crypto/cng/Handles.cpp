@@ -1,7 +1,5 @@
 #include "Handles.h"
 
-#include <cstdlib>
-
 namespace unrar::cng {
 
 namespace {
@@ -33,7 +31,7 @@ const Providers& Kept() {
 }
 
 void Require(NTSTATUS status) {
-  if (!BCRYPT_SUCCESS(status)) std::abort();
+  if (!BCRYPT_SUCCESS(status)) throw Unavailable(status);
 }
 
 }  // namespace unrar::cng

@@ -8,6 +8,7 @@
 #include <windows.h>
 #include <bcrypt.h>
 
+#include <stdexcept>
 #include <utility>
 
 namespace unrar::cng {
@@ -60,7 +61,17 @@ const Providers& Kept();
 
 // A call to the system crypto that fails means it is unusable for what it
 // always provides; there is no sound way to go on without the hash or the
-// cipher.
+// cipher. The call in progress ends with this (the entry points answer
+// RAR_INTERNAL_ERROR); the process that loaded the module goes on.
+class Unavailable : public std::runtime_error {
+public:
+  explicit Unavailable(NTSTATUS status) : std::runtime_error("the system crypto failed"), status_(status) {}
+  NTSTATUS Status() const { return status_; }
+
+private:
+  NTSTATUS status_;
+};
+
 void Require(NTSTATUS status);
 
 }  // namespace unrar::cng
