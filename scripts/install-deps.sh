@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libarchive-dev zlib1g-dev libb2-dev nettle-dev libgtk-3-dev
   googletest libgtest-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   libarchive-tools unar
   fonts-liberation2
   xvfb xdotool x11-apps dbus dbus-x11 at-spi2-core
