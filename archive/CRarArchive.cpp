@@ -140,6 +140,7 @@ int CRarArchive::Callback(unsigned message, void* param, void* userData) {
   switch (message) {
     case RAR_MSG_NEED_PASSWORD: return self->AnswerPassword(*static_cast<RARPasswordRequest*>(param));
     case RAR_MSG_PROGRESS: return self->ReportProgress(*static_cast<const RARProgress*>(param));
+    case RAR_MSG_AHEAD: return self->ReportAhead(*static_cast<const RARAheadProgress*>(param));
     case RAR_MSG_FAILURE: {
       const auto* failure = static_cast<const RARFailure*>(param);
       self->m_failureReason = NonNull(failure->Reason);
@@ -166,11 +167,35 @@ int CRarArchive::AnswerPassword(RARPasswordRequest& request) {
 int CRarArchive::ReportProgress(const RARProgress& progress) {
   if (m_pProgress == nullptr) return 1;
   m_progressEntrySize = progress.EntrySize;
-  const uint64_t entryDone = std::min(progress.EntryDone, progress.EntrySize);
+  m_progressEntryDone = std::min(progress.EntryDone, progress.EntrySize);
+  m_progressEntryName = progress.EntryName != nullptr ? progress.EntryName : "";
   const uint64_t total = m_strListedPath == m_strArchivePath ? m_listedBytes : 0;
-  const uint64_t done = total != 0 ? std::min(m_progressDone + entryDone, total) : 0;
-  const char* name = progress.EntryName != nullptr ? progress.EntryName : "";
-  return m_pProgress->OnProgress(name, entryDone, progress.EntrySize, done, total) ? 1 : 0;
+  m_progressShown = std::max(m_progressShown, std::min(m_progressDone + m_progressEntryDone, total));
+  const bool goOn = ShowProgress() != 0 && !m_cancelAsked;
+  m_cancelAsked = false;
+  return goOn ? 1 : 0;
+}
+
+// Bytes of later entries the module's threads have made and keep for the
+// caller: work done, so the bar and the time left count it now rather than
+// when the walk reaches those entries (the bar would crawl, then jump).
+// The module takes no answer here; a cancel waits for the next report.
+int CRarArchive::ReportAhead(const RARAheadProgress& ahead) {
+  if (m_pProgress == nullptr) return 0;
+  const uint64_t total = m_strListedPath == m_strArchivePath ? m_listedBytes : 0;
+  const uint64_t done = std::min<uint64_t>(m_progressDone + m_progressEntryDone + ahead.BytesDone, total);
+  if (done <= m_progressShown) return 0;
+  m_progressShown = done;
+  if (ShowProgress() == 0) m_cancelAsked = true;
+  return 0;
+}
+
+int CRarArchive::ShowProgress() {
+  const uint64_t total = m_strListedPath == m_strArchivePath ? m_listedBytes : 0;
+  return m_pProgress->OnProgress(m_progressEntryName.c_str(), m_progressEntryDone, m_progressEntrySize,
+                                 m_progressShown, total)
+             ? 1
+             : 0;
 }
 
 // The callback is registered whenever the module has it: refusals and
@@ -393,6 +418,9 @@ bool CRarArchive::Walk(bool testing, const EntrySelection* selection) {
   // when extracting only when the user says so.
   int failed = RAR_SUCCESS;
   m_progressDone = 0;
+  m_progressEntryDone = 0;
+  m_progressShown = 0;
+  m_cancelAsked = false;
   OverwriteRule overwrite;
   for (;;) {
     const int read = m_pfnReadHeader(handle, header.get());
@@ -405,6 +433,7 @@ bool CRarArchive::Walk(bool testing, const EntrySelection* selection) {
     header->FileName[sizeof header->FileName - 1] = '\0';
     m_failure.entry = header->FileName;
     m_progressEntrySize = 0;
+    m_progressEntryDone = 0;
     if (selection && !selection->Takes(header->FileName)) {
       const int skipped = m_pfnProcessFile(handle, RAR_SKIP, nullptr, nullptr);
       if (skipped != RAR_SUCCESS) {

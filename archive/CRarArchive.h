@@ -142,6 +142,8 @@ private:
   static int RAR_CALL Callback(unsigned message, void* param, void* userData);
   int AnswerPassword(RARPasswordRequest& request);
   int ReportProgress(const RARProgress& progress);
+  int ReportAhead(const RARAheadProgress& ahead);
+  int ShowProgress();
   template <typename Fn>
   bool LookUpInto(const char* name, Fn& slot) const;
 
@@ -177,4 +179,10 @@ private:
   uint64_t m_writtenBytes = 0;   // ... and their bytes, as the module reported them
   uint64_t m_progressDone = 0;   // bytes of the entries finished in this Extract
   uint64_t m_progressEntrySize = 0;  // the current entry's size, as last reported
+  // The current report, kept for the module's word on work done ahead, which
+  // comes after it: the bar then counts what the workers have done too.
+  std::string m_progressEntryName;
+  uint64_t m_progressEntryDone = 0;
+  uint64_t m_progressShown = 0;       // done as last shown: work done never shrinks
+  bool m_cancelAsked = false;         // answered to a report that could not cancel
 };

@@ -428,6 +428,32 @@ TEST(ArchivePassword, AnEncryptedEntryAsksDuringExtractAndAWrongAnswerFailsIt) {
   }
 }
 
+struct RecordedProgress : ExtractProgress {
+  bool OnProgress(const char* entryName, uint64_t, uint64_t, uint64_t done, uint64_t total) override {
+    reports.push_back(std::string(entryName) + " " + std::to_string(done) + "/" + std::to_string(total));
+    return true;
+  }
+  std::vector<std::string> reports;
+};
+
+// Work the module did ahead counts as soon as it is told, and the figure
+// never drops when the caller then reaches the entries it covered.
+TEST(ArchiveProgress, WorkDoneAheadCountsAtOnceAndNeverTwice) {
+  const uint64_t ahead[] = {11, 0, 0};  // after a.txt, all of dir/b.txt is made
+  StubScript script = ThreeEntries();
+  script.aheadAfter = ahead;
+  Stub stub;
+  stub.Script(script);
+  CRarArchive archive;
+  ASSERT_TRUE(archive.Open("x.rar"));
+  RecordedProgress progress;
+  archive.SetExtractProgress(&progress);
+  archive.SetDestFolder("/out");
+  ASSERT_TRUE(archive.Extract());
+  EXPECT_EQ(progress.reports,
+            (std::vector<std::string>{"a.txt 5/33", "a.txt 16/33", "dir/b.txt 16/33", "c.txt 33/33"}));
+}
+
 // The callback still goes in, for the module's reports of refusals and
 // damage, but nothing defers the password.
 TEST(ArchivePassword, WithoutASourceTheModesArePlain) {

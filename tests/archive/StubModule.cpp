@@ -56,6 +56,17 @@ int FillNext(Handle* handle, Record* record) {
   return 0;
 }
 
+// Reports the entry as done, and work ahead after it, as the real module's
+// threads would.
+void ReportWhole(Handle* handle, const StubEntry& entry, uint64_t ahead) {
+  RARProgress progress{entry.name, entry.unpackedSize, entry.unpackedSize};
+  handle->callback(RAR_MSG_PROGRESS, &progress, handle->userData);
+  if (ahead == 0) return;
+  RARAheadProgress report{};
+  report.BytesDone = ahead;
+  handle->callback(RAR_MSG_AHEAD, &report, handle->userData);
+}
+
 }  // namespace
 
 EXPORT void StubConfigure(const StubScript* script) {
@@ -116,6 +127,8 @@ EXPORT int RARProcessFile(RAR_HANDLE handle, int operation, const char* destPath
     if (asked != 0) return asked;
   }
   const bool unsafe = h->next < 32 && ((g_script.unsafeMask >> h->next) & 1u) != 0;
+  if (g_script.aheadAfter != nullptr && h->callback != nullptr && operation != RAR_SKIP && !unsafe)
+    ReportWhole(h, g_entries[static_cast<size_t>(h->next)], g_script.aheadAfter[h->next]);
   ++h->next;
   if (unsafe) return RAR_UNSAFE_ENTRY;
   return 0;

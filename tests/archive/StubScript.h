@@ -24,6 +24,10 @@ struct StubScript {
   const char* password = nullptr;
   int failProcessCode = 12;    // and with which result (RAR_BAD_DATA)
   unsigned unsafeMask = 0;     // bit i: entry i is refused with RAR_UNSAFE_ENTRY
+  // With the callback entry point and non-null: processing entry i reports
+  // it whole (RAR_MSG_PROGRESS), then, where aheadAfter[i] is not 0, that
+  // many bytes of later entries done ahead (RAR_MSG_AHEAD).
+  const uint64_t* aheadAfter = nullptr;
 };
 
 struct StubCalls {

@@ -94,8 +94,10 @@ TEST_F(ExtractProgressWindow, ALargeEntryReportsAsItGoesAndACancelInItsMiddleDis
   const std::vector<std::string> texts = MessagesOf(path, out.string());
   EXPECT_EQ(Tree(out), (std::vector<std::string>{"a.txt=alpha"}));
   // The start, then every MiB: the fourth report is 3 MiB into the entry.
+  // The bar never goes back; it may stand while the entry's reports catch
+  // up with work the module's threads did ahead and the bar already counts.
   ASSERT_EQ(positions.size(), 4u);
-  for (size_t i = 1; i < positions.size(); ++i) EXPECT_GT(positions[i], positions[i - 1]);
+  for (size_t i = 1; i < positions.size(); ++i) EXPECT_GE(positions[i], positions[i - 1]);
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_EQ(texts[0].substr(0, texts[0].find("\n\n")), "Extracting \"large.rar\" was cancelled; big.bin was not written.");
 }
