@@ -13,6 +13,8 @@ PREFIX      ?= /usr/local
 DESTDIR     ?=
 JOBS        ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# The builds of `make test` (not `make run`'s): a warning fails them.
+TEST_FLAGS  ?= -DTAMBLO_WERROR=ON
 
 # The stages of `make test` as STAGE:BUILD_DIR, in the order they run; each
 # has a test-STAGE target. The closing summary reads every stage's ctest
@@ -41,7 +43,7 @@ fixtures: deps
 	@scripts/fetch-fixtures.sh
 
 build: deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(TEST_FLAGS) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The program alone, in a folder of its own: no test-only packages needed.
@@ -66,7 +68,7 @@ test-plain: build fixtures
 	$(call stage_ctest,plain,$(BUILD))
 
 test-sanitize: deps fixtures
-	cmake -S . -B $(BUILD_SAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAMBLO_SANITIZE=ON $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD_SAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAMBLO_SANITIZE=ON $(TEST_FLAGS) $(CMAKE_FLAGS)
 	cmake --build $(BUILD_SAN) -j $(JOBS)
 	$(call stage_ctest,sanitize,$(BUILD_SAN),-LE no-sanitize)
 
@@ -74,12 +76,12 @@ test-sanitize: deps fixtures
 # under ThreadSanitizer: only the tests that drive them.
 test-tsan: export TSAN_OPTIONS = halt_on_error=1 suppressions=$(CURDIR)/tests/tsan-suppressions.txt
 test-tsan: deps fixtures
-	cmake -S . -B $(BUILD_TSAN) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMBLO_TSAN=ON -DTAMBLO_WITH_GTK=OFF $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD_TSAN) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMBLO_TSAN=ON -DTAMBLO_WITH_GTK=OFF $(TEST_FLAGS) $(CMAKE_FLAGS)
 	cmake --build $(BUILD_TSAN) -j $(JOBS) --target unrar_extract_tests
 	$(call stage_ctest,tsan,$(BUILD_TSAN),-R '^(ExtractAhead|WriteBehind)[./]')
 
 test-fuzz: deps fixtures
-	CC=clang CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMBLO_FUZZ=ON -DTAMBLO_WITH_GTK=OFF $(CMAKE_FLAGS)
+	CC=clang CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMBLO_FUZZ=ON -DTAMBLO_WITH_GTK=OFF $(TEST_FLAGS) $(CMAKE_FLAGS)
 	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target fuzz_list fuzz_extract tamblo-rarwriter \
 	  fuzz_decode_rar15 fuzz_decode_rar20 fuzz_decode_rar29 fuzz_decode_ppmd fuzz_decode_rar5 fuzz-decode-seeds
 	$(call stage_ctest,fuzz,$(BUILD_FUZZ),-L fuzz)
@@ -96,7 +98,7 @@ win64-deps: deps
 windows_build = cmake -S . -B $(1) -G Ninja -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-$(2).cmake \
 	  -DTAMBLO_HOST_BIN=$(abspath $(BUILD))/bin -DTAMBLO_ARTIFACTS_DIR=$(abspath $(BUILD))/artifacts/win32 \
-	  -DTAMBLO_LINUX_BUILD=$(abspath $(BUILD)) -DTAMBLO_WIN64_BUILD=$(abspath $(BUILD_WIN64)) $(CMAKE_FLAGS) && \
+	  -DTAMBLO_LINUX_BUILD=$(abspath $(BUILD)) -DTAMBLO_WIN64_BUILD=$(abspath $(BUILD_WIN64)) $(TEST_FLAGS) $(CMAKE_FLAGS) && \
 	cmake --build $(1) -j $(JOBS)
 
 # The 64-bit one first: the 32-bit build's installer takes its program in too.

@@ -228,7 +228,7 @@ TEST_F(Commands, ADropOnAWindowThatTakesNoInputNowIsIgnored) {
 
 // The file name of volume `index` (0: the first) in the writer's naming, two digits.
 std::string VolumeName(const std::string& base, rarwriter::VolumeNaming naming, int index) {
-  char number[8];
+  char number[16];
   if (naming == rarwriter::VolumeNaming::Parts) {
     std::snprintf(number, sizeof number, "%02d", index + 1);
     return base + ".part" + number + ".rar";
@@ -240,7 +240,8 @@ std::string VolumeName(const std::string& base, rarwriter::VolumeNaming naming, 
 
 // A set of three volumes or more, each entry split across two of them.
 std::vector<rarwriter::Entry> SetEntries() {
-  return {rarwriter::Entry::File("a.txt", std::string(3000, 'a')), rarwriter::Entry::File("b.txt", std::string(3000, 'b')),
+  return {rarwriter::Entry::File("a.txt", std::string(3000, 'a')),
+          rarwriter::Entry::File("b.txt", std::string(3000, 'b')),
           rarwriter::Entry::File("c.txt", std::string(3000, 'c'))};
 }
 

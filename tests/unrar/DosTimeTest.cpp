@@ -10,6 +10,7 @@
 namespace unrar {
 namespace {
 
+#ifndef _WIN32
 uint32_t Dos(int year, int month, int day, int hour, int minute, int second) {
   return static_cast<uint32_t>((year - 1980) << 25 | month << 21 | day << 16 | hour << 11 | minute << 5 | second / 2);
 }
@@ -25,6 +26,7 @@ int64_t ByMktime(int year, int month, int day, int hour, int minute, int second)
   t.tm_isdst = -1;
   return static_cast<int64_t>(mktime(&t));
 }
+#endif
 
 TEST(DosTime, AgreesWithTheLocalZone) {
 #ifdef _WIN32
@@ -34,11 +36,13 @@ TEST(DosTime, AgreesWithTheLocalZone) {
   std::string previous = saved ? saved : "";
   setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);  // a POSIX rule: no zone files needed
   tzset();
-  struct Case { int y, mo, d, h, mi, s; };
+  struct Case {
+    int y, mo, d, h, mi, s;
+  };
   const Case cases[] = {
-      {2023, 3, 26, 1, 30, 10}, {2023, 3, 26, 3, 30, 10},  // around the spring switch
-      {2023, 10, 29, 1, 59, 58}, {2023, 10, 29, 4, 0, 0},  // around the autumn switch
-      {1999, 12, 31, 23, 59, 58}, {2031, 7, 4, 12, 0, 2}, {2031, 7, 4, 12, 1, 2},
+      {2023, 3, 26, 1, 30, 10},   {2023, 3, 26, 3, 30, 10},  // around the spring switch
+      {2023, 10, 29, 1, 59, 58},  {2023, 10, 29, 4, 0, 0},   // around the autumn switch
+      {1999, 12, 31, 23, 59, 58}, {2031, 7, 4, 12, 0, 2},   {2031, 7, 4, 12, 1, 2},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(DosTimeToUnix(Dos(c.y, c.mo, c.d, c.h, c.mi, c.s)), ByMktime(c.y, c.mo, c.d, c.h, c.mi, c.s))

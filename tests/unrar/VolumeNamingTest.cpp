@@ -50,7 +50,7 @@ TEST(VolumeNaming, FirstName) {
       {"set.part1.rar", true, "set.part1.rar"},
       {"set.part2.exe", true, "set.part1.rar"},
       {"T:\\v2.1\\set.part2.rar", true, "T:\\v2.1\\set.part1.rar"},  // a Windows path's folders hold no number
-      {"v2.1/set.rar", true, ""},  // new naming with no number: the name cannot tell
+      {"v2.1/set.rar", true, ""},                                    // new naming with no number: the name cannot tell
       {"/a/old.r04", false, "/a/old.rar"},
       {"OLD.S01", false, "OLD.RAR"},
       {"old.rar", false, "old.rar"},
@@ -85,7 +85,9 @@ TEST(VolumeNaming, TheEntryPointNamesAsTheWalkDoes) {
     char name[64] = "untouched";
     const int result = RARVolumeName(c.path, c.flags, c.which, name, sizeof name);
     EXPECT_EQ(result, c.name ? RAR_SUCCESS : RAR_END_OF_ARCHIVE) << c.path;
-    if (c.name) EXPECT_STREQ(name, c.name) << c.path;
+    if (c.name) {
+      EXPECT_STREQ(name, c.name) << c.path;
+    }
   }
   char tiny[5];
   EXPECT_EQ(RARVolumeName("s.part3.rar", 0, RAR_VOLUME_FIRST, tiny, sizeof tiny), RAR_BAD_PARAMETER);
@@ -103,12 +105,13 @@ std::vector<std::string> DiscoverFrom(const std::string& name) {
 TEST(VolumeDiscovery, FromAnyVolumeToTheLast) {
   const std::string dir = test_support::FixtureDir() + "/";
   std::vector<std::string> rar5;
-  for (int i = 1; i <= 8; ++i) rar5.push_back(dir + "test_read_format_rar5_multiarchive.part0" + std::to_string(i) + ".rar");
+  for (int i = 1; i <= 8; ++i)
+    rar5.push_back(dir + "test_read_format_rar5_multiarchive.part0" + std::to_string(i) + ".rar");
   for (const std::string& volume : rar5) {
     TAMBLO_REQUIRE_FIXTURE(volume);
   }
-  for (const char* name : {"test_read_format_rar_multivolume.part0003.rar", "test_read_format_rar_multivolume.part0004.rar",
-                           "test_read_format_rar5_stored.rar"}) {
+  for (const char* name : {"test_read_format_rar_multivolume.part0003.rar",
+                           "test_read_format_rar_multivolume.part0004.rar", "test_read_format_rar5_stored.rar"}) {
     TAMBLO_REQUIRE_FIXTURE(dir + name);
   }
   EXPECT_EQ(DiscoverFrom("test_read_format_rar5_multiarchive.part01.rar"), rar5);

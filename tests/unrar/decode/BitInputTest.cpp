@@ -90,7 +90,9 @@ TEST(StreamBits, LendsBytesToAByteReaderAndGoesOnAfterThem) {
     const uint8_t* end = next;
     ASSERT_EQ(stream.TakeBytes(next, end), 0);
     for (size_t n = std::min<size_t>(random() % 300'000, bytes.size() - position / 8 - 1); n > 0; --n) {
-      if (next == end) ASSERT_EQ(stream.TakeBytes(next, end), 0);
+      if (next == end) {
+        ASSERT_EQ(stream.TakeBytes(next, end), 0);
+      }
       ASSERT_NE(next, end);
       ASSERT_EQ(*next++, bytes[position / 8]) << position;
       position += 8;
@@ -102,7 +104,9 @@ TEST(StreamBits, LendsBytesToAByteReaderAndGoesOnAfterThem) {
   const uint8_t* end = next;
   ASSERT_EQ(stream.TakeBytes(next, end), 0);
   for (; position / 8 < bytes.size(); position += 8) {
-    if (next == end) ASSERT_EQ(stream.TakeBytes(next, end), 0);
+    if (next == end) {
+      ASSERT_EQ(stream.TakeBytes(next, end), 0);
+    }
     ASSERT_NE(next, end);
     ASSERT_EQ(*next++, bytes[position / 8]);
   }
