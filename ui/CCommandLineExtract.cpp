@@ -6,6 +6,7 @@
 #include <set>
 #include <system_error>
 
+#include "ArchiveOnChannel.h"
 #include "CProgressDialog.h"
 #include "FailureMessage.h"
 #include "PathSeparators.h"
@@ -67,12 +68,8 @@ bool CCommandLineExtract::Load(const CString& archivePath) {
                            &m_passwords);
   const std::string chosen = archivePath.str();
   const bool opened = progress.RunTask([this, &chosen](CTaskChannel& channel) {
-    m_archive.SetListProgress(&channel);
-    m_archive.SetPasswordSource(&channel);
-    const bool result = m_archive.Open(CString(chosen));
-    m_archive.SetListProgress(nullptr);
-    m_archive.SetPasswordSource(nullptr);
-    return result;
+    const ArchiveOnChannel hooked(m_archive, channel);
+    return m_archive.Open(CString(chosen));
   });
   if (!opened) ShowFailure(archivePath);
   return opened;
@@ -84,14 +81,8 @@ bool CCommandLineExtract::ExtractInto(const CString& folder) {
   CProgressDialog progress(CString(platform::FileNameOf(archivePath.str())), nullptr, CProgressDialog::Work::Extract,
                            &m_passwords, &m_questions);
   const bool extracted = progress.RunTask([this](CTaskChannel& channel) {
-    m_archive.SetExtractProgress(&channel);
-    m_archive.SetPasswordSource(&channel);
-    m_archive.SetExtractQuestions(&channel);
-    const bool result = m_archive.Extract();
-    m_archive.SetExtractProgress(nullptr);
-    m_archive.SetPasswordSource(nullptr);
-    m_archive.SetExtractQuestions(nullptr);
-    return result;
+    const ArchiveOnChannel hooked(m_archive, channel);
+    return m_archive.Extract();
   });
   if (!extracted) ShowFailure(archivePath);
   return extracted;

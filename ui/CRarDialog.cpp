@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "ArchiveOnChannel.h"
 #include "CAboutDialog.h"
 #include "CProgressDialog.h"
 #include "CQuestionDialog.h"
@@ -179,12 +180,8 @@ void CRarDialog::LoadArchive(const CString& path) {
   // kept by one thread).
   const std::string chosen = path.str();
   const bool opened = progress.RunTask([this, &chosen](CTaskChannel& channel) {
-    m_archive.SetListProgress(&channel);
-    m_archive.SetPasswordSource(&channel);
-    const bool result = m_archive.Open(CString(chosen));
-    m_archive.SetListProgress(nullptr);
-    m_archive.SetPasswordSource(nullptr);
-    return result;
+    const ArchiveOnChannel hooked(m_archive, channel);
+    return m_archive.Open(CString(chosen));
   });
   // Whichever archive is loaded now keeps its password; any other is wiped.
   m_passwordPrompt.KeepOnly(m_archive.GetArchivePath());
@@ -289,14 +286,8 @@ void CRarDialog::RunExtraction(const EntrySelection* selection) {
                            &m_extractPrompt);
   const auto started = std::chrono::steady_clock::now();
   const bool extracted = progress.RunTask([this, selection](CTaskChannel& channel) {
-    m_archive.SetExtractProgress(&channel);
-    m_archive.SetPasswordSource(&channel);
-    m_archive.SetExtractQuestions(&channel);
-    const bool result = selection ? m_archive.ExtractSelected(*selection) : m_archive.Extract();
-    m_archive.SetExtractProgress(nullptr);
-    m_archive.SetPasswordSource(nullptr);
-    m_archive.SetExtractQuestions(nullptr);
-    return result;
+    const ArchiveOnChannel hooked(m_archive, channel);
+    return selection ? m_archive.ExtractSelected(*selection) : m_archive.Extract();
   });
   if (!extracted) {
     ShowFailure(archivePath);
@@ -309,8 +300,7 @@ void CRarDialog::RunExtraction(const EntrySelection* selection) {
 void CRarDialog::ShowExtracted() {
   const int files = m_archive.GetWrittenFiles();
   const std::string text = "Extracted " + std::to_string(files) + (files == 1 ? " file (" : " files (") +
-                           FormatSize(m_archive.GetWrittenBytes()).str() + ") into " +
-                           m_archive.GetDestFolder().str();
+                           FormatSize(m_archive.GetWrittenBytes()).str() + ") into " + m_archive.GetDestFolder().str();
   const std::string folder = m_archive.GetDestFolder().str();
   CQuestionDialog dialog(IDD_EXTRACTED, CString(text), this);
   if (dialog.DoModal() == IDC_OPEN_FOLDER) platform::ShowFolder(folder);
@@ -335,10 +325,8 @@ void CRarDialog::OnProperties() {
   ArchiveProperties properties;
   CProgressDialog progress(FileNameOf(archivePath), this, CProgressDialog::Work::Load, &m_passwordPrompt);
   const bool read = progress.RunTask([this, &properties](CTaskChannel& channel) {
-    m_archive.SetPasswordSource(&channel);
-    const bool result = m_archive.ReadProperties(properties);
-    m_archive.SetPasswordSource(nullptr);
-    return result;
+    const ArchiveOnChannel hooked(m_archive, channel);
+    return m_archive.ReadProperties(properties);
   });
   if (!read) {
     ShowFailure(archivePath);
@@ -352,12 +340,8 @@ void CRarDialog::OnTestArchive() {
   const CString archivePath(m_archive.GetArchivePath().str());
   CProgressDialog progress(FileNameOf(archivePath), this, CProgressDialog::Work::Test, &m_passwordPrompt);
   const bool intact = progress.RunTask([this](CTaskChannel& channel) {
-    m_archive.SetExtractProgress(&channel);
-    m_archive.SetPasswordSource(&channel);
-    const bool result = m_archive.Test();
-    m_archive.SetExtractProgress(nullptr);
-    m_archive.SetPasswordSource(nullptr);
-    return result;
+    const ArchiveOnChannel hooked(m_archive, channel);
+    return m_archive.Test();
   });
   if (!intact) {
     ShowFailure(archivePath);
