@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "IcoDecoder.h"
 
@@ -33,9 +34,9 @@ std::vector<uint8_t> TinyIcon() {
   Put16(b, image + 14, 4);
   const uint8_t bgr[4][3] = {{0, 0, 0}, {0, 0, 0xFF}, {0, 0xFF, 0}, {0xFF, 0, 0}};
   for (int i = 0; i < 4; ++i) std::memcpy(&b[palette + i * 4], bgr[i], 3);
-  b[pixels] = 0x30;       // bottom row: 3, 0
-  b[pixels + 4] = 0x12;   // top row: 1, 2
-  b[mask + 4] = 0x40;     // top row, second pixel see-through
+  b[pixels] = 0x30;      // bottom row: 3, 0
+  b[pixels + 4] = 0x12;  // top row: 1, 2
+  b[mask + 4] = 0x40;    // top row, second pixel see-through
   return b;
 }
 
@@ -48,8 +49,10 @@ TEST(IcoDecoder, ReadsRowsPaletteAndMask) {
   EXPECT_EQ(image.height, 2);
   EXPECT_EQ(image.bitsPerPixel, 4);
   const std::vector<uint8_t> expected = {
-      0xFF, 0, 0, 0xFF, /* masked */ 0, 0, 0, 0,  // top
-      0, 0, 0xFF, 0xFF, 0, 0, 0, 0xFF,            // bottom
+      0xFF, 0, 0,    0xFF, /* masked */ 0,
+      0,    0, 0,  // top
+      0,    0, 0xFF, 0xFF, 0,
+      0,    0, 0xFF,  // bottom
   };
   EXPECT_EQ(image.rgba, expected);
 }
@@ -83,13 +86,37 @@ TEST(IcoDecoder, RefusesBrokenFiles) {
   }
 }
 
+uint32_t Get32(const std::vector<uint8_t>& b, size_t at) {
+  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
+}
+
+// Where a cut can land on another check: every byte of the header and the
+// directory, and the first and last bytes of every image; the rest of each
+// image's data by a stride (a cut there meets the same size check, and
+// every one of 370,000 cuts made this the suite's longest test under the
+// sanitizers).
+std::vector<size_t> CutsOf(const std::vector<uint8_t>& bytes) {
+  std::vector<size_t> cuts;
+  const size_t count = bytes[4] | bytes[5] << 8;
+  const size_t directory = 6 + 16 * count;
+  for (size_t n = 0; n < directory + 64 && n < bytes.size(); ++n) cuts.push_back(n);
+  for (size_t i = 0; i < count; ++i) {
+    const size_t size = Get32(bytes, 6 + 16 * i + 8), offset = Get32(bytes, 6 + 16 * i + 12);
+    for (size_t n = offset; n < offset + size && n < bytes.size(); n += 257) cuts.push_back(n);
+    for (size_t k = 0; k < 64 && k < size; ++k) cuts.push_back(offset + k), cuts.push_back(offset + size - 1 - k);
+  }
+  cuts.push_back(bytes.size() - 1);
+  return cuts;
+}
+
 TEST(IcoDecoder, EveryTruncationOfTheProgramIconIsRefused) {
   std::ifstream in(TAMBLO_ICON_FILE, std::ios::binary);
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_FALSE(bytes.empty());
   ASSERT_FALSE(DecodeIco(bytes).error);
-  for (size_t n = 0; n < bytes.size(); ++n) {
-    std::vector<uint8_t> prefix(bytes.begin(), bytes.begin() + n);
+  for (size_t n : CutsOf(bytes)) {
+    if (n >= bytes.size()) continue;
+    std::vector<uint8_t> prefix(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
     EXPECT_TRUE(DecodeIco(prefix).error.has_value()) << n << " bytes";
   }
 }
