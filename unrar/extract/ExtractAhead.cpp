@@ -234,6 +234,11 @@ ExtractAhead::Claimed ExtractAhead::Claim(uint64_t index, const std::function<in
   return Claimed::Ready;
 }
 
+// Within the soft limit beside the others, or above it alone up to the hard one.
+bool ExtractAhead::WithinLimits(uint64_t others, uint64_t need) const {
+  return others + need <= softLimit_ || (others == 0 && need <= hardLimit_);
+}
+
 std::shared_ptr<ExtractAhead::Job> ExtractAhead::NextFor(const Worker& worker, uint64_t addressLeft) const {
   const uint64_t spare = addressLeft > kAddressMargin ? addressLeft - kAddressMargin : 0;
   for (const auto& job : jobs_) {
@@ -241,10 +246,7 @@ std::shared_ptr<ExtractAhead::Job> ExtractAhead::NextFor(const Worker& worker, u
     const uint64_t need = std::max(worker.held, job->task.memory + worker.model);
     // What the worker maps more, and the caller's room to do the entry itself.
     const bool mappable = need - worker.held <= spare && job->task.memory <= spare - (need - worker.held);
-    // Within the soft limit beside the others, or above it alone.
-    const uint64_t others = held_ - worker.held;
-    const bool allowed = others + need <= softLimit_ || (others == 0 && need <= hardLimit_);
-    if (allowed && mappable) return job;
+    if (mappable && WithinLimits(held_ - worker.held, need)) return job;
   }
   return nullptr;
 }
@@ -317,8 +319,7 @@ bool ExtractAhead::Reserve(Worker& worker, uint64_t model) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (model <= worker.model) return true;
   const uint64_t more = model - worker.model;
-  const uint64_t others = held_ - worker.held;
-  if (held_ + more > softLimit_ && !(others == 0 && worker.held + more <= hardLimit_)) return false;
+  if (!WithinLimits(held_ - worker.held, worker.held + more)) return false;
   held_ += more;
   worker.held += more;
   worker.model = model;

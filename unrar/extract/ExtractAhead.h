@@ -99,6 +99,8 @@ private:
   int Run(Worker& worker, Job& job);
   uint64_t DeclaredModel(Worker& worker, const EntryHeader& header);
   bool Reserve(Worker& worker, uint64_t model);
+  // Whether a worker may hold `need` while the others hold `others` together.
+  bool WithinLimits(uint64_t others, uint64_t need) const;
   // A task that fits the budget and the address space left; with mutex_ held.
   std::shared_ptr<Job> NextFor(const Worker& worker, uint64_t addressLeft) const;
   void Remove(uint64_t index);                               // with mutex_ held
