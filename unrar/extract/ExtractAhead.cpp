@@ -31,8 +31,8 @@ struct ExtractAhead::Job {
   uint64_t index = 0;
   Task task;
   enum class State { Queued, Running, Done } state = State::Queued;  // guarded by the pool's mutex
-  int result = RAR_SUCCESS;  // guarded by the pool's mutex
-  AtomicFile file;           // the worker's until Done, then the claimer's
+  int result = RAR_SUCCESS;                                          // guarded by the pool's mutex
+  AtomicFile file;                                                   // the worker's until Done, then the claimer's
   std::vector<uint64_t> points;  // where the caller's own decoding would have reported; guarded by the pool's mutex
   std::atomic<bool> stop{false};
   bool claimed = false;  // the caller waits for it; guarded by the pool's mutex
@@ -40,7 +40,7 @@ struct ExtractAhead::Job {
 
 struct ExtractAhead::Worker {
   std::thread thread;
-  Unpacker unpacker;  // kept from task to task: windows are costly to map afresh
+  Unpacker unpacker;       // kept from task to task: windows are costly to map afresh
   WriteBehindSink behind;  // its ring and thread likewise
   std::vector<std::string> volumes;
   VolumeReader reader{volumes};
@@ -128,7 +128,8 @@ bool ExtractAhead::Launch() {
     const uint64_t left = os::AddressSpaceLeft();
     launchable_ = workerCount_;
     if (left != UINT64_MAX)
-      launchable_ = std::min<uint64_t>(workerCount_, left > kAddressMargin ? (left - kAddressMargin) / kWorkerAddressSpace : 0);
+      launchable_ =
+          std::min<uint64_t>(workerCount_, left > kAddressMargin ? (left - kAddressMargin) / kWorkerAddressSpace : 0);
   }
   while (workers_.size() < *launchable_) {
     try {
@@ -193,8 +194,8 @@ void ExtractAhead::StopAll() {
   finished_.wait(lock, [&] { return running_ == 0; });
 }
 
-ExtractAhead::Claimed ExtractAhead::Claim(uint64_t index, const std::function<int(uint64_t)>& report,
-                                          AtomicFile& file, uint64_t& reported, int& answer) {
+ExtractAhead::Claimed ExtractAhead::Claim(uint64_t index, const std::function<int(uint64_t)>& report, AtomicFile& file,
+                                          uint64_t& reported, int& answer) {
   reported = 0;
   answer = RAR_SUCCESS;
   std::unique_lock<std::mutex> lock(mutex_);
@@ -341,10 +342,13 @@ int ExtractAhead::Run(Worker& worker, Job& job) {
   if (!source) return result;
   FileSink written(file);
   VerifyingSink sink(ChecksOf(task.header), &written);
-  result = DecodeChecked(task.header, sink, [&](UnpackSink& into) {
-    Watch watch(*this, job, into);
-    return worker.unpacker.Unpack(task.header, *source, watch);
-  }, &worker.behind);
+  result = DecodeChecked(
+      task.header, sink,
+      [&](UnpackSink& into) {
+        Watch watch(*this, job, into);
+        return worker.unpacker.Unpack(task.header, *source, watch);
+      },
+      &worker.behind);
   if (result != RAR_SUCCESS) return result;
   if (const int rc = file.Seal(task.permissions, task.header.mtime, task.attributes)) return rc;
   job.file = std::move(file);

@@ -41,13 +41,13 @@ namespace unrar {
 class ExtractAhead {
 public:
   struct Task {
-    EntryHeader header;  // a non-solid, unencrypted file entry
+    EntryHeader header;                                       // a non-solid, unencrypted file entry
     std::shared_ptr<const std::vector<std::string>> volumes;  // at least the volumes of its parts
     std::shared_ptr<const UniqueFd> folder;                   // where its unnamed file is made
     AtomicFile::Options options;
     mode_t permissions = 0;   // sealed with these, the entry's time and attributes, ready for AtomicFile::Place
     uint32_t attributes = 0;  // see AtomicFile::Commit
-    uint64_t memory = 0;  // window and buffers while it runs
+    uint64_t memory = 0;      // window and buffers while it runs
   };
 
   enum class Claimed {
@@ -103,8 +103,8 @@ private:
   bool WithinLimits(uint64_t others, uint64_t need) const;
   // A task that fits the budget and the address space left; with mutex_ held.
   std::shared_ptr<Job> NextFor(const Worker& worker, uint64_t addressLeft) const;
-  void Remove(uint64_t index);                               // with mutex_ held
-  bool Launch();                                             // with mutex_ held
+  void Remove(uint64_t index);  // with mutex_ held
+  bool Launch();                // with mutex_ held
 
   const unsigned workerCount_;
   const uint64_t softLimit_;
