@@ -163,15 +163,13 @@ int CRarArchive::AnswerPassword(RARPasswordRequest& request) {
   return given ? 1 : 0;
 }
 
-// The listing's total counts only when it is of the archive being extracted.
 int CRarArchive::ReportProgress(const RARProgress& progress) {
   if (m_pProgress == nullptr) return 1;
   m_progressEntrySize = progress.EntrySize;
   m_progressEntryDone = std::min(progress.EntryDone, progress.EntrySize);
   m_progressEntryName = progress.EntryName != nullptr ? progress.EntryName : "";
-  const uint64_t total = m_strListedPath == m_strArchivePath ? m_listedBytes : 0;
-  m_progressShown = std::max(m_progressShown, std::min(m_progressDone + m_progressEntryDone, total));
-  const bool goOn = ShowProgress() != 0 && !m_cancelAsked;
+  m_progressShown = std::max(m_progressShown, std::min(m_progressDone + m_progressEntryDone, ProgressTotal()));
+  const bool goOn = ShowProgress() && !m_cancelAsked;
   m_cancelAsked = false;
   return goOn ? 1 : 0;
 }
@@ -182,32 +180,37 @@ int CRarArchive::ReportProgress(const RARProgress& progress) {
 // The module takes no answer here; a cancel waits for the next report.
 int CRarArchive::ReportAhead(const RARAheadProgress& ahead) {
   if (m_pProgress == nullptr) return 0;
-  const uint64_t total = m_strListedPath == m_strArchivePath ? m_listedBytes : 0;
-  const uint64_t done = std::min<uint64_t>(m_progressDone + m_progressEntryDone + ahead.BytesDone, total);
+  const uint64_t done = std::min<uint64_t>(m_progressDone + m_progressEntryDone + ahead.BytesDone, ProgressTotal());
   if (done <= m_progressShown) return 0;
   m_progressShown = done;
-  if (ShowProgress() == 0) m_cancelAsked = true;
+  if (!ShowProgress()) m_cancelAsked = true;
   return 0;
 }
 
-int CRarArchive::ShowProgress() {
-  const uint64_t total = m_strListedPath == m_strArchivePath ? m_listedBytes : 0;
+// The listing's total counts only when it is of the archive being extracted.
+uint64_t CRarArchive::ProgressTotal() const {
+  return m_strListedPath == m_strArchivePath ? m_listedBytes : 0;
+}
+
+bool CRarArchive::ShowProgress() {
   return m_pProgress->OnProgress(m_progressEntryName.c_str(), m_progressEntryDone, m_progressEntrySize,
-                                 m_progressShown, total)
-             ? 1
-             : 0;
+                                 m_progressShown, ProgressTotal());
 }
 
 // The callback is registered whenever the module has it: refusals and
 // damage are told through it even when nothing else is asked.
-bool CRarArchive::OpenArchive(const CString& path, unsigned mode, RAR_HANDLE& handle, unsigned* flags) {
+// With `comment`, the archive's comment is read into it too.
+bool CRarArchive::OpenArchive(const CString& path, unsigned mode, RAR_HANDLE& handle, unsigned* flags,
+                              std::string* comment) {
   const bool callback = m_pfnSetCallbackEx != nullptr;
   const bool ask = callback && m_pPasswordSource != nullptr;
+  std::unique_ptr<char[]> commentBuffer(comment ? new char[kPropertiesCommentSize] : nullptr);
   RAROpenArchiveDataEx open;
   std::memset(&open, 0, sizeof open);
   open.ArcName = path;
   open.OpenMode = mode | (ask ? RAR_OM_DEFER_PASSWORD : 0u);
-  open.CmtBuf = nullptr;
+  open.CmtBuf = commentBuffer.get();
+  open.CmtBufSize = comment ? kPropertiesCommentSize : 0;
   m_failureDetail = 0;
   open.AheadThreads = m_aheadThreads;
   handle = m_pfnOpenArchiveEx(&open);
@@ -219,6 +222,7 @@ bool CRarArchive::OpenArchive(const CString& path, unsigned mode, RAR_HANDLE& ha
   }
   if (callback) m_pfnSetCallbackEx(handle, &CRarArchive::Callback, this);
   if (flags) *flags = open.Flags;
+  if (comment && open.CmtState == 1 && open.CmtSize > 0) comment->assign(commentBuffer.get(), open.CmtSize - 1);
   return true;
 }
 
@@ -351,19 +355,8 @@ bool CRarArchive::ReadProperties(ArchiveProperties& properties) {
   m_failure = ArchiveFailure();
   if (!m_hLibrary) return ModuleMissing(nullptr);
   if (!HasCommonEntryPoints() || m_pfnReadHeaderEx == nullptr) return ModuleMissing(kEntryPointError);
-  const bool callback = m_pPasswordSource != nullptr && m_pfnSetCallbackEx != nullptr;
-  auto comment = std::make_unique<char[]>(kPropertiesCommentSize);
-  RAROpenArchiveDataEx open;
-  std::memset(&open, 0, sizeof open);
-  open.ArcName = m_strArchivePath;
-  open.OpenMode = RAR_OM_LIST | (callback ? RAR_OM_DEFER_PASSWORD : 0u);
-  open.CmtBuf = comment.get();
-  open.CmtBufSize = kPropertiesCommentSize;
-  RAR_HANDLE handle = m_pfnOpenArchiveEx(&open);
-  if (open.OpenResult != 0) return Fail(Stage::Open, static_cast<int>(open.OpenResult), kOpenError);
-  if (callback) m_pfnSetCallbackEx(handle, &CRarArchive::Callback, this);
-  properties.flags = open.Flags;
-  if (open.CmtState == 1 && open.CmtSize > 0) properties.comment.assign(comment.get(), open.CmtSize - 1);
+  RAR_HANDLE handle = nullptr;
+  if (!OpenArchive(m_strArchivePath, RAR_OM_LIST, handle, &properties.flags, &properties.comment)) return false;
   auto header = std::make_unique<RARHeaderDataEx>();
   while (m_pfnReadHeaderEx(handle, header.get()) == 0) {
     // The parts of an entry split over volumes count once, at its first

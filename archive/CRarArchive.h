@@ -134,7 +134,8 @@ private:
   bool Walk(bool testing, const EntrySelection* selection = nullptr);
   void NoteListingEnd(const CString& path, int read, const EntryList& entries);
   std::vector<CString> MissingBeforeOf(const CString& path, const std::string& first) const;
-  bool OpenArchive(const CString& path, unsigned mode, RAR_HANDLE& handle, unsigned* flags = nullptr);
+  bool OpenArchive(const CString& path, unsigned mode, RAR_HANDLE& handle, unsigned* flags = nullptr,
+                   std::string* comment = nullptr);
   // List, from the first volume when `path` is a later one and that flag
   // is given; `listed` is the archive whose entries were read.
   bool ListSet(const CString& path, CString& listed, bool fromFirstVolume = true);
@@ -143,7 +144,8 @@ private:
   int AnswerPassword(RARPasswordRequest& request);
   int ReportProgress(const RARProgress& progress);
   int ReportAhead(const RARAheadProgress& ahead);
-  int ShowProgress();
+  uint64_t ProgressTotal() const;
+  bool ShowProgress();  // false: the user cancelled
   template <typename Fn>
   bool LookUpInto(const char* name, Fn& slot) const;
 
