@@ -66,9 +66,7 @@ constexpr unsigned kContinued = RAR_ENTRY_CONTINUED_BEFORE | RAR_ENTRY_CONTINUED
 
 bool IsPasswordFailure(int result) { return result == RAR_MISSING_PASSWORD || result == RAR_BAD_PASSWORD; }
 
-int64_t Compose(unsigned high, unsigned low) {
-  return static_cast<int64_t>((static_cast<uint64_t>(high) << 32) | low);
-}
+int64_t Compose(unsigned high, unsigned low) { return static_cast<int64_t>((static_cast<uint64_t>(high) << 32) | low); }
 
 }  // namespace
 
@@ -188,13 +186,11 @@ int CRarArchive::ReportAhead(const RARAheadProgress& ahead) {
 }
 
 // The listing's total counts only when it is of the archive being extracted.
-uint64_t CRarArchive::ProgressTotal() const {
-  return m_strListedPath == m_strArchivePath ? m_listedBytes : 0;
-}
+uint64_t CRarArchive::ProgressTotal() const { return m_strListedPath == m_strArchivePath ? m_listedBytes : 0; }
 
 bool CRarArchive::ShowProgress() {
-  return m_pProgress->OnProgress(m_progressEntryName.c_str(), m_progressEntryDone, m_progressEntrySize,
-                                 m_progressShown, ProgressTotal());
+  return m_pProgress->OnProgress(m_progressEntryName.c_str(), m_progressEntryDone, m_progressEntrySize, m_progressShown,
+                                 ProgressTotal());
 }
 
 // The callback is registered whenever the module has it: refusals and
@@ -217,7 +213,8 @@ bool CRarArchive::OpenArchive(const CString& path, unsigned mode, RAR_HANDLE& ha
   m_openFlags = open.OpenResult == 0 ? open.Flags : 0;
   if (open.OpenResult != 0) {
     Fail(Stage::Open, static_cast<int>(open.OpenResult), kOpenError);
-    if (open.OpenResult == RAR_MISSING_VOLUME) m_failure.missingVolume = m_volumeNames.FirstMissing(path.str(), 0).c_str();
+    if (open.OpenResult == RAR_MISSING_VOLUME)
+      m_failure.missingVolume = m_volumeNames.FirstMissing(path.str(), 0).c_str();
     return false;
   }
   if (callback) m_pfnSetCallbackEx(handle, &CRarArchive::Callback, this);
@@ -272,7 +269,8 @@ bool CRarArchive::ListSet(const CString& path, CString& listed, bool fromFirstVo
       return ListSet(CString(first->c_str()), listed, false);
     }
     missingBefore = MissingBeforeOf(path, *first);
-    if (missingBefore.empty() && !first->empty()) missingBefore.push_back(CString(platform::FileNameOf(*first).c_str()));
+    if (missingBefore.empty() && !first->empty())
+      missingBefore.push_back(CString(platform::FileNameOf(*first).c_str()));
   }
 
   // Per-call scratch: the header record and its comment buffer are never kept.

@@ -166,25 +166,25 @@ private:
   RARProcessFileFn m_pfnProcessFile = nullptr;
   RARReadHeaderExFn m_pfnReadHeaderEx = nullptr;
   RARSetCallbackExFn m_pfnSetCallbackEx = nullptr;  // optional
-  VolumeNames m_volumeNames;  // the module's naming, when it has one
-  unsigned m_openFlags = 0;   // RAR_ARCHIVE_* of the last open that succeeded
+  VolumeNames m_volumeNames;                        // the module's naming, when it has one
+  unsigned m_openFlags = 0;                         // RAR_ARCHIVE_* of the last open that succeeded
   PasswordSource* m_pPasswordSource = nullptr;
   const CString* m_pAskingFor = nullptr;  // archive named to the source during a call
   ExtractProgress* m_pProgress = nullptr;
   ListProgress* m_pListProgress = nullptr;
   ExtractQuestions* m_pQuestions = nullptr;
   unsigned m_aheadThreads = 0;
-  CString m_strListedPath;       // the archive m_entries came from
-  uint64_t m_listedBytes = 0;    // their unpacked sizes, summed
-  int m_tested = 0;              // entries the last Extract or Test processed
-  int m_writtenFiles = 0;        // files the last Extract wrote
-  uint64_t m_writtenBytes = 0;   // ... and their bytes, as the module reported them
-  uint64_t m_progressDone = 0;   // bytes of the entries finished in this Extract
+  CString m_strListedPath;           // the archive m_entries came from
+  uint64_t m_listedBytes = 0;        // their unpacked sizes, summed
+  int m_tested = 0;                  // entries the last Extract or Test processed
+  int m_writtenFiles = 0;            // files the last Extract wrote
+  uint64_t m_writtenBytes = 0;       // ... and their bytes, as the module reported them
+  uint64_t m_progressDone = 0;       // bytes of the entries finished in this Extract
   uint64_t m_progressEntrySize = 0;  // the current entry's size, as last reported
   // The current report, kept for the module's word on work done ahead, which
   // comes after it: the bar then counts what the workers have done too.
   std::string m_progressEntryName;
   uint64_t m_progressEntryDone = 0;
-  uint64_t m_progressShown = 0;       // done as last shown: work done never shrinks
-  bool m_cancelAsked = false;         // answered to a report that could not cancel
+  uint64_t m_progressShown = 0;  // done as last shown: work done never shrinks
+  bool m_cancelAsked = false;    // answered to a report that could not cancel
 };
