@@ -14,6 +14,7 @@
 
 #include "RarLibrary.h"
 #include "os/FileSystem.h"
+#include "extract/AllZero.h"
 #include "extract/TempName.h"
 
 namespace unrar {
@@ -71,11 +72,6 @@ int TakeOnFolder(int folder, int file) {
 }
 
 constexpr std::size_t kMinHole = 4096;
-
-bool AllZero(const void* data, std::size_t size) {
-  const auto* p = static_cast<const unsigned char*>(data);
-  return size > 0 && p[0] == 0 && std::memcmp(p, p + 1, size - 1) == 0;
-}
 
 // Gives the unnamed file behind fd the name `name` in folder, 0 or errno.
 // Linking by descriptor needs no /proc, but kernels before 6.10 allow it

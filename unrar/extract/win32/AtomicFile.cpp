@@ -17,13 +17,13 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <utility>
 #include <vector>
 
 #include "os/win32/Handles.h"
 #include "RarLibrary.h"
 #include "os/FileSystem.h"
+#include "extract/AllZero.h"
 #include "extract/TempName.h"
 
 namespace unrar {
@@ -35,10 +35,6 @@ namespace {
 constexpr uint32_t kKeptAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
 
 constexpr std::size_t kSparseBlock = std::size_t{64} << 10;
-
-bool AllZero(const uint8_t* data, std::size_t size) {
-  return data[0] == 0 && std::memcmp(data, data + 1, size - 1) == 0;
-}
 
 bool Skip(HANDLE file, uint64_t bytes) {
   LARGE_INTEGER distance;
