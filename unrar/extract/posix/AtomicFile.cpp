@@ -27,7 +27,8 @@ namespace {
 // default ACL as the file's, with the permissions it was sealed with over
 // it, as they are after a create and the chmod that follows. 0 or errno.
 int TakeOnFolder(int folder, int file) {
-  struct stat dir {}, own {};
+  struct stat dir {
+  }, own{};
   if (::fstat(folder, &dir) != 0 || ::fstat(file, &own) != 0) return errno;
   const gid_t group = (dir.st_mode & S_ISGID) != 0 ? dir.st_gid : ::getegid();
   if (own.st_gid != group && ::fchown(file, static_cast<uid_t>(-1), group) != 0) return errno;
@@ -92,8 +93,9 @@ int LinkFd(int fd, int folder, const char* name) {
 
 // What a failure to put a finished file at its name becomes.
 int PlacementError(int err) {
-  return (err == EISDIR || err == ENOTEMPTY || err == EEXIST || err == ENOTDIR || err == ENAMETOOLONG) ? RAR_CREATE_ERROR
-                                                                                                 : RAR_CLOSE_ERROR;
+  return (err == EISDIR || err == ENOTEMPTY || err == EEXIST || err == ENOTDIR || err == ENAMETOOLONG)
+             ? RAR_CREATE_ERROR
+             : RAR_CLOSE_ERROR;
 }
 
 bool WriteAll(int fd, const void* data, std::size_t size) {
